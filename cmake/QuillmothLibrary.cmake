@@ -1,0 +1,26 @@
+# quillmoth_library(NAME qm_x DEPS ...): a static library from every source file of the calling
+# folder (sub-folders excluded), with src/ on the include path.
+function(quillmoth_library)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${ARG_NAME} STATIC ${sources})
+  target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${ARG_NAME} PUBLIC Qt6::Core ${ARG_DEPS})
+endfunction()
+
+# quillmoth_test(NAME t LABEL unit|x11|e2e SOURCES ... LIBS ...): one GoogleTest executable run by CTest.
+# Unit tests run on the offscreen platform; x11 and e2e tests use the DISPLAY the test script started.
+function(quillmoth_test)
+  cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} qm_test_support GTest::gtest GTest::gmock Qt6::Test)
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
+  if(ARG_LABEL STREQUAL "unit")
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    # One X server, one focus, one clipboard: X11 and end-to-end tests take turns.
+    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK x_server)
+  endif()
+endfunction()

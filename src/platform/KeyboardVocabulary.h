@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+// The keyboard vocabulary the rest of the system speaks: macOS virtual key codes and modifier bits.
+// The X11 layer translates to and from it (Command <-> Ctrl, Control <-> Super, Option <-> Alt).
+namespace ModifierFlag {
+constexpr uint64_t Shift = 0x20000;
+constexpr uint64_t Control = 0x40000;
+constexpr uint64_t Option = 0x80000;
+constexpr uint64_t Command = 0x100000;
+} // namespace ModifierFlag
+
+namespace KeyCode {
+constexpr uint16_t A = 0;
+constexpr uint16_t C = 8;
+constexpr uint16_t V = 9;
+constexpr uint16_t Return = 36;
+constexpr uint16_t Space = 49;
+constexpr uint16_t LeftArrow = 123;
+constexpr uint16_t RightArrow = 124;
+constexpr uint16_t DownArrow = 125;
+constexpr uint16_t UpArrow = 126;
+constexpr uint16_t None = 65535; // a shortcut without a key
+} // namespace KeyCode

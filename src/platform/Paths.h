@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace Paths {
+
+// A private per-user temporary folder (mode 0700): under $XDG_RUNTIME_DIR when set, else the cache
+// folder. Created on first call; empty text when it cannot be made.
+QString temporaryDirectory();
+
+// The user's Documents folder.
+QString documentsDirectory();
+
+// The folder of the settings file: $XDG_CONFIG_HOME/QuillmothAI.
+QString configDirectory();
+
+} // namespace Paths

@@ -1,0 +1,18 @@
+#include "shared/PauseModel.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+TEST(PauseModel, StartsUnpausedAndAnnouncesChanges)
+{
+    PauseModel& model = PauseModel::shared();
+    EXPECT_FALSE(model.pause());
+    EXPECT_EQ(&model, &PauseModel::shared());
+    QSignalSpy spy(&model, &PauseModel::pauseChanged);
+    model.setPause(true);
+    model.setPause(true);
+    model.setPause(false);
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_FALSE(model.pause());
+}

@@ -1,0 +1,42 @@
+// A separate process for the restart test: "write FILE" stores typed values, "read FILE" prints what a
+// fresh store reads back, as one JSON object.
+#include "shared/SettingsKeys.h"
+#include "shared/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    SettingsStore store(QString::fromLocal8Bit(argv[2]));
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    if (mode == QLatin1String("write")) {
+        store.setStringList(PlainSettings::pinnedActions, {QStringLiteral("quillmothai.copy")});
+        store.setStringList(PlainSettings::actionOrder, {});
+        store.set(Keys::showOnSelection, false);
+        store.set(Keys::OpenAITTSSpeed, 1.5);
+        Shortcut shortcut;
+        shortcut.keyCode = 8;
+        shortcut.modifierFlags = 0x100000 | 0x20000;
+        shortcut.characters = QStringLiteral("c");
+        store.set(Keys::showPopupShortcut, shortcut);
+        return 0;
+    }
+    QJsonObject out;
+    out.insert(QStringLiteral("pinnedActions"), QJsonArray::fromStringList(store.stringList(PlainSettings::pinnedActions)));
+    out.insert(QStringLiteral("pinnedIsArray"), store.value(PlainSettings::pinnedActions).isArray());
+    out.insert(QStringLiteral("actionOrderIsArray"), store.value(PlainSettings::actionOrder).isArray());
+    out.insert(QStringLiteral("actionOrderSize"), store.stringList(PlainSettings::actionOrder).size());
+    out.insert(QStringLiteral("showOnSelection"), store.get(Keys::showOnSelection));
+    out.insert(QStringLiteral("speed"), store.get(Keys::OpenAITTSSpeed));
+    out.insert(QStringLiteral("shortcut"), *ShortcutBridge::serialize(store.get(Keys::showPopupShortcut)));
+    std::fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
+    return 0;
+}
