@@ -43,6 +43,7 @@ MarkdownView::MarkdownView(QWidget* parent)
     document()->setUndoRedoEnabled(false);
     document()->setDefaultStyleSheet(kStyleSheet);
     document()->setDefaultFont(baseFont());
+    setRightToLeft(false);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { contentChanged(); });
 }
@@ -132,6 +133,17 @@ void MarkdownView::restoreBlockFormat(int position, const QTextBlockFormat& form
     QTextCursor cursor(document());
     cursor.setPosition(position);
     cursor.setBlockFormat(format);
+}
+
+void MarkdownView::setRightToLeft(bool rightToLeft)
+{
+    const Qt::LayoutDirection direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    QTextOption option = document()->defaultTextOption();
+    if (option.textDirection() == direction)
+        return;
+    option.setTextDirection(direction);
+    document()->setDefaultTextOption(option);
+    setLayoutDirection(direction);
 }
 
 QVariant MarkdownView::loadResource(int, const QUrl&)

@@ -18,6 +18,9 @@ public:
     // finished blocks already shown are kept; otherwise it is rendered from its start.
     void streamMarkdown(const QString& markdown, bool continues);
 
+    // Lays the whole text out right to left, or left to right; never by each paragraph's own letters.
+    void setRightToLeft(bool rightToLeft);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
