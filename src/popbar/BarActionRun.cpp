@@ -1,5 +1,7 @@
 #include "popbar/BarActionRun.h"
 
+#include "actions/ActionBehaviours.h"
+
 #include <QCoreApplication>
 
 void runBarAction(const PerformAction& action, const SelectedTextContext& ctx, const BarRunSteps& steps)
@@ -23,7 +25,7 @@ void runListAction(const PerformAction& action, const SelectedTextContext& ctx, 
     setLoading(false);
 }
 
-PerformAction makeSmartEditAction(const QString& prompt, const AiPromptBehaviour& behaviour)
+PerformAction makeSmartEditAction(const QString& prompt, const ActionBehaviours& behaviours)
 {
     const AiPromptAction aiAction{LLMAction(LLMAction::Kind::custom, prompt)};
     GenericAction meta;
@@ -31,5 +33,5 @@ PerformAction makeSmartEditAction(const QString& prompt, const AiPromptBehaviour
     meta.icon = QStringLiteral("pencil");
     meta.identifier = aiAction.action.identifier();
     meta.shouldBeDisplayed = false;
-    return PerformAction(meta, behaviour ? behaviour(aiAction) : PerformAction::Complete());
+    return PerformAction(meta, behaviours.aiPrompt(aiAction));
 }

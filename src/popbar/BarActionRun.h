@@ -1,6 +1,5 @@
 #pragma once
 
-#include "actions/ActionClasses.h"
 #include "actions/PerformAction.h"
 
 #include <functional>
@@ -19,6 +18,7 @@ void runBarAction(const PerformAction& action, const SelectedTextContext& ctx, c
 // not hidden and `onClick` is not called.
 void runListAction(const PerformAction& action, const SelectedTextContext& ctx, const std::function<void(bool)>& setLoading);
 
+class ActionBehaviours;
+
 // The action of a Smart Edit submit: the free prompt, taken as typed, as a `custom` AI action.
-using AiPromptBehaviour = std::function<PerformAction::Complete(const AiPromptAction&)>;
-PerformAction makeSmartEditAction(const QString& prompt, const AiPromptBehaviour& behaviour);
+PerformAction makeSmartEditAction(const QString& prompt, const ActionBehaviours& behaviours);

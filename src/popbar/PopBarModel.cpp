@@ -74,7 +74,7 @@ void PopBarModel::runOverflowAction(const PerformAction& action)
 void PopBarModel::submitSmartEdit()
 {
     // The prompt goes as typed: neither trimmed nor refused when empty.
-    const PerformAction action = makeSmartEditAction(m_inputText, m_services.aiPromptBehaviour);
+    const PerformAction action = makeSmartEditAction(m_inputText, *m_services.behaviours);
     runBarAction(action, m_ctx, {m_onClick, [this](bool loading) { setLoading(loading); }, m_services.hidePopBarOriginal});
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class ActionBehaviours;
 class PauseModel;
 
 // What the bar needs of the rest of the system, handed in so that tests build a bar with fakes.
@@ -17,8 +18,8 @@ struct PopBarServices {
     std::function<void()> hidePopBarOriginal;
     // Closes the bar at once, whatever the pointer: the click on the empty area around it.
     std::function<void()> closePopBar;
-    // The behaviour of an AI action, for the Smart Edit submit.
-    AiPromptBehaviour aiPromptBehaviour;
+    // The behaviours of the actions: the Smart Edit submit runs an AI action's.
+    const ActionBehaviours* behaviours = nullptr;
     // Called when the Smart Edit face leaves the screen.
     std::function<void()> smartEditDisappeared;
 };

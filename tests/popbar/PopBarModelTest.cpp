@@ -1,5 +1,6 @@
 #include "popbar/PopBarModel.h"
 
+#include "actions/ActionBehaviours.h"
 #include "shared/PauseModel.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@ protected:
         s.canShowDropdownBelow = [](int) { return true; };
         s.hidePopBarOriginal = [this] { log.push_back("hide original, loading " + loadingText()); };
         s.closePopBar = [this] { log.push_back("close"); };
-        s.aiPromptBehaviour = [this](const AiPromptAction& ai) {
-            return [this, ai](const SelectedTextContext& ctx) {
-                log.push_back("ai " + ai.action.identifier().toStdString() + " on " + ctx.Text.toStdString());
-            };
-        };
+        s.behaviours = &behaviours;
         return s;
     }
 
@@ -51,10 +48,32 @@ protected:
 
     std::string loadingText() const { return current && current->isLoading() ? "on" : "off"; }
 
+    // Records each behaviour's run into the shared log as it happens.
+    class LoggingBehaviours final : public ActionBehaviours {
+    public:
+        explicit LoggingBehaviours(std::vector<std::string>& log) : m_log(log) {}
+        PerformAction::Complete aiPrompt(const AiPromptAction& ai) const override
+        {
+            return recorder("ai " + ai.action.identifier().toStdString());
+        }
+        PerformAction::Complete webSearch(const WebSearchAction&) const override { return recorder("webSearch"); }
+        PerformAction::Complete copy() const override { return recorder("copy"); }
+        PerformAction::Complete readAloud() const override { return recorder("readAloud"); }
+        PerformAction::Complete customEdit() const override { return recorder("customEdit"); }
+
+    private:
+        PerformAction::Complete recorder(const std::string& what) const
+        {
+            return [this, what](const SelectedTextContext& ctx) { m_log.push_back(what + " on " + ctx.Text.toStdString()); };
+        }
+        std::vector<std::string>& m_log;
+    };
+
     PauseModel pause;
     bool showOnSelection = true;
     std::vector<std::string> log;
     PopBarModel* current = nullptr;
+    LoggingBehaviours behaviours{log};
 };
 
 } // namespace
@@ -122,7 +141,7 @@ TEST_F(PopBarModelTest, EmptySmartEditPromptIsSubmittedAndAMenuPauseIsCleared)
 
 TEST_F(PopBarModelTest, SmartEditActionIsDescribedAsTheCustomKind)
 {
-    const PerformAction smartEdit = makeSmartEditAction(QStringLiteral("Be brief"), {});
+    const PerformAction smartEdit = makeSmartEditAction(QStringLiteral("Be brief"), behaviours);
     EXPECT_EQ(smartEdit.actionMeta().title, QStringLiteral("Smart Edit"));
     EXPECT_EQ(smartEdit.actionMeta().icon, QStringLiteral("pencil"));
     EXPECT_EQ(smartEdit.actionMeta().identifier, LLMAction(LLMAction::Kind::custom, QStringLiteral("Be brief")).identifier());
