@@ -65,12 +65,6 @@ void PopBarModel::runButtonAction(const PerformAction& action)
         {m_onClick, [this](bool loading) { setLoadingFlag(loading); }, m_services.hidePopBarOriginal});
 }
 
-void PopBarModel::runOverflowAction(const PerformAction& action)
-{
-    setShowDropdown(false);
-    runListAction(action, m_ctx, [this](bool loading) { setLoadingFlag(loading); });
-}
-
 void PopBarModel::submitSmartEdit()
 {
     // The prompt goes as typed: neither trimmed nor refused when empty.

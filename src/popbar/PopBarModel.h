@@ -45,7 +45,6 @@ public:
 
     // The controls.
     void runButtonAction(const PerformAction& action);
-    void runOverflowAction(const PerformAction& action);
     void submitSmartEdit();
     void stop();
     void closeBar();

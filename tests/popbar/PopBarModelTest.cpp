@@ -1,79 +1,22 @@
 #include "popbar/PopBarModel.h"
 
-#include "actions/ActionBehaviours.h"
-#include "shared/PauseModel.h"
+#include "BarRecorder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A bar whose collaborators record what happens, in order.
-class PopBarModelTest : public ::testing::Test {
+class PopBarModelTest : public ::testing::Test, protected BarRecorder {
 protected:
-    PopBarServices services()
-    {
-        PopBarServices s;
-        s.pauseModel = &pause;
-        s.showOnSelection = [this] { return showOnSelection; };
-        s.canShowDropdownBelow = [](int) { return true; };
-        s.hidePopBarOriginal = [this] { log.push_back("hide original, loading " + loadingText()); };
-        s.closePopBar = [this] { log.push_back("close"); };
-        s.behaviours = &behaviours;
-        return s;
-    }
-
-    PerformAction action(const QString& id, bool withBehaviour = true)
-    {
-        GenericAction meta;
-        meta.title = id;
-        meta.icon = QStringLiteral("symbol:star");
-        meta.identifier = id;
-        PerformAction::Complete complete;
-        if (withBehaviour)
-            complete = [this, id](const SelectedTextContext& ctx) {
-                log.push_back("complete " + id.toStdString() + " on " + ctx.Text.toStdString() + ", loading " + loadingText());
-            };
-        return PerformAction(meta, complete);
-    }
-
     std::unique_ptr<PopBarModel> makeBar(const QString& text, bool customEdit = false, QList<PerformAction> more = {})
     {
         SelectedTextContext ctx;
         ctx.Text = text;
         auto bar = std::make_unique<PopBarModel>(QList<PerformAction>{action("copy")}, more, ctx,
             [this] { log.push_back("onClick"); }, customEdit, services());
-        current = bar.get();
+        isLoading = [model = bar.get()] { return model->isLoading(); };
         return bar;
     }
-
-    std::string loadingText() const { return current && current->isLoading() ? "on" : "off"; }
-
-    // Records each behaviour's run into the shared log as it happens.
-    class LoggingBehaviours final : public ActionBehaviours {
-    public:
-        explicit LoggingBehaviours(std::vector<std::string>& log) : m_log(log) {}
-        PerformAction::Complete aiPrompt(const AiPromptAction& ai) const override
-        {
-            return recorder("ai " + ai.action.identifier().toStdString());
-        }
-        PerformAction::Complete webSearch(const WebSearchAction&) const override { return recorder("webSearch"); }
-        PerformAction::Complete copy() const override { return recorder("copy"); }
-        PerformAction::Complete readAloud() const override { return recorder("readAloud"); }
-        PerformAction::Complete customEdit() const override { return recorder("customEdit"); }
-
-    private:
-        PerformAction::Complete recorder(const std::string& what) const
-        {
-            return [this, what](const SelectedTextContext& ctx) { m_log.push_back(what + " on " + ctx.Text.toStdString()); };
-        }
-        std::vector<std::string>& m_log;
-    };
-
-    PauseModel pause;
-    bool showOnSelection = true;
-    std::vector<std::string> log;
-    PopBarModel* current = nullptr;
-    LoggingBehaviours behaviours{log};
 };
 
 } // namespace
@@ -100,18 +43,6 @@ TEST_F(PopBarModelTest, ButtonWithoutBehaviourStaysLoadingUntilStop)
     EXPECT_FALSE(bar->isLoading());
     EXPECT_FALSE(pause.pause()); // the stop button clears the pause flag
     EXPECT_EQ(bar->face(), PopBarFace::Full);
-}
-
-TEST_F(PopBarModelTest, OverflowRowClosesListRunsOnceAndNeitherHidesNorCallsOnClick)
-{
-    auto bar = makeBar(QStringLiteral("two words"), false, {action("summarize")});
-    pause.setPause(true);
-    bar->setShowDropdown(true);
-    bar->runOverflowAction(bar->moreActions().first());
-    EXPECT_EQ(log, std::vector<std::string>{"complete summarize on two words, loading on"});
-    EXPECT_FALSE(bar->showDropdown());
-    EXPECT_FALSE(bar->isLoading());
-    EXPECT_TRUE(pause.pause());
 }
 
 TEST_F(PopBarModelTest, SmartEditSubmitsThePromptAsTypedWithThePauseRaisedAroundTheRun)
