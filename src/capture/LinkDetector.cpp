@@ -49,7 +49,7 @@ const QRegularExpression& addressPattern()
             // number, street name and street word, then an optional unit, town and postcode
             R"((?<![\w-])\d{1,6}[A-Za-z]?(?:[ \t]+[A-Z][\p{L}'.-]*){1,5}?[ \t]+(?:%1)\b\.?)"
             R"((?:,?[ \t]+(?:Apt|Suite|Unit|#)\.?[ \t]*\w+)?)"
-            R"((?:,[ \t]*\p{Lu}[\p{L}'.-]*(?:[ \t]+\p{Lu}[\p{L}'.-]*){0,3}){0,2})"
+            R"((?:,[ \t]*\p{Lu}[\p{L}'.-]*(?![\p{L}\d])(?:[ \t]+\p{Lu}[\p{L}'.-]*(?![\p{L}\d])){0,3}){0,2})"
             R"((?:,?[ \t]+(?:[A-Z]{2}[ \t]+\d{5}(?:-\d{4})?|\d{5}(?:-\d{4})?|[A-Z]{1,2}\d[A-Z\d]?[ \t]+\d[A-Z]{2}))?)"
             // street name ending in a street word, then the number: "Hauptstraße 5, 10115 Berlin"
             R"(|(?<![\w-])\p{Lu}[\p{L}.-]*(?:straße|strasse|str\.|gasse|weg|platz|allee|ring|damm|ufer|gracht|laan|straat|vej|gatan|gata|veien))"
