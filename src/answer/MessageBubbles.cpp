@@ -21,6 +21,7 @@ QColor withOpacity(QColor color, qreal opacity)
 
 const QColor kGray(142, 142, 147);
 const QColor kBlue(10, 132, 255);
+const QString kPlaySymbol = QStringLiteral("play.fill");
 
 QLabel* makeCaption(const QString& text, QWidget* parent)
 {
@@ -66,7 +67,6 @@ QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget*
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(0, 4, 0, 4);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QFont font = label->font();
     font.setPixelSize(18);
     font.setWeight(weight);
@@ -89,11 +89,10 @@ QuestionBubble::QuestionBubble(const QString& question, QWidget* parent)
     column()->addWidget(makeConversationText(question, QFont::Medium, this));
 }
 
-AnswerBubble::AnswerBubble(const QUuid& id, const QIcon& playSymbol, QWidget* parent)
+AnswerBubble::AnswerBubble(const QUuid& id, QWidget* parent)
     : BubbleFrame(withOpacity(kBlue, 0.06), parent)
     , m_id(id)
-    , m_playSymbol(playSymbol)
-    , m_playButton(new LiquidGlassButton(false, playSymbol, 20, QString(), this))
+    , m_playButton(new LiquidGlassButton(false, kPlaySymbol, 20, QString(), this))
     , m_playSpinner(new ActivityIndicator(20, m_playButton))
     , m_waitingRow(new QWidget(this))
     , m_waitingText(makeConversationText(QString(), QFont::Normal, m_waitingRow))
@@ -149,10 +148,19 @@ void AnswerBubble::showFailure(const QString& message)
     showOnly(m_failure);
 }
 
+void AnswerBubble::setContentWidth(int width)
+{
+    m_contentWidth = width;
+    if (m_markdown)
+        m_markdown->setTextWidth(width - 16);
+}
+
 void AnswerBubble::showAnswer(const QString& markdown, quint64 revision)
 {
     if (!m_markdown) {
         m_markdown = new MarkdownView(this);
+        if (m_contentWidth > 0)
+            m_markdown->setTextWidth(m_contentWidth - 16);
         column()->insertWidget(column()->indexOf(m_incomplete), m_markdown);
     }
     const bool continues = m_shownRevision == revision && markdown.size() >= m_directionScanned;
@@ -177,7 +185,7 @@ void AnswerBubble::setIncomplete(const QString& message)
 
 void AnswerBubble::setSpeechLoading(bool loading)
 {
-    m_playButton->setSymbol(loading ? QIcon() : m_playSymbol);
+    m_playButton->setSymbol(loading ? QString() : kPlaySymbol);
     m_playSpinner->move((m_playButton->width() - m_playSpinner->width()) / 2,
                         (m_playButton->height() - m_playSpinner->height()) / 2);
     m_playSpinner->setVisible(loading);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QIcon>
 #include <QUuid>
 #include <QWidget>
+
+#include <optional>
 
 class ActivityIndicator;
 class LiquidGlassButton;
@@ -46,9 +47,12 @@ public:
 class AnswerBubble : public BubbleFrame {
     Q_OBJECT
 public:
-    AnswerBubble(const QUuid& id, const QIcon& playSymbol, QWidget* parent = nullptr);
+    AnswerBubble(const QUuid& id, QWidget* parent = nullptr);
 
     QUuid id() const { return m_id; }
+
+    // The bubble's width, known before it is laid out, so an answer's height is known as soon as it is shown.
+    void setContentWidth(int width);
 
     // The spinner and the animated waiting text.
     void showWaiting(const QString& text);
@@ -62,6 +66,8 @@ public:
     // The play button shows a spinner while this answer's speech loads.
     void setSpeechLoading(bool loading);
 
+    // The revision of the answer text shown, when an answer (not the waiting or failure row) is shown.
+    std::optional<quint64> shownRevision() const { return m_shownRevision; }
     MarkdownView* markdownView() const { return m_markdown; }
     LiquidGlassButton* playButton() const { return m_playButton; }
 
@@ -72,7 +78,6 @@ private:
     void showOnly(QWidget* body);
 
     QUuid m_id;
-    QIcon m_playSymbol;
     LiquidGlassButton* m_playButton;
     ActivityIndicator* m_playSpinner;
     QWidget* m_waitingRow;
@@ -81,6 +86,7 @@ private:
     MarkdownView* m_markdown = nullptr;
     QLabel* m_incomplete;
     std::optional<quint64> m_shownRevision;
+    int m_contentWidth = 0;
     qsizetype m_directionScanned = 0; // the shown answer's text already tested for right-to-left letters
     bool m_rightToLeft = false;
 };
