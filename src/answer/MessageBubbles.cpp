@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 
 namespace {
 
@@ -52,13 +53,35 @@ BubbleFrame::BubbleFrame(const QColor& fill, QWidget* parent)
     m_column->setSpacing(6);
 }
 
-void BubbleFrame::paintEvent(QPaintEvent*)
+void BubbleFrame::paintEvent(QPaintEvent* event)
 {
+    // A long answer makes the bubble many screens tall: only the rounded ends are drawn as a path, the
+    // exposed middle as a plain rectangle.
+    constexpr qreal radius = 10;
+    const QRectF whole(rect());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 10, 10);
-    painter.fillPath(shape, m_fill);
+    painter.setClipRect(event->rect());
+    if (whole.height() <= 4 * radius) {
+        QPainterPath shape;
+        shape.addRoundedRect(whole, radius, radius);
+        painter.fillPath(shape, m_fill);
+        return;
+    }
+    const QRectF top(whole.left(), whole.top(), whole.width(), 2 * radius);
+    const QRectF bottom(whole.left(), whole.bottom() - 2 * radius, whole.width(), 2 * radius);
+    for (const QRectF& end : {top, bottom}) {
+        if (!end.intersects(event->rect()))
+            continue;
+        QPainterPath shape;
+        shape.addRoundedRect(end.adjusted(0, end == top ? 0 : -radius, 0, end == top ? radius : 0), radius, radius);
+        painter.save();
+        painter.setClipRect(end.intersected(event->rect()));
+        painter.fillPath(shape, m_fill);
+        painter.restore();
+    }
+    painter.fillRect(QRectF(whole.left(), top.bottom(), whole.width(), bottom.top() - top.bottom()).intersected(event->rect()),
+                     m_fill);
 }
 
 QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget* parent)
