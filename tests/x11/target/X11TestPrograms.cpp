@@ -47,10 +47,20 @@ QRect screenRect(WindowId window)
     return QRect(left, top, int(width), int(height));
 }
 
-WindowId windowOfProcess(qint64 pid, const QString& name)
+// Activates the window and waits until the window manager has made it the active one.
+void activateWindow(WindowId window)
+{
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+    const bool active = QTest::qWaitFor(
+        [&] { return xdotool({QStringLiteral("getactivewindow")}).toULongLong() == window; }, 5000);
+    EXPECT_TRUE(active) << "window " << window << " did not become active";
+}
+
+// The top-level window of the process with the window class `windowClass`.
+WindowId windowOfProcess(qint64 pid, const QString& windowClass)
 {
     const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), name});
+                                   QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--class"), windowClass});
     return found.split(u'\n').value(0).toULongLong();
 }
 } // namespace
@@ -87,7 +97,7 @@ TargetProgram::TargetProgram()
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(QUILLMOTH_X11_TARGET));
     EXPECT_TRUE(m_process.waitForStarted());
-    m_window = windowOfProcess(m_process.processId(), QStringLiteral("Quillmoth target"));
+    m_window = windowOfProcess(m_process.processId(), QStringLiteral("quillmoth_x11_target"));
     activate();
 }
 
@@ -147,7 +157,7 @@ void TargetProgram::ownClipboard()
 
 void TargetProgram::activate()
 {
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_window)});
+    activateWindow(m_window);
 }
 
 XtermProgram::XtermProgram(const QString& line)
@@ -157,7 +167,7 @@ XtermProgram::XtermProgram(const QString& line)
                      QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
                      QStringLiteral("printf '%s' \"$0\"; exec sleep 60"), line});
     EXPECT_TRUE(m_process.waitForStarted());
-    m_window = windowOfProcess(m_process.processId(), QStringLiteral("."));
+    m_window = windowOfProcess(m_process.processId(), QStringLiteral("XTerm"));
     // xterm draws in fixed-size cells inside a 2-pixel border.
     const QRect area = screenRect(m_window);
     m_origin = area.topLeft() + QPoint(2, 2);
@@ -178,5 +188,5 @@ QPoint XtermProgram::cell(int column) const
 
 void XtermProgram::activate()
 {
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_window)});
+    activateWindow(m_window);
 }
