@@ -67,15 +67,9 @@ void resetPeakMemory()
         clear.write("5");
 }
 
-void reportPeakMemory(benchmark::State& state, long residentBefore)
-{
-    const long peak = statusValue("VmHWM:");
-    state.counters["peak_resident_KiB"] = double(peak);
-    state.counters["peak_growth_KiB"] = double(peak - residentBefore);
-}
-} // namespace
-
-static void BM_WaveformPeaksTenMinutes(benchmark::State& state)
+// Runs `work` on the ten-minute file every iteration and reports the peak memory of the runs.
+template <typename Work>
+void measureOnTenMinutes(benchmark::State& state, Work work)
 {
     const QString path = tenMinuteSpeech();
     if (path.isEmpty()) {
@@ -84,30 +78,31 @@ static void BM_WaveformPeaksTenMinutes(benchmark::State& state)
     }
     resetPeakMemory();
     const long before = statusValue("VmRSS:");
-    for (auto _ : state) {
+    for (auto _ : state)
+        work(path);
+    const long peak = statusValue("VmHWM:");
+    state.counters["peak_resident_KiB"] = double(peak);
+    state.counters["peak_growth_KiB"] = double(peak - before);
+}
+} // namespace
+
+static void BM_WaveformPeaksTenMinutes(benchmark::State& state)
+{
+    measureOnTenMinutes(state, [](const QString& path) {
         auto peaks = readWaveformPeaks(path, kColumns);
         benchmark::DoNotOptimize(peaks.data());
-    }
-    reportPeakMemory(state, before);
+    });
 }
 BENCHMARK(BM_WaveformPeaksTenMinutes)->Unit(benchmark::kMillisecond);
 
 // The synchronous load before playback: opening and scanning for the exact length.
 static void BM_LoadForPlaybackTenMinutes(benchmark::State& state)
 {
-    const QString path = tenMinuteSpeech();
-    if (path.isEmpty()) {
-        state.SkipWithError("could not make the MP3 (espeak-ng, sox, lame)");
-        return;
-    }
-    resetPeakMemory();
-    const long before = statusValue("VmRSS:");
-    for (auto _ : state) {
+    measureOnTenMinutes(state, [](const QString& path) {
         QString error;
         auto engine = SinkAudioEngine::open(path, &error);
         benchmark::DoNotOptimize(engine.get());
-    }
-    reportPeakMemory(state, before);
+    });
 }
 BENCHMARK(BM_LoadForPlaybackTenMinutes)->Unit(benchmark::kMillisecond);
 
