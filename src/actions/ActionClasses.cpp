@@ -15,18 +15,14 @@ std::optional<URLAction> URLAction::decode(const QJsonValue& json)
 {
     ObjectReader reader(json);
     URLAction action{reader.required(QStringLiteral("url"), text)};
-    if (!reader.ok())
-        return std::nullopt;
-    return action;
+    return reader.finish(std::move(action));
 }
 
 std::optional<ServiceAction> ServiceAction::decode(const QJsonValue& json)
 {
     ObjectReader reader(json);
     ServiceAction action{reader.required(QStringLiteral("name"), text)};
-    if (!reader.ok())
-        return std::nullopt;
-    return action;
+    return reader.finish(std::move(action));
 }
 
 std::optional<KeycomboAction> KeycomboAction::decode(const QJsonValue& json)
@@ -36,7 +32,5 @@ std::optional<KeycomboAction> KeycomboAction::decode(const QJsonValue& json)
     action.keycombo = reader.required(QStringLiteral("keycombo"), text);
     action.keycombos = reader.optional(QStringLiteral("keycombos"), listOf(text));
     action.supported = reader.optional(QStringLiteral("supported"), Supported::decode);
-    if (!reader.ok())
-        return std::nullopt;
-    return action;
+    return reader.finish(std::move(action));
 }

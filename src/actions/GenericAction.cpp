@@ -14,7 +14,5 @@ std::optional<GenericAction> GenericAction::decode(const QJsonValue& json)
     action.shouldBeDisplayed = reader.required(QStringLiteral("shouldBeDisplayed"), boolean);
     action.regex = reader.optional(QStringLiteral("regex"), text);
     action.description = reader.optional(QStringLiteral("description"), text);
-    if (!reader.ok())
-        return std::nullopt;
-    return action;
+    return reader.finish(std::move(action));
 }

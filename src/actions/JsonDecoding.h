@@ -58,7 +58,14 @@ public:
     {
     }
 
-    bool ok() const { return m_ok; }
+    // The record made from the fields read, or nothing when a reading failed.
+    template <typename Record>
+    std::optional<Record> finish(Record record) const
+    {
+        if (!m_ok)
+            return std::nullopt;
+        return record;
+    }
 
     template <typename Decoder>
     Decoded<Decoder> required(const QString& key, Decoder decode)

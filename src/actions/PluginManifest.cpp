@@ -29,18 +29,14 @@ std::optional<Option> Option::decode(const QJsonValue& json)
     option.description = reader.optional(QStringLiteral("description"), text);
     option.defaultVal = reader.optional(QStringLiteral("defaultVal"), text);
     option.values = reader.optional(QStringLiteral("values"), listOf(text));
-    if (!reader.ok())
-        return std::nullopt;
-    return option;
+    return reader.finish(std::move(option));
 }
 
 std::optional<SupportedApp> SupportedApp::decode(const QJsonValue& json)
 {
     ObjectReader reader(json);
     SupportedApp app{reader.required(QStringLiteral("bundleID"), text)};
-    if (!reader.ok())
-        return std::nullopt;
-    return app;
+    return reader.finish(std::move(app));
 }
 
 std::optional<Supported> Supported::decode(const QJsonValue& json)
@@ -49,9 +45,7 @@ std::optional<Supported> Supported::decode(const QJsonValue& json)
     Supported supported;
     supported.apps = reader.optional(QStringLiteral("apps"), listOf(SupportedApp::decode));
     supported.urls = reader.optional(QStringLiteral("urls"), listOf(text));
-    if (!reader.ok())
-        return std::nullopt;
-    return supported;
+    return reader.finish(std::move(supported));
 }
 
 std::optional<PluginInfo> PluginInfo::decode(const QJsonValue& json)
@@ -64,7 +58,5 @@ std::optional<PluginInfo> PluginInfo::decode(const QJsonValue& json)
     info.minQuillmothAIVersion = reader.ifPresent(QStringLiteral("minQuillmothAIVersion"), text);
     info.description = reader.ifPresent(QStringLiteral("description"), text);
     info.options = reader.ifPresent(QStringLiteral("options"), listOf(Option::decode)).value_or(QList<Option>());
-    if (!reader.ok())
-        return std::nullopt;
-    return info;
+    return reader.finish(std::move(info));
 }
