@@ -26,6 +26,12 @@ void applyDarkAppearance()
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Button, button);
     palette.setColor(QPalette::ButtonText, text);
+    // Bevels and frames: without these Fusion draws them in the light theme's white.
+    palette.setColor(QPalette::Light, QColor(72, 72, 72));
+    palette.setColor(QPalette::Midlight, QColor(62, 62, 62));
+    palette.setColor(QPalette::Mid, QColor(40, 40, 40));
+    palette.setColor(QPalette::Dark, QColor(22, 22, 22));
+    palette.setColor(QPalette::Shadow, QColor(0, 0, 0));
     palette.setColor(QPalette::BrightText, ColorTheme::red());
     palette.setColor(QPalette::Link, ColorTheme::accent().lighter(150));
     palette.setColor(QPalette::Highlight, ColorTheme::accent());

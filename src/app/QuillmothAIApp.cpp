@@ -9,6 +9,7 @@
 #include "windows/WindowManager.h"
 
 #include <QCursor>
+#include <QLayout>
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -60,6 +61,7 @@ void QuillmothAIApp::showSettings()
                                          | Qt::WindowCloseButtonHint);
         window->setWindowTitle(tr("QuillmothAI Settings"));
         window->setContentView(new SettingsView);
+        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
         window->setAttribute(Qt::WA_DeleteOnClose);
         m_settingsWindow = window;
     }

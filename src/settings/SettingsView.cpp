@@ -14,7 +14,6 @@ SettingsView::SettingsView(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
     m_tabs->setTabPosition(QTabWidget::South);
-    m_tabs->setDocumentMode(true);
 
     const QColor symbolColor = palette().color(QPalette::WindowText);
     //: General settings tab title
