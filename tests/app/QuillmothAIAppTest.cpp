@@ -3,13 +3,8 @@
 #include "app/StatusImage.h"
 #include "capture/Accessibility.h"
 #include "fakes/FakeAnalyticsClient.h"
-#include "fakes/FakeCompositor.h"
-#include "fakes/FakeScreenInfo.h"
 #include "settings/SettingsView.h"
-#include "shared/SettingsStore.h"
-#include "support/TempHome.h"
-#include "windows/PopBarWindowHidden.h"
-#include "windows/WindowManager.h"
+#include "windows/WindowsFixture.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -18,33 +13,27 @@
 
 namespace {
 
-class Application : public ::testing::Test {
+class Application : public WindowsFixture {
 protected:
     std::unique_ptr<AppDelegate> makeDelegate()
     {
-        return std::make_unique<AppDelegate>(settings, windowManager, analytics,
+        return std::make_unique<AppDelegate>(settings, manager, analytics,
                                              []() -> Accessibility& { return Accessibility::shared(); });
     }
 
-    TempHome home;
-    SettingsStore settings{home.path(QStringLiteral("settings.json"))};
-    FakeScreenInfo screens;
-    FakeCompositor compositor;
-    PopBarWindowHidden hidden{settings};
-    WindowManager windowManager{settings, screens, compositor, hidden};
     FakeAnalyticsClient analytics;
 };
 
 TEST_F(Application, WindowManagerGetsTheDelegateEvenWithoutATray)
 {
-    QuillmothAIApp app(makeDelegate(), windowManager);
+    QuillmothAIApp app(makeDelegate(), manager);
     EXPECT_EQ(app.statusItem(), nullptr) << "the offscreen platform has no tray";
-    EXPECT_EQ(windowManager.appDelegate(), &app.appDelegate());
+    EXPECT_EQ(manager.appDelegate(), &app.appDelegate());
 }
 
 TEST_F(Application, SettingsWindowOpensOnItsFirstPage)
 {
-    QuillmothAIApp app(makeDelegate(), windowManager);
+    QuillmothAIApp app(makeDelegate(), manager);
     app.showSettings();
     auto* view = [] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
