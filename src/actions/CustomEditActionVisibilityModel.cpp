@@ -1,0 +1,7 @@
+#include "actions/CustomEditActionVisibilityModel.h"
+
+CustomEditActionVisibilityModel& CustomEditActionVisibilityModel::shared()
+{
+    static CustomEditActionVisibilityModel* model = new CustomEditActionVisibilityModel;
+    return *model;
+}

@@ -1,0 +1,39 @@
+#include "actions/PreferredLanguage.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The language part of a locale identifier ("zh" of "zh-Hant-TW", "pt" of "pt_BR.UTF-8"), or nothing
+// when it names no language ("C", "", garbage).
+std::optional<QString> languageCode(const QString& identifier)
+{
+    static const QRegularExpression separators(QStringLiteral("[-_.@]"));
+    const QString code = identifier.section(separators, 0, 0).toLower();
+    if (code.isEmpty() || QLocale::codeToLanguage(code) == QLocale::AnyLanguage)
+        return std::nullopt;
+    return code;
+}
+
+} // namespace
+
+TranslationLanguage preferredTranslationLanguage(const PreferredLanguages& languages)
+{
+    const QStringList list = languages.languages();
+    const QString code = languageCode(list.value(0)).value_or(QStringLiteral("en"));
+    return TranslationLanguage::fromCode(code).value_or(TranslationLanguage::english());
+}
+
+QString preferredLanguageName(const PreferredLanguages& languages, const QLocale& current)
+{
+    const QStringList list = languages.languages();
+    const std::optional<QString> code = list.isEmpty() ? std::nullopt : languageCode(list.first());
+    if (!code)
+        return QStringLiteral("English");
+    const QLocale::Language language = QLocale::codeToLanguage(*code);
+    // Qt names a language in its own tongue or in English only; its own-tongue name of English is
+    // "American English", so English keeps its plain name.
+    if (language == current.language() && language != QLocale::English)
+        return QLocale(language).nativeLanguageName();
+    return QLocale::languageToString(language);
+}
