@@ -1,0 +1,258 @@
+#include "ai/OpenAIPrompt.h"
+#include "ServiceFixture.h"
+#include "support/LogCapture.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+// What one turn delivered, and how it ended.
+struct TurnRecord {
+    QStringList pieces;
+    std::optional<ChatTurn::Outcome> outcome;
+    QString error;
+};
+
+class StreamChatTest : public ServiceFixture {
+protected:
+    QPointer<ChatTurn> start(TurnRecord& record, const QString& text = QStringLiteral("abc"),
+                             const QString& model = QStringLiteral("gpt-4o"))
+    {
+        const OpenAIPrompt prompt(QStringLiteral("Summarize: {selected.text}"), model, environment());
+        ChatTurn* turn = prompt.streamChat(text, [&record](const QString& piece) { record.pieces.append(piece); });
+        QObject::connect(turn, &ChatTurn::ended, [&record](ChatTurn::Outcome outcome, const QString& error) {
+            EXPECT_FALSE(record.outcome.has_value()) << "ended twice";
+            record.outcome = outcome;
+            record.error = error;
+        });
+        return turn;
+    }
+
+    TurnRecord run(const QString& model = QStringLiteral("gpt-4o"))
+    {
+        TurnRecord record;
+        start(record, QStringLiteral("abc"), model);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 20000)) << "the turn never ended";
+        return record;
+    }
+
+    static int completionErrorLines(const LogCapture& log)
+    {
+        int count = 0;
+        for (const QString& line : log.lines())
+            count += line.startsWith(QStringLiteral("completion error ")) ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(StreamChatTest, SendsInstructionsAndFilledTemplateAsAStreamedRequestAndNothingElse)
+{
+    server.enqueue(FakeOpenAIServer::chatAnswer({"ok"}));
+    run();
+    ASSERT_TRUE(server.waitForRequests(1));
+    const FakeOpenAIServer::Request request = server.requests().first();
+    expectJsonPost(request, "/v1/chat/completions");
+    const QJsonObject expected{
+        {"model", "gpt-4o"},
+        {"messages",
+         QJsonArray{QJsonObject{{"role", "developer"},
+                                {"content", "Current time is 2024-03-05 14:07:09.\nLocation: " + assistantText()}},
+                    QJsonObject{{"role", "user"}, {"content", "Summarize: abc"}}}},
+        {"stream", true}};
+    EXPECT_EQ(request.json(), expected);
+}
+
+TEST_F(StreamChatTest, ModelWithoutInstructionsSendsTheUserMessageAlone)
+{
+    server.enqueue(FakeOpenAIServer::chatAnswer({"ok"}));
+    run(QStringLiteral("o1-mini"));
+    ASSERT_TRUE(server.waitForRequests(1));
+    const QJsonArray messages = server.requests().first().json()["messages"].toArray();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0]["role"].toString(), QStringLiteral("user"));
+}
+
+TEST_F(StreamChatTest, PassesContentPiecesInOrderAndSkipsRoleAndFinishingChunks)
+{
+    const QByteArray finishWithContent = R"(data: {"choices":[{"delta":{"content":"!"},"finish_reason":"stop"}]})" "\n\n";
+    server.enqueue(FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::roleEvent(), FakeOpenAIServer::contentEvent("Hel"),
+                                                     FakeOpenAIServer::contentEvent(""),
+                                                     FakeOpenAIServer::contentEvent("lo") + finishWithContent,
+                                                     FakeOpenAIServer::doneEvent()}));
+    LogCapture log;
+    const TurnRecord record = run();
+    EXPECT_EQ(record.pieces, (QStringList{"Hel", "", "lo"}));
+    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed);
+    EXPECT_EQ(completionErrorLines(log), 0);
+}
+
+TEST_F(StreamChatTest, InactivityTimeOutDoesNotCutAnAnswerThatKeepsArriving)
+{
+    timeoutMs = 400;
+    QStringList pieces;
+    QList<QByteArray> events;
+    for (int i = 0; i < 8; ++i) {
+        pieces.append(QString::number(i));
+        events.append(FakeOpenAIServer::contentEvent(pieces.last()));
+    }
+    events.append(FakeOpenAIServer::doneEvent());
+    server.enqueue(FakeOpenAIServer::streamedAnswer(events, 150));
+    const TurnRecord record = run();
+    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed);
+    EXPECT_EQ(record.pieces, pieces);
+}
+
+TEST_F(StreamChatTest, TenMegabyteAnswerArrivesWhole)
+{
+    const QString piece = QString(999, QLatin1Char('x')) + QLatin1Char('\n');
+    QList<QByteArray> segments;
+    QByteArray segment;
+    for (int i = 0; i < 10'000; ++i) {
+        segment += FakeOpenAIServer::contentEvent(piece);
+        if (segment.size() > 60'000)
+            segments.append(std::exchange(segment, {}));
+    }
+    segments.append(segment + FakeOpenAIServer::doneEvent());
+    server.enqueue(FakeOpenAIServer::streamedAnswer(segments));
+
+    const TurnRecord record = run();
+    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed);
+    EXPECT_EQ(record.pieces.size(), 10'000);
+    EXPECT_EQ(record.pieces.join(QString()).size(), 10'000'000);
+}
+
+struct FaultCase {
+    const char* name;
+    std::optional<FakeOpenAIServer::Answer> answer; // none: nothing listens
+    QStringList pieces;
+    ChatTurn::Outcome outcome;
+    QString error; // a fragment of the logged error
+    QString host = QStringLiteral("127.0.0.1");
+};
+
+QByteArray jsonError(const char* message)
+{
+    return QByteArray(R"({"error":{"message":")") + message + R"(","type":"invalid_request_error","param":null,"code":null}})";
+}
+
+FakeOpenAIServer::Answer refusal(int status, const QByteArray& reason, const char* message)
+{
+    return FakeOpenAIServer::plainAnswer(status, reason, "application/json", jsonError(message));
+}
+
+FakeOpenAIServer::Answer cutAfterHel(FakeOpenAIServer::Ending ending)
+{
+    FakeOpenAIServer::Answer answer = FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel")});
+    answer.segments.removeLast(); // no closing chunk: the stream is cut
+    answer.segments.append({100, QByteArray()});
+    answer.ending = ending;
+    return answer;
+}
+
+FakeOpenAIServer::Answer helThen(const QByteArray& event)
+{
+    return FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel"), event, FakeOpenAIServer::contentEvent("lo")});
+}
+
+TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome)
+{
+    using Ending = FakeOpenAIServer::Ending;
+    using Outcome = ChatTurn::Outcome;
+    const QByteArray invalidUtf8 = "data: {\"choices\":[{\"delta\":{\"content\":\"\xC3(\"}}]}\n\n";
+    const QList<FaultCase> cases = {
+        {"connection refused", std::nullopt, {}, Outcome::Failed, "refused"},
+        {"reset mid-stream", cutAfterHel(Ending::Reset), {"Hel"}, Outcome::Failed, ""},
+        {"closed mid-stream", cutAfterHel(Ending::Close), {"Hel"}, Outcome::Failed, ""},
+        {"stall longer than the time-out", cutAfterHel(Ending::Stall), {"Hel"}, Outcome::Failed, "The request timed out."},
+        {"401 with a JSON body", refusal(401, "Unauthorized", "Incorrect API key provided: sk-test."), {}, Outcome::Failed,
+         "Incorrect API key provided: sk-test."},
+        {"429 with a JSON body", refusal(429, "Too Many Requests", "Rate limit reached for gpt-4o."), {}, Outcome::Failed,
+         "Rate limit reached for gpt-4o."},
+        {"500 with a JSON body", refusal(500, "Internal Server Error", "The server had an error."), {}, Outcome::Failed,
+         "The server had an error."},
+        {"HTML 502 from a proxy",
+         FakeOpenAIServer::plainAnswer(502, "Bad Gateway", "text/html",
+                                       "<html><body><h1>502 Bad Gateway</h1>data: [DONE]\n\n</body></html>"),
+         {}, Outcome::Failed, "HTTP status 502 Bad Gateway"},
+        {"invalid UTF-8 in a chunk", helThen(invalidUtf8), {"Hel"}, Outcome::Failed, "invalid UTF8 string"},
+        {"error object inside the stream", helThen("data: " + jsonError("Overloaded.") + "\n\n"), {"Hel"},
+         Outcome::Failed, "Overloaded."},
+        {"host that is no address", FakeOpenAIServer::chatAnswer({"unreached"}), {}, Outcome::Failed,
+         "Invalid service address", QStringLiteral(" ")},
+        {"stream without [DONE]",
+         FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel"), FakeOpenAIServer::finishEvent()}),
+         {"Hel"}, Outcome::Completed, ""},
+    };
+
+    timeoutMs = 500;
+    for (const FaultCase& fault : cases) {
+        SCOPED_TRACE(fault.name);
+        FakeOpenAIServer faultServer;
+        if (fault.answer)
+            faultServer.enqueue(*fault.answer);
+        settings.set(Keys::OpenAIAPIHost, fault.host);
+        ServiceEnvironment faultEnvironment = environment();
+        faultEnvironment.port = fault.answer ? faultServer.port() : FakeOpenAIServer::refusingPort();
+
+        LogCapture log;
+        TurnRecord record;
+        const OpenAIPrompt prompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), faultEnvironment);
+        ChatTurn* turn = prompt.streamChat(QStringLiteral("abc"), [&record](const QString& piece) { record.pieces.append(piece); });
+        QObject::connect(turn, &ChatTurn::ended, [&record](ChatTurn::Outcome outcome, const QString& error) {
+            record.outcome = outcome;
+            record.error = error;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 10000)) << "no end";
+        EXPECT_EQ(record.outcome, fault.outcome);
+        EXPECT_EQ(record.pieces, fault.pieces);
+        EXPECT_TRUE(record.error.contains(fault.error)) << record.error.toStdString();
+        const int expectedLines = fault.outcome == Outcome::Failed ? 1 : 0;
+        EXPECT_EQ(completionErrorLines(log), expectedLines) << log.lines().join('\n').toStdString();
+        if (expectedLines == 1) {
+            EXPECT_TRUE(log.contains(QStringLiteral("completion error ") + record.error));
+        }
+    }
+}
+
+TEST_F(StreamChatTest, NoPieceArrivesAfterCancellationEvenFromTheSameRead)
+{
+    // All three pieces arrive in one read; the handler cancels at the first.
+    server.enqueue(FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("a") + FakeOpenAIServer::contentEvent("b")
+                                                         + FakeOpenAIServer::contentEvent("c"),
+                                                     FakeOpenAIServer::contentEvent("d")},
+                                                    200));
+    LogCapture log;
+    TurnRecord record;
+    QPointer<ChatTurn> turn;
+    const OpenAIPrompt prompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), environment());
+    turn = prompt.streamChat(QStringLiteral("abc"), [&](const QString& piece) {
+        record.pieces.append(piece);
+        turn->cancel();
+    });
+    QObject::connect(turn, &ChatTurn::ended, [&record](ChatTurn::Outcome outcome, const QString&) { record.outcome = outcome; });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 5000));
+    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Cancelled);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1 && server.openConnections() == 0; }, 5000))
+        << "the connection stayed open";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turn.isNull(); }, 5000)) << "the turn was not released";
+    EXPECT_EQ(record.pieces, QStringList{"a"});
+    EXPECT_EQ(completionErrorLines(log), 0);
+}
+
+TEST_F(StreamChatTest, TurnOwnedByAnObjectEndsQuietlyWithIt)
+{
+    FakeOpenAIServer::Answer answer = cutAfterHel(FakeOpenAIServer::Ending::Stall);
+    server.enqueue(answer);
+    TurnRecord record;
+    auto owner = std::make_unique<QObject>();
+    start(record)->setParent(owner.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.pieces.size() == 1; }, 5000));
+    owner.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000));
+    EXPECT_FALSE(record.outcome.has_value());
+}
+
+} // namespace
