@@ -1,14 +1,24 @@
 #include "app/AppDelegate.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuitOnSignal.h"
+#include "app/SelectionGestureMonitor.h"
 #include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
+#include "capture/SelectionCapture.h"
 #include "platform/Clock.h"
 #include "platform/Installed.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/HttpAnalyticsClient.h"
 #include "platform/qt/QtScreenInfo.h"
+#include "platform/x11/AtSpiClient.h"
+#include "platform/x11/X11AccessibilityBackend.h"
+#include "platform/x11/X11AppIdentity.h"
+#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Compositor.h"
+#include "platform/x11/X11GlobalInputMonitor.h"
+#include "platform/x11/X11HotKeyBackend.h"
+#include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/X11SelectionReader.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"
 
@@ -34,9 +44,25 @@ int main(int argc, char* argv[])
     Installed<NotificationCenter>::set(notifications);
     Installed<WebPageWindowFactory>::set(webPages);
 
+    AtSpiClient atSpi;
+    X11AccessibilityBackend accessibilityBackend(atSpi);
+    X11KeySynthesizer keys;
+    X11Clipboard clipboard;
+    Accessibility accessibility(accessibilityBackend, keys, clipboard);
+    X11AppIdentity identity;
+    X11SelectionReader selectionReader(atSpi, clipboard);
+    SelectionCapture selectionCapture(accessibility, identity, selectionReader, SettingsStore::shared());
+    Accessibility::setShared(&accessibility);
+    SelectionCapture::setShared(&selectionCapture);
+
+    X11GlobalInputMonitor globalInput;
+    X11HotKeyBackend hotKeys;
+    Installed<GlobalInputMonitor>::set(globalInput);
+    Installed<HotKeyBackend>::set(hotKeys);
+
     WindowManager& windowManager = WindowManager::shared();
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
-                                                           &Accessibility::shared),
+                                                           &Accessibility::shared, &SelectionGestureMonitor::shared),
                              windowManager);
     quillmoth.launch();
     return QApplication::exec();
