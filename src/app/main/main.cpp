@@ -8,7 +8,13 @@
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/HttpAnalyticsClient.h"
 #include "platform/qt/QtScreenInfo.h"
+#include "platform/x11/AtSpiClient.h"
+#include "platform/x11/X11AccessibilityBackend.h"
+#include "platform/x11/X11AppIdentity.h"
+#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Compositor.h"
+#include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/X11SelectionReader.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"
 
@@ -33,6 +39,18 @@ int main(int argc, char* argv[])
     Installed<AnalyticsClient>::set(analytics);
     Installed<NotificationCenter>::set(notifications);
     Installed<WebPageWindowFactory>::set(webPages);
+
+    AtSpiClient atSpi;
+    X11AccessibilityBackend accessibilityBackend(atSpi);
+    X11KeySynthesizer keys;
+    X11Clipboard clipboard;
+    X11AppIdentity appIdentity;
+    X11SelectionReader selectionReader(atSpi, clipboard);
+    Installed<AccessibilityBackend>::set(accessibilityBackend);
+    Installed<KeySynthesizer>::set(keys);
+    Installed<Clipboard>::set(clipboard);
+    Installed<AppIdentity>::set(appIdentity);
+    Installed<SelectionReader>::set(selectionReader);
 
     WindowManager& windowManager = WindowManager::shared();
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,

@@ -55,6 +55,8 @@ TEST_F(CaptureTest, TargetSelectionIsReadExactlyByBothRoutesAndTheClipboardIsKep
     // Someone else's PRIMARY selection: route A has to ask the accessibility bus, route B has to
     // make the target copy.
     QGuiApplication::clipboard()->setText(QStringLiteral("elsewhere"), QClipboard::Selection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000))
+        << "the target is on the accessibility bus";
     const std::optional<SelectedTextContext> direct = captureNow(true);
     ASSERT_TRUE(direct);
     EXPECT_EQ(direct->Text, expected) << "route A, through the accessibility bus";
