@@ -6,7 +6,10 @@
 #include "platform/x11/X11Selection.h"
 #include "shared/SettingsKeys.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QWidget>
@@ -32,6 +35,20 @@ bool clipboardOwnedBy(WindowId window)
 TEST_F(CaptureTest, TrustedOnTheTestServer)
 {
     EXPECT_TRUE(accessibility.isProcessTrusted());
+}
+
+TEST_F(CaptureTest, PromptTellsHowToGetAnX11Session)
+{
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* prompt = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(prompt, nullptr);
+        shown = prompt->text() + u'\n' + prompt->informativeText();
+        prompt->grab().save(QStringLiteral("/tmp/quillmoth-x11-session-prompt.png"));
+        prompt->accept();
+    });
+    backend.promptForTrust();
+    EXPECT_TRUE(shown.contains(QStringLiteral("X11 (Xorg) session"))) << shown.toStdString();
 }
 
 TEST_F(CaptureTest, TargetSelectionIsReadExactlyByBothRoutesAndTheClipboardIsKept)
