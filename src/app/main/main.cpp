@@ -4,7 +4,6 @@
 #include "app/SelectionGestureMonitor.h"
 #include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
-#include "capture/SelectionCapture.h"
 #include "platform/Clock.h"
 #include "platform/Installed.h"
 #include "platform/qt/DBusNotificationCenter.h"
@@ -48,12 +47,13 @@ int main(int argc, char* argv[])
     X11AccessibilityBackend accessibilityBackend(atSpi);
     X11KeySynthesizer keys;
     X11Clipboard clipboard;
-    Accessibility accessibility(accessibilityBackend, keys, clipboard);
-    X11AppIdentity identity;
+    X11AppIdentity appIdentity;
     X11SelectionReader selectionReader(atSpi, clipboard);
-    SelectionCapture selectionCapture(accessibility, identity, selectionReader, SettingsStore::shared());
-    Accessibility::setShared(&accessibility);
-    SelectionCapture::setShared(&selectionCapture);
+    Installed<AccessibilityBackend>::set(accessibilityBackend);
+    Installed<KeySynthesizer>::set(keys);
+    Installed<Clipboard>::set(clipboard);
+    Installed<AppIdentity>::set(appIdentity);
+    Installed<SelectionReader>::set(selectionReader);
 
     X11GlobalInputMonitor globalInput;
     X11HotKeyBackend hotKeys;
