@@ -20,7 +20,7 @@ class Accessibility {
 public:
     Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys, Clipboard& clipboard);
 
-    // The instance start-up installed with the real implementations.
+    // Made on first use from the implementations start-up installed, unless one was set instead.
     static Accessibility& shared();
     static void setShared(Accessibility* instance);
 
@@ -47,6 +47,7 @@ public:
 
 private:
     bool bringBackInsertionTarget(FrontmostApplication& target);
+    bool pasteThroughClipboard(const FrontmostApplication& target, const QString& text);
     void typeCharacters(const QString& text);
 
     AccessibilityBackend& m_backend;

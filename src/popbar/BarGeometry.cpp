@@ -1,5 +1,7 @@
 #include "popbar/BarGeometry.h"
 
+#include "platform/ScreenInfo.h"
+
 #include <algorithm>
 
 qreal overflowListHeight(int overflowCount)
@@ -24,4 +26,14 @@ bool canShowDropdownBelow(QPointF pointer, const std::optional<QRectF>& visibleF
     const QRectF& frame = *visibleFrame;
     return pointer.x() >= frame.left() && pointer.x() + BarMetrics::belowTestWidth <= frame.right()
         && pointer.y() - height >= frame.top() && pointer.y() <= frame.bottom();
+}
+
+bool canShowDropdownBelow(const ScreenInfo& screens, int overflowCount)
+{
+    const QPointF pointer = screens.mouseLocation();
+    for (const ScreenFrames& screen : screens.screens()) {
+        if (mouseInRect(pointer, screen.frame))
+            return canShowDropdownBelow(pointer, screen.visibleFrame, overflowCount);
+    }
+    return canShowDropdownBelow(pointer, std::nullopt, overflowCount);
 }

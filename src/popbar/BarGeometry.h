@@ -36,3 +36,9 @@ qreal popBarWindowHeight(int overflowCount, bool canShowDropdownBelow, bool show
 // under `pointer` lies wholly inside `visibleFrame`. Both in screen coordinates with y upward; without
 // a screen the list opens above.
 bool canShowDropdownBelow(QPointF pointer, const std::optional<QRectF>& visibleFrame, int overflowCount);
+
+class ScreenInfo;
+
+// The same test on the visible frame of the screen under the pointer, so that the list also opens the
+// right way on a second monitor.
+bool canShowDropdownBelow(const ScreenInfo& screens, int overflowCount);

@@ -56,6 +56,20 @@ void BarIconTile::setTurn(qreal degrees)
     update();
 }
 
+void BarIconTile::enterEvent(QEnterEvent* event)
+{
+    if (m_lookFollowsPointer)
+        setHoveredLook(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void BarIconTile::leaveEvent(QEvent* event)
+{
+    if (m_lookFollowsPointer)
+        setHoveredLook(false);
+    QAbstractButton::leaveEvent(event);
+}
+
 QImage BarIconTile::turnedIcon(qreal devicePixelRatio) const
 {
     const QImage icon = iconImage(m_iconText, m_iconSize, BarMetrics::tileSize, devicePixelRatio);

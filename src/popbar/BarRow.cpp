@@ -25,8 +25,7 @@ BarRow::BarRow(PopBarModel& bar, DelayScheduler& scheduler, QWidget* parent)
         row->addWidget(new PopBarViewButton(action, m_bar, scheduler, this));
     if (!m_bar.moreActions().isEmpty()) {
         m_more = new BarIconTile(QStringLiteral("symbol:chevron.down"), BarMetrics::tileIconSize, this);
-        m_more->setAttribute(Qt::WA_Hover);
-        m_more->installEventFilter(this);
+        m_more->setLookFollowsPointer(true);
         connect(m_more, &QAbstractButton::clicked, this, [this] { m_bar.setShowDropdown(!m_bar.showDropdown()); });
         row->addWidget(m_more);
     }
@@ -38,13 +37,6 @@ void BarRow::sync()
 {
     if (m_more)
         m_more->setTurn(m_bar.showDropdown() ? 180 : 0);
-}
-
-bool BarRow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_more && (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave))
-        m_more->setHoveredLook(event->type() == QEvent::HoverEnter);
-    return QWidget::eventFilter(watched, event);
 }
 
 void BarRow::mousePressEvent(QMouseEvent* event)

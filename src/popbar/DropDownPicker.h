@@ -21,7 +21,6 @@ public:
                    QWidget* parent = nullptr);
 
     StateManager& stateManager() { return m_stateManager; }
-    QScrollArea* scrollArea() const { return m_scroll; }
 
     void selectOption(const PerformAction& action);
     void runAction(const PerformAction& action);

@@ -9,28 +9,13 @@
 #include "windows/PopBarWindowHidden.h"
 #include "windows/WindowManager.h"
 
-namespace {
-
-// The list's direction is judged on the screen under the pointer, so that it also opens the right
-// way on a second monitor.
-bool listFitsBelowPointer(const ScreenInfo& screens, int overflowCount)
-{
-    const QPointF pointer = screens.mouseLocation();
-    for (const ScreenFrames& screen : screens.screens())
-        if (mouseInRect(pointer, screen.frame))
-            return canShowDropdownBelow(pointer, screen.visibleFrame, overflowCount);
-    return canShowDropdownBelow(pointer, std::nullopt, overflowCount);
-}
-
-} // namespace
-
 PopBarServices livePopBarServices(const ActionBehaviours& behaviours)
 {
     PopBarServices services;
     services.pauseModel = &PauseModel::shared();
     services.showOnSelection = [] { return PopBarWindowHidden::shared().showOnSelection(); };
     services.canShowDropdownBelow = [](int overflowCount) {
-        return listFitsBelowPointer(Installed<ScreenInfo>::get(), overflowCount);
+        return canShowDropdownBelow(Installed<ScreenInfo>::get(), overflowCount);
     };
     services.hidePopBarOriginal = [] { WindowManager::shared().hidePopBar(HideMode::original); };
     // The close of a "force" hide: no keep zone, whatever the pointer.

@@ -58,8 +58,10 @@ void OverflowRow::paintEvent(QPaintEvent*)
     if (isHighlighted())
         painter.fillRect(rect(), QColor(255, 255, 255, 26));
     const qreal iconTop = (height() - iconFrame) / 2;
-    painter.drawImage(QPointF(padding, iconTop),
-                      iconImage(m_action.actionMeta().icon, BarMetrics::tileIconSize, iconFrame, devicePixelRatioF()));
+    const qreal dpr = devicePixelRatioF();
+    if (m_icon.isNull() || m_icon.devicePixelRatio() != dpr)
+        m_icon = iconImage(m_action.actionMeta().icon, BarMetrics::tileIconSize, iconFrame, dpr);
+    painter.drawImage(QPointF(padding, iconTop), m_icon);
     const QRectF titleArea(padding + iconFrame + spacing, 0, width() - (padding + iconFrame + spacing) - padding, height());
     painter.setPen(Qt::white);
     // Titles are the actions' own words, shown as they are.

@@ -3,6 +3,7 @@
 #include "actions/PerformAction.h"
 
 #include <QAbstractButton>
+#include <QImage>
 
 class StateManager;
 
@@ -25,4 +26,5 @@ protected:
 private:
     PerformAction m_action;
     StateManager& m_stateManager;
+    QImage m_icon;
 };

@@ -18,7 +18,6 @@ public:
     const QList<PerformAction>& actions() const { return m_actions; }
     const QList<PerformAction>& moreActions() const { return m_moreActions; }
     const SelectedTextContext& ctx() const { return m_ctx; }
-    bool isCustomEditVisible() const { return m_isCustomEditVisible; }
     bool canShowDropdownBelow() const { return m_canShowDropdownBelow; }
 
     PopBarFace face() const;

@@ -25,10 +25,6 @@ public:
     PopBarModel& model() { return m_model; }
     PopBarFace face() const { return m_face; }
     QWidget* faceWidget() const { return m_faceWidget; }
-    qreal windowHeight() const { return m_model.windowHeight(); }
-
-    void setLoading(bool loading) { m_model.setLoading(loading); }
-    void submitSmartEdit() { m_model.submitSmartEdit(); }
 
 private:
     void scheduleRedraw();

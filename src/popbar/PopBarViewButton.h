@@ -15,7 +15,6 @@ public:
     PopBarViewButton(PerformAction action, PopBarModel& bar, DelayScheduler& scheduler = DelayScheduler::main(),
                      QWidget* parent = nullptr);
 
-    const PerformAction& action() const { return m_action; }
     bool isPopoverShown() const;
 
 protected:

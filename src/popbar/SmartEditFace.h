@@ -13,8 +13,6 @@ class SmartEditFace : public QWidget {
 public:
     explicit SmartEditFace(PopBarModel& bar, QWidget* parent = nullptr);
 
-    TextInputView* input() const { return m_input; }
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

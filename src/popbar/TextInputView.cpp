@@ -47,8 +47,7 @@ TextInputView::TextInputView(const QString& placeHolder, bool isGradientActive, 
         emit textChanged(text);
     });
 
-    m_submit->setAttribute(Qt::WA_Hover);
-    m_submit->installEventFilter(this);
+    m_submit->setLookFollowsPointer(true);
     connect(m_submit, &QAbstractButton::clicked, this, [this] { m_onSubmit(); });
 
     m_rotation->setStartValue(0.0);
@@ -124,8 +123,6 @@ bool TextInputView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == m_submit && (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave))
-        m_submit->setHoveredLook(event->type() == QEvent::HoverEnter);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -18,7 +18,6 @@ public:
 
     QString text() const;
     void setText(const QString& text);
-    QString placeHolder() const { return m_placeHolder; }
     bool isPlaceHolderShown() const;
 
     QSize sizeHint() const override;

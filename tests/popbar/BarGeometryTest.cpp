@@ -1,6 +1,8 @@
 #include "popbar/BarGeometry.h"
 #include "popbar/PopBarFace.h"
 
+#include "fakes/FakeScreenInfo.h"
+
 #include <gtest/gtest.h>
 
 TEST(BarGeometry, WindowHeightFollowsListDirectionAndState)
@@ -86,4 +88,18 @@ TEST(PopBarFace, LoadingThenSmartEditThenCompactThenFull)
     inputs.isCompactMode = true;
     inputs.showOnSelection = false; // turned off while the bar is shown
     EXPECT_EQ(choosePopBarFace(inputs), PopBarFace::Full);
+}
+
+TEST(BarGeometry, ListDirectionIsJudgedOnTheScreenUnderThePointer)
+{
+    // A main screen and, to its right, a taller second one whose visible frame reaches lower.
+    FakeScreenInfo screens({0, 0, 1440, 900}, {0, 100, 1440, 775});
+    screens.frames.append({QRectF(1440, -300, 1200, 1200), QRectF(1440, -300, 1200, 1175)});
+    screens.mouse = {2000, 50}; // low on the second screen: only 50 points above the main one's bottom
+    EXPECT_TRUE(canShowDropdownBelow(screens, 5));
+    screens.mouse = {500, 200}; // on the main screen, 100 points above its visible bottom
+    EXPECT_FALSE(canShowDropdownBelow(screens, 3));
+    EXPECT_TRUE(canShowDropdownBelow(screens, 2));
+    screens.mouse = {-50, 200}; // on no screen
+    EXPECT_FALSE(canShowDropdownBelow(screens, 1));
 }

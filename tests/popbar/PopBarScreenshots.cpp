@@ -26,15 +26,15 @@ class PopBarScreenshots : public ::testing::Test, protected BarRecorder {
 protected:
     std::unique_ptr<PopBarView> makeView(const QString& text, int moreCount, bool customEdit = false)
     {
-        const QStringList icons{"symbol:speaker.wave.2", "symbol:globe", "symbol:pencil", "symbol:face.smiling",
-                                "symbol:textformat.abc"};
+        const QStringList icons{"symbol:waveform", "symbol:character.book.closed.fill", "symbol:pencil",
+                                "symbol:face.smiling", "symbol:checkmark.seal"};
         QList<PerformAction> bar;
         for (const QString& icon : icons)
             bar.append(action(icon.mid(7), true, icon));
         const QStringList moreTitles{"Summarize", "Simplify", "Explain this", "List key takeaways"};
         QList<PerformAction> more;
         for (int i = 0; i < moreCount; ++i)
-            more.append(action(moreTitles.at(i % moreTitles.size()), true, QStringLiteral("symbol:doc.text")));
+            more.append(action(moreTitles.at(i % moreTitles.size()), true, QStringLiteral("symbol:doc.plaintext")));
         SelectedTextContext ctx;
         ctx.Text = text;
         auto view = std::make_unique<PopBarView>(bar, more, ctx, nullptr, customEdit, services(), scheduler);
@@ -114,6 +114,8 @@ TEST_F(PopBarScreenshots, EveryFace)
         view->model().runButtonAction(action(QStringLiteral("slow"), false));
         view->model().tickDots();
         view->model().tickDots();
+        QCoreApplication::processEvents();
+        settle(*view); // the label fades in
         save(*view, QStringLiteral("loading"));
     }
     {

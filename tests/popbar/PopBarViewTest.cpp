@@ -6,6 +6,7 @@
 #include "popbar/BarRow.h"
 #include "popbar/DropDownPicker.h"
 #include "popbar/FullBarFace.h"
+#include "popbar/IconImage.h"
 #include "popbar/OverflowRow.h"
 #include "popbar/PopBarViewButton.h"
 #include "popbar/SmartEditFace.h"
@@ -208,4 +209,22 @@ TEST(TextInputView, PlaceholderOnlyWhileEmpty)
     EXPECT_FALSE(input.isPlaceHolderShown());
     EXPECT_EQ(input.text(), QStringLiteral("a"));
     EXPECT_EQ(submits, 0);
+}
+
+TEST(IconImage, DrawsActionIconsAndSymbolsInWhite)
+{
+    const auto whitePixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 128 && qRed(image.pixel(x, y)) > 200 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(whitePixels(iconImage(QStringLiteral("symbol:sparkles"), 20, 40, 1)), 20);
+    EXPECT_GT(whitePixels(iconImage(QStringLiteral("text:AI"), 20, 40, 1)), 10);
+    EXPECT_GT(whitePixels(symbolImage(QStringLiteral("xmark.circle.fill"), 14, 26, 2)), 40);
+    // A plain symbol has no frame: nothing but the symbol is drawn.
+    const QImage plain = iconImage(QStringLiteral("star"), 20, 40, 1);
+    EXPECT_GT(whitePixels(plain), 10);
+    EXPECT_EQ(qAlpha(plain.pixel(12, 12)), 0);
 }

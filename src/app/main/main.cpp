@@ -1,15 +1,69 @@
+#include "app/AppDelegate.h"
+#include "app/QuillmothAIApp.h"
 #include "app/QuitOnSignal.h"
+#include "app/SelectionGestureMonitor.h"
+#include "app/main/WebEngineWindow.h"
+#include "capture/Accessibility.h"
+#include "platform/Clock.h"
+#include "platform/Installed.h"
+#include "platform/qt/DBusNotificationCenter.h"
+#include "platform/qt/HttpAnalyticsClient.h"
+#include "platform/qt/QtScreenInfo.h"
+#include "platform/x11/AtSpiClient.h"
+#include "platform/x11/X11AccessibilityBackend.h"
+#include "platform/x11/X11AppIdentity.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Compositor.h"
+#include "platform/x11/X11GlobalInputMonitor.h"
+#include "platform/x11/X11HotKeyBackend.h"
+#include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/X11SelectionReader.h"
 #include "shared/SettingsStore.h"
+#include "windows/WindowManager.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // The notification web window's engine shares its OpenGL contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
 
-    SettingsStore::shared();
+    QtScreenInfo screens;
+    X11Compositor compositor;
+    HttpAnalyticsClient analytics(Clock::system());
+    DBusNotificationCenter notifications;
+    WebEngineWindows webPages;
+    Installed<ScreenInfo>::set(screens);
+    Installed<Compositor>::set(compositor);
+    Installed<AnalyticsClient>::set(analytics);
+    Installed<NotificationCenter>::set(notifications);
+    Installed<WebPageWindowFactory>::set(webPages);
+
+    AtSpiClient atSpi;
+    X11AccessibilityBackend accessibilityBackend(atSpi);
+    X11KeySynthesizer keys;
+    X11Clipboard clipboard;
+    X11AppIdentity appIdentity;
+    X11SelectionReader selectionReader(atSpi, clipboard);
+    Installed<AccessibilityBackend>::set(accessibilityBackend);
+    Installed<KeySynthesizer>::set(keys);
+    Installed<Clipboard>::set(clipboard);
+    Installed<AppIdentity>::set(appIdentity);
+    Installed<SelectionReader>::set(selectionReader);
+
+    X11GlobalInputMonitor globalInput;
+    X11HotKeyBackend hotKeys;
+    Installed<GlobalInputMonitor>::set(globalInput);
+    Installed<HotKeyBackend>::set(hotKeys);
+
+    WindowManager& windowManager = WindowManager::shared();
+    QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
+                                                           &Accessibility::shared, &SelectionGestureMonitor::shared),
+                             windowManager);
+    quillmoth.launch();
     return QApplication::exec();
 }
