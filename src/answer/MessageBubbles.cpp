@@ -36,10 +36,13 @@ QLabel* makeCaption(const QString& text, QWidget* parent)
     return caption;
 }
 
-void setDirection(QLabel* label, bool rightToLeft)
+// Shows `text` laid out by the right-to-left rule. A plain-text label takes its direction from the
+// text's first strong letter, so an invisible direction mark leads the text.
+void setDirectedText(QLabel* label, const QString& text)
 {
+    const bool rightToLeft = isRightToLeftText(text);
+    label->setText((rightToLeft ? QChar(0x200F) : QChar(0x200E)) + text);
     label->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
 }
 
 } // namespace
@@ -86,7 +89,7 @@ void BubbleFrame::paintEvent(QPaintEvent* event)
 
 QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(0, 4, 0, 4);
@@ -94,7 +97,7 @@ QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget*
     font.setPixelSize(18);
     font.setWeight(weight);
     label->setFont(font);
-    setDirection(label, isRightToLeftText(text));
+    setDirectedText(label, text);
     return label;
 }
 
@@ -159,8 +162,7 @@ void AnswerBubble::showOnly(QWidget* body)
 void AnswerBubble::showWaiting(const QString& text)
 {
     m_shownRevision.reset();
-    m_waitingText->setText(text);
-    setDirection(m_waitingText, isRightToLeftText(text));
+    setDirectedText(m_waitingText, text);
     showOnly(m_waitingRow);
 }
 
