@@ -2,6 +2,7 @@
 // lower edge where it was placed while a long answer streams in, and its screenshots are kept to be
 // looked at.
 #include "answer/DedicatedWindows.h"
+#include "answer/HoverTooltipModifier.h"
 #include "answer/MessageBubbles.h"
 #include "answer/SampleAnswer.h"
 #include "app/DarkAppearance.h"
@@ -17,6 +18,7 @@
 #include "fakes/ScriptedAnswerStreamer.h"
 #include "support/TempHome.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QDir>
 #include <QProcess>
@@ -28,15 +30,25 @@ namespace {
 
 const QPoint kPointer(760, 980);
 
-// Openbox, started by the test script just before the tests, leaves a window that a client maps in its
-// first second unmapped for good. Probe windows are shown until one is mapped.
-bool windowManagerMapsWindows()
+// Whether the window manager lists `window` among the windows it manages.
+bool isManaged(const QWidget& window)
+{
+    QProcess prop;
+    prop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+    prop.waitForFinished();
+    const QString hex = QStringLiteral("0x") + QString::number(window.winId(), 16);
+    return QString::fromLatin1(prop.readAllStandardOutput()).contains(hex);
+}
+
+// Openbox, started by the test script just before the tests, can still be starting: a window mapped
+// then is not managed and never appears. Probe windows are shown until the window manager takes one.
+bool windowManagerManagesWindows()
 {
     for (int attempt = 0; attempt < 20; ++attempt) {
-        QWidget probe(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        QWidget probe;
         probe.resize(10, 10);
         probe.show();
-        if (QTest::qWaitFor([&] { return probe.testAttribute(Qt::WA_Mapped); }, 500))
+        if (QTest::qWaitFor([&] { return isManaged(probe); }, 500))
             return true;
     }
     return false;
@@ -46,7 +58,7 @@ class PopupOnScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(windowManagerMapsWindows());
+        ASSERT_TRUE(windowManagerManagesWindows());
         applyDarkAppearance();
         // Near the bottom of the screen: the pop-up opens above the pointer and grows upward.
         QCursor::setPos(kPointer);
@@ -140,8 +152,15 @@ TEST_F(PopupOnScreen, FollowUpShowsQuestionAndWaitingAnswer)
     popup()->conversation().setFollowUpQuestion(QStringLiteral("Can you say it in Hebrew? \u05E9\u05DC\u05D5\u05DD"));
     popup()->conversation().submitFollowUp();
     QTest::qWait(200);
-    screenshot(QStringLiteral("quillmoth-popup-follow-up.png"));
     EXPECT_EQ(popup()->conversation().messageCount(), 3);
+
+    // Resting on the copy button shows its tooltip.
+    auto* copy = popup()->toolbar()->findChildren<QAbstractButton*>().first();
+    auto* tooltip = copy->findChild<HoverTooltipModifier*>();
+    ASSERT_NE(tooltip, nullptr);
+    QCursor::setPos(copy->mapToGlobal(copy->rect().center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip->shouldPopover(); }, 5000));
+    screenshot(QStringLiteral("quillmoth-popup-follow-up.png"));
 }
 
 } // namespace
