@@ -2,6 +2,7 @@
 // measures the GUI thread: the total, the worst frame, and the frames of the first and last quarters
 // (equal when the cost of a piece does not grow with the answer).
 #include "answer/PopupView.h"
+#include "answer/QuietServices.h"
 #include "answer/SampleAnswer.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "shared/SettingsStore.h"
@@ -46,15 +47,7 @@ void streamLongAnswer(benchmark::State& state)
 
     for (auto _ : state) {
         ScriptedAnswerStreamer streamer;
-        PopupServices services{
-            .streamer = streamer,
-            .settings = settings,
-            .logFeatureUsage = [](const QString&) {},
-            .speechAudio = [](const QString&, std::function<void(std::optional<QByteArray>)>) {},
-            .closePanel = [] {},
-            .player = AudioPlayerServices{.urlOpener = opener},
-        };
-        PopupView view(std::move(services), QStringLiteral("text"), LLMAction(LLMAction::Kind::summarize), false, false,
+        PopupView view(quietPopupServices(streamer, settings, opener), QStringLiteral("text"), LLMAction(LLMAction::Kind::summarize), false, false,
                        std::make_unique<CustomCodeSyntaxHighlighter>());
         view.setAttribute(Qt::WA_DontShowOnScreen);
         view.show();

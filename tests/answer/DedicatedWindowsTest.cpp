@@ -3,6 +3,7 @@
 #include "answer/AudioPlayerView.h"
 #include "answer/CloseButtonStyle.h"
 #include "answer/PopupView.h"
+#include "answer/QuietServices.h"
 #include "shared/SettingsStore.h"
 #include "windows/FloatingPanel.h"
 #include "windows/PopBarWindowHidden.h"
@@ -59,18 +60,16 @@ protected:
     FakeUrlOpener opener;
     FakeAudioFiles files;
     ManualTimers timers;
-    QStringList events;
-    DedicatedWindows windows{{
-        .windows = manager,
-        .settings = settings,
-        .screens = screens,
-        .streamer = streamer,
-        .logFeatureUsage = [this](const QString& name) { events.append(name); },
-        .speechAudio = [](const QString&, std::function<void(std::optional<QByteArray>)>) {},
-        .player = AudioPlayerServices{.urlOpener = opener, .engines = files.factory(), .timers = timers.factory()},
-        .temporaryDirectory = [this] { return temporary(); },
-        .aboutView = [] { return new QWidget; },
-    }};
+    DedicatedWindows windows{services()};
+
+private:
+    DedicatedWindowServices services()
+    {
+        DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener, temporary());
+        s.player.engines = files.factory();
+        s.player.timers = timers.factory();
+        return s;
+    }
 };
 
 TEST_F(DedicatedWindowsTest, PopupReplacesTheBarInAClosableKeyPanelThatHidesDoNotClose)

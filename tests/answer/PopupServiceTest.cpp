@@ -3,6 +3,7 @@
 #include "answer/MessageBubbles.h"
 #include "answer/OpenAIAnswerStreamer.h"
 #include "answer/PopupView.h"
+#include "answer/QuietServices.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 
 #include "ai/ServiceFixture.h"
@@ -18,15 +19,7 @@ class PopupServiceTest : public ServiceFixture {
 protected:
     std::unique_ptr<PopupView> openPopup()
     {
-        PopupServices services{
-            .streamer = streamer,
-            .settings = settings,
-            .logFeatureUsage = [](const QString&) {},
-            .speechAudio = [](const QString&, std::function<void(std::optional<QByteArray>)>) {},
-            .closePanel = [] {},
-            .player = AudioPlayerServices{.urlOpener = opener},
-        };
-        auto view = std::make_unique<PopupView>(std::move(services), QStringLiteral("Teh text"),
+        auto view = std::make_unique<PopupView>(quietPopupServices(streamer, settings, opener), QStringLiteral("Teh text"),
                                                 LLMAction(LLMAction::Kind::fixSpellingAndGrammar), false, false,
                                                 std::make_unique<CustomCodeSyntaxHighlighter>());
         view->show();

@@ -2,6 +2,7 @@
 #include "answer/MarkdownView.h"
 #include "answer/MessageBubbles.h"
 #include "answer/PopupView.h"
+#include "answer/QuietServices.h"
 #include "answer/SampleAnswer.h"
 #include "answer/CloseButtonStyle.h"
 #include "popbar/TextInputView.h"
@@ -33,14 +34,11 @@ protected:
 
     std::unique_ptr<PopupView> makeView(bool readAloudOnly = false, const QString& text = QStringLiteral("The selected text"))
     {
-        PopupServices services{
-            .streamer = streamer,
-            .settings = settings,
-            .logFeatureUsage = [this](const QString& name) { events.append(name); },
-            .speechAudio = [](const QString&, std::function<void(std::optional<QByteArray>)>) {},
-            .closePanel = [this] { ++closes; },
-            .player = AudioPlayerServices{.urlOpener = opener, .engines = files.factory(), .timers = timers.factory()},
-        };
+        PopupServices services = quietPopupServices(streamer, settings, opener);
+        services.logFeatureUsage = [this](const QString& name) { events.append(name); };
+        services.closePanel = [this] { ++closes; };
+        services.player.engines = files.factory();
+        services.player.timers = timers.factory();
         const LLMAction action = readAloudOnly ? LLMAction(LLMAction::Kind::respondToThis) : LLMAction(LLMAction::Kind::summarize);
         return std::make_unique<PopupView>(std::move(services), text, action, readAloudOnly, readAloudOnly,
                                            std::make_unique<CustomCodeSyntaxHighlighter>());

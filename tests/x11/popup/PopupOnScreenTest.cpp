@@ -4,6 +4,7 @@
 #include "answer/DedicatedWindows.h"
 #include "answer/HoverTooltipModifier.h"
 #include "answer/MessageBubbles.h"
+#include "answer/QuietServices.h"
 #include "answer/SampleAnswer.h"
 #include "app/DarkAppearance.h"
 #include "platform/qt/QtScreenInfo.h"
@@ -112,17 +113,7 @@ protected:
     WindowManager manager{settings, screens, compositor, popBarWindowHidden};
     ScriptedAnswerStreamer streamer;
     FakeUrlOpener opener;
-    DedicatedWindows windows{{
-        .windows = manager,
-        .settings = settings,
-        .screens = screens,
-        .streamer = streamer,
-        .logFeatureUsage = [](const QString&) {},
-        .speechAudio = [](const QString&, std::function<void(std::optional<QByteArray>)>) {},
-        .player = AudioPlayerServices{.urlOpener = opener},
-        .temporaryDirectory = [this] { return home.path(QString()); },
-        .aboutView = [] { return new QWidget; },
-    }};
+    DedicatedWindows windows{quietDedicatedWindowServices(manager, settings, screens, streamer, opener, home.path(QString()))};
 };
 
 TEST_F(PopupOnScreen, GrowsUpwardWhileALongAnswerStreams)
