@@ -4,20 +4,14 @@
 #include "answer/CloseButtonStyle.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
-#include "shared/SettingsStore.h"
 #include "windows/FloatingPanel.h"
-#include "windows/PopBarWindowHidden.h"
-#include "windows/WindowController.h"
-#include "windows/WindowManager.h"
 
 #include "fakes/FakeAudioEngine.h"
-#include "fakes/FakeCompositor.h"
-#include "fakes/FakeScreenInfo.h"
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/ManualProgressTimer.h"
 #include "fakes/ScriptedAnswerStreamer.h"
 #include "support/LogCapture.h"
-#include "support/TempHome.h"
+#include "windows/WindowsFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,17 +21,12 @@
 
 namespace {
 
-class DedicatedWindowsTest : public ::testing::Test {
+class DedicatedWindowsTest : public WindowsFixture {
 protected:
     DedicatedWindowsTest()
     {
         QDir().mkpath(temporary());
         screens.mouse = {500, 300};
-    }
-    ~DedicatedWindowsTest() override
-    {
-        manager.closePanel();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QString temporary() const { return home.path(QStringLiteral("tmp")); }
@@ -50,12 +39,6 @@ protected:
         return controller ? qobject_cast<View*>(controller->window()->contentView()) : nullptr;
     }
 
-    TempHome home;
-    SettingsStore settings{home.path(QStringLiteral("settings.json"))};
-    FakeScreenInfo screens;
-    FakeCompositor compositor;
-    PopBarWindowHidden popBarWindowHidden{settings};
-    WindowManager manager{settings, screens, compositor, popBarWindowHidden};
     ScriptedAnswerStreamer streamer;
     FakeUrlOpener opener;
     FakeAudioFiles files;
