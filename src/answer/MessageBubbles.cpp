@@ -202,6 +202,12 @@ void AnswerBubble::showAnswer(const QString& markdown, quint64 revision)
     showOnly(m_markdown);
 }
 
+void AnswerBubble::finishAnswer(const QString& markdown)
+{
+    if (m_markdown && m_markdown->isVisibleTo(this))
+        m_markdown->finishMarkdown(markdown);
+}
+
 void AnswerBubble::setIncomplete(const QString& message)
 {
     m_incomplete->setText(message.isEmpty() ? QString() : tr("The answer is incomplete: %1").arg(message));

@@ -112,7 +112,7 @@ PopupView::PopupView(PopupServices services, const QString& text, const LLMActio
 
     connect(m_conversation.get(), &PopupConversation::answerChanged, this, &PopupView::scheduleFrame);
     connect(m_conversation.get(), &PopupConversation::messagesChanged, this, &PopupView::scheduleFrame);
-    connect(m_conversation.get(), &PopupConversation::answerEnded, this, &PopupView::scheduleFrame);
+    connect(m_conversation.get(), &PopupConversation::answerEnded, this, &PopupView::finishAnswer);
     connect(m_conversation.get(), &PopupConversation::followUpInputShown, this, [this] {
         m_followUpRow->show();
         m_followUpDivider->show();
@@ -293,8 +293,11 @@ void PopupView::addMissingRows()
     if (count <= m_rowCount)
         return;
     // The answer that was the last one takes its final text before the new rows come.
-    if (m_rowCount > 0)
+    if (m_rowCount > 0) {
         renderAnswer(m_rowCount - 1);
+        if (AnswerBubble* previous = m_answerBubbles.value(m_conversation->messageId(m_rowCount - 1)))
+            previous->finishAnswer(m_conversation->messageContent(m_rowCount - 1));
+    }
     for (qsizetype i = m_rowCount; i < count; ++i) {
         QWidget* row;
         if (m_conversation->messageRole(i) == MessageRole::user) {
@@ -312,6 +315,14 @@ void PopupView::addMissingRows()
     }
     m_rowCount = count;
     updatePlayButtons();
+}
+
+void PopupView::finishAnswer(const QUuid& id)
+{
+    renderFrame();
+    const qsizetype last = m_conversation->messageCount() - 1;
+    if (AnswerBubble* bubble = m_answerBubbles.value(id); bubble && m_conversation->messageId(last) == id)
+        bubble->finishAnswer(m_conversation->messageContent(last));
 }
 
 void PopupView::renderAnswer(qsizetype index)

@@ -99,6 +99,7 @@ private:
     void scheduleFrame();
     void addMissingRows();
     void renderAnswer(qsizetype index);
+    void finishAnswer(const QUuid& id);
     void measureAndScroll();
     void updatePlayerRow();
     void updatePlayButtons();

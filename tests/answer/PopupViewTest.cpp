@@ -93,6 +93,19 @@ TEST_F(PopupViewTest, ShowsTheWaitingRowThenTheStreamedMarkdown)
     EXPECT_TRUE(view->followUpRow()->isVisible());
 }
 
+TEST_F(PopupViewTest, AReferenceLinkDefinedAfterItsUseWorksOnceTheAnswerEnds)
+{
+    auto view = makeView();
+    view->show();
+    send(*view, 0, QStringLiteral("See [the docs][d].\n\nMore text.\n\n[d]: https://example.com/docs\n"));
+    MarkdownView* markdown = lastBubble(*view)->markdownView();
+    EXPECT_FALSE(markdown->toHtml().contains(QStringLiteral("https://example.com/docs")));
+    streamer.requests[0].finish();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(markdown->toHtml().contains(QStringLiteral("href=\"https://example.com/docs\"")));
+    EXPECT_EQ(markdown->toPlainText(), QStringLiteral("See the docs.\nMore text."));
+}
+
 TEST_F(PopupViewTest, MessageAreaFollowsTheContentUpTo600)
 {
     auto view = makeView();
@@ -150,7 +163,7 @@ TEST_F(PopupViewTest, AFailureBeforeAnyPieceReplacesTheWaitingRow)
     auto view = makeView();
     view->show();
     streamer.requests[0].fail(QStringLiteral("Incorrect API key provided"));
-    nextFrame(*view);
+    QCoreApplication::processEvents(); // the end of a request is drawn at once
     bool shown = false;
     for (QLabel* label : lastBubble(*view)->findChildren<QLabel*>())
         shown |= label->isVisible() && label->text().contains(QStringLiteral("Incorrect API key provided"));
