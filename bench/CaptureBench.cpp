@@ -1,15 +1,8 @@
 // The capture against a real program on the X server: route A (selection to text, through the
 // accessibility bus), route B through the target's copy (clipboard saved and restored), and the
 // whole capture on each route. Run it where scripts/test.sh runs the X11 tests.
-#include "capture/Accessibility.h"
-#include "capture/SelectionCapture.h"
-#include "platform/x11/AtSpiClient.h"
-#include "platform/x11/X11AccessibilityBackend.h"
-#include "platform/x11/X11AppIdentity.h"
-#include "platform/x11/X11Clipboard.h"
-#include "platform/x11/X11KeySynthesizer.h"
-#include "platform/x11/X11SelectionReader.h"
 #include "shared/SettingsStore.h"
+#include "x11/target/X11SelectionServices.h"
 #include "x11/target/X11TestPrograms.h"
 
 #include <QApplication>
@@ -28,23 +21,16 @@ struct Setup {
         target.setText(QStringLiteral("A selection to read back — with ü, ж and 中文, as in the tests."));
         target.focus(QStringLiteral("editor"));
         dragSelect(target.point(0), target.point(40));
-        if (!QTest::qWaitFor([this] { return accessibility.focusedElementSupportsSelectedText(); }, 5000))
+        if (!QTest::qWaitFor([this] { return services.accessibility.focusedElementSupportsSelectedText(); }, 5000))
             qWarning("The target did not appear on the accessibility bus");
         // Someone else's PRIMARY selection, so that route B has to make the target copy.
         QGuiApplication::clipboard()->setText(QStringLiteral("elsewhere"), QClipboard::Selection);
-        source = identity.frontmostApplication();
+        source = services.identity.frontmostApplication();
     }
 
     QTemporaryDir home;
     SettingsStore settings{home.filePath(QStringLiteral("settings.json"))};
-    AtSpiClient atSpi;
-    X11AccessibilityBackend backend{atSpi};
-    X11KeySynthesizer keys;
-    X11Clipboard clipboard;
-    Accessibility accessibility{backend, keys, clipboard};
-    X11AppIdentity identity;
-    X11SelectionReader reader{atSpi, clipboard};
-    SelectionCapture capture{accessibility, identity, reader, settings};
+    X11SelectionServices services{settings};
     TargetProgram target;
     FrontmostApplication source;
 };
@@ -54,7 +40,7 @@ Setup* g_setup = nullptr;
 void BM_RouteA_SelectionToText(benchmark::State& state)
 {
     for (auto _ : state) {
-        const SelectionReadResult read = g_setup->reader.readSelectedText(g_setup->source);
+        const SelectionReadResult read = g_setup->services.reader.readSelectedText(g_setup->source);
         if (!read.text || read.text->size() != 40)
             state.SkipWithError("route A did not read the selection");
         benchmark::DoNotOptimize(read);
@@ -65,7 +51,7 @@ BENCHMARK(BM_RouteA_SelectionToText)->Unit(benchmark::kMillisecond)->Repetitions
 void BM_RouteB_CopyAndRestore(benchmark::State& state)
 {
     for (auto _ : state) {
-        const std::optional<QString> text = g_setup->reader.copySelectedText(g_setup->source);
+        const std::optional<QString> text = g_setup->services.reader.copySelectedText(g_setup->source);
         if (!text || text->size() != 40)
             state.SkipWithError("route B did not copy the selection");
     }
@@ -76,7 +62,7 @@ void BM_Capture(benchmark::State& state)
 {
     const std::optional<bool> hint = state.range(0) ? std::optional<bool>(true) : std::nullopt;
     for (auto _ : state) {
-        const std::optional<SelectedTextContext> context = g_setup->capture.captureHere(hint);
+        const std::optional<SelectedTextContext> context = g_setup->services.capture.captureHere(hint);
         if (!context || context->Text.size() != 40)
             state.SkipWithError("the capture did not read the selection");
     }
