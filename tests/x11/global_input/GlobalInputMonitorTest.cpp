@@ -117,20 +117,27 @@ TEST_F(GlobalInputMonitorTest, DropsInputAimedAtOwnWindows)
     settle();
     events.clear();
 
+    // The window manager may place the window elsewhere than asked: aim at where it really is.
+    const QRect frame = window.frameGeometry();
+    const auto at = [](QPoint point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
+    const QPoint inside = frame.center();
+    const QPoint beyond = frame.bottomRight() + QPoint(150, 150);
+    const QPoint before = frame.topLeft() - QPoint(150, 150);
+
     // Moves and scrolls over the window, and a drag that begins in it and ends outside, are its own.
-    xdotool({"mousemove", "600", "600"});
-    xdotool({"mousemove", "610", "610"});
+    xdotool(QStringList{"mousemove"} + at(inside));
+    xdotool(QStringList{"mousemove"} + at(inside + QPoint(10, 10)));
     xdotool({"click", "4"});
     xdotool({"mousedown", "1"});
-    xdotool({"mousemove", "900", "900"});
+    xdotool(QStringList{"mousemove"} + at(beyond));
     xdotool({"mouseup", "1"});
     settle();
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(events.empty()) << "window at " << frame.x() << "," << frame.y();
 
     // A drag that begins outside goes to the other program even when it ends over the window.
-    xdotool({"mousemove", "300", "300"});
+    xdotool(QStringList{"mousemove"} + at(before));
     xdotool({"mousedown", "1"});
-    xdotool({"mousemove", "600", "600"});
+    xdotool(QStringList{"mousemove"} + at(inside));
     xdotool({"mouseup", "1"});
     ASSERT_TRUE(QTest::qWaitFor([this] { return events.size() >= 3; }, 5000));
     EXPECT_EQ(events, (std::vector<GlobalEvent>{moved(), dragged(), {EventType::LeftMouseUp, KeyCode::None, 0}}));
