@@ -6,7 +6,7 @@
 
 // The installed desktop files, by the names a window may carry: each desktop-file id ("firefox-esr",
 // "org.gnome.TextEditor") and each StartupWMClass. Read once; earlier folders win, as the XDG
-// specification orders them.
+// base-directory rules order them.
 class DesktopFileIndex {
 public:
     // Reads the "applications" folders of $XDG_DATA_HOME and $XDG_DATA_DIRS.
