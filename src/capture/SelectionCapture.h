@@ -1,0 +1,47 @@
+#pragma once
+
+#include "capture/SelectedTextContext.h"
+
+#include <QFuture>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class Accessibility;
+class AppIdentity;
+class SelectionReader;
+class SettingsStore;
+
+// Reads what the user selected in the application that holds the focus, with a little context.
+class SelectionCapture {
+public:
+    using Wait = std::function<void(std::chrono::milliseconds)>;
+
+    SelectionCapture(Accessibility& accessibility, AppIdentity& identity, SelectionReader& reader,
+                     SettingsStore& settings, Wait wait = sleepFor);
+
+    // The instance start-up installed with the real implementations.
+    static SelectionCapture& shared();
+    static void setShared(SelectionCapture* instance);
+
+    // Runs the capture on the shared thread pool. `selectedTextHint`: whether the element focused
+    // at the gesture's first drag offered the selected text (none when not probed). The result is
+    // none when the capture is refused; get it back on the GUI thread with
+    // `future.then(context, handler)`.
+    QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint);
+
+    // The capture itself, on the calling thread (never the GUI thread: it waits on other programs).
+    std::optional<SelectedTextContext> captureHere(std::optional<bool> selectedTextHint);
+
+    QString frontmostBundleIdentifier();
+
+    static void sleepFor(std::chrono::milliseconds duration);
+
+private:
+    Accessibility& m_accessibility;
+    AppIdentity& m_identity;
+    SelectionReader& m_reader;
+    SettingsStore& m_settings;
+    Wait m_wait;
+};

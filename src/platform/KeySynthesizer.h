@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/WindowId.h"
+
+#include <chrono>
+#include <cstdint>
+
+// Synthesised keyboard input into the window that holds the keyboard focus. Blocks its thread for
+// the holds it is given: call it from a worker thread, one insertion at a time.
+class KeySynthesizer {
+public:
+    virtual ~KeySynthesizer() = default;
+
+    // Brings `window` to the front with the keyboard focus; true once it has the focus (bounded wait).
+    virtual bool activateWindow(WindowId window) = 0;
+
+    // Types one character, held down for `hold`, whatever the keyboard layout offers.
+    virtual void typeCharacter(char32_t character, std::chrono::milliseconds hold) = 0;
+
+    // Shift with Return: a line break that does not send or submit.
+    virtual void pressShiftReturn() = 0;
+
+    // A key chord in the system's vocabulary (KeyboardVocabulary.h): `keyCode` held for `hold` with
+    // the modifiers of `modifierFlags`.
+    virtual void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) = 0;
+
+    // Ends a run of typeCharacter calls: puts back whatever the typing changed in the keyboard setup.
+    virtual void finishTyping() = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Terminal emulators, recognised by their application identity. They need other key chords than
+// ordinary applications: Ctrl+C interrupts the program that runs in them.
+namespace TerminalEmulators {
+
+// Whether `bundleID` names a terminal emulator.
+bool isTerminal(const QString& bundleID);
+
+// Whether the terminal copies with Ctrl+Shift+C and pastes with Ctrl+Shift+V. xterm and its kin do
+// not: there Ctrl+Shift+C is an interrupt, so no copy chord may be sent.
+bool hasClipboardChords(const QString& bundleID);
+
+} // namespace TerminalEmulators

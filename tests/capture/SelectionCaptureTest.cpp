@@ -1,0 +1,205 @@
+#include "capture/Accessibility.h"
+#include "capture/SelectionCapture.h"
+#include "fakes/FakeAccessibilityBackend.h"
+#include "fakes/FakeAppIdentity.h"
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakeKeySynthesizer.h"
+#include "fakes/FakeSelectionReader.h"
+#include "shared/SettingsKeys.h"
+#include "shared/SettingsStore.h"
+#include "support/LogCapture.h"
+#include "support/TempHome.h"
+
+#include <QJsonArray>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Sets or clears the sandbox variable for one test.
+class SandboxVariable {
+public:
+    explicit SandboxVariable(bool set)
+    {
+        if (set)
+            qputenv("APP_SANDBOX_CONTAINER_ID", "");
+        else
+            qunsetenv("APP_SANDBOX_CONTAINER_ID");
+    }
+    ~SandboxVariable() { qunsetenv("APP_SANDBOX_CONTAINER_ID"); }
+};
+
+class SelectionCaptureTest : public ::testing::Test {
+protected:
+    std::optional<SelectedTextContext> capture(std::optional<bool> hint) { return selectionCapture.captureHere(hint); }
+
+    TempHome home;
+    SettingsStore settings{home.path(QStringLiteral("settings.json"))};
+    FakeJournal journal;
+    FakeAccessibilityBackend backend;
+    FakeKeySynthesizer keys{journal};
+    FakeClipboard clipboard{journal};
+    Accessibility accessibility{backend, keys, clipboard};
+    FakeAppIdentity identity;
+    FakeSelectionReader reader;
+    QList<std::chrono::milliseconds> waits;
+    SelectionCapture selectionCapture{accessibility, identity, reader, settings,
+                                      [this](std::chrono::milliseconds wait) { waits.append(wait); }};
+};
+
+TEST_F(SelectionCaptureTest, RefusesWithoutTrustExcludedOrOwnApplication)
+{
+    struct Case {
+        const char* name;
+        bool trusted;
+        QJsonValue excluded;
+        QString bundleID;
+        bool refused;
+    };
+    const QString editor = QStringLiteral("org.example.Editor");
+    const QList<Case> cases{
+        {"trusted, nothing excluded", true, QJsonValue(), editor, false},
+        {"not trusted", false, QJsonValue(), editor, true},
+        {"excluded", true, QJsonArray{QStringLiteral("other"), editor}, editor, true},
+        {"excluded in another letter case", true, QJsonArray{QStringLiteral("org.example.editor")}, editor, false},
+        {"setting not a list", true, QJsonValue(editor), editor, false},
+        {"setting not a list of texts", true, QJsonArray{editor, 3}, editor, false},
+        {"own application", true, QJsonValue(), QStringLiteral("quillmothai"), true},
+        {"no application found", true, QJsonValue(), QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.trusted = c.trusted;
+        settings.setValue(PlainSettings::ExcludedApps, c.excluded);
+        identity.frontmost.bundleID = c.bundleID;
+        reader.calls.clear();
+
+        const std::optional<SelectedTextContext> context = capture(std::nullopt);
+
+        EXPECT_EQ(context.has_value(), !c.refused);
+        EXPECT_EQ(reader.calls.isEmpty(), c.refused) << "a refused capture reads nothing";
+        if (context) {
+            EXPECT_EQ(context->BundleID, c.bundleID);
+        }
+    }
+}
+
+TEST_F(SelectionCaptureTest, ChoosesTheRouteByHintAndSandbox)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> hint;
+        bool sandboxed;
+        QString route;
+        QString text;
+    };
+    const QList<Case> cases{
+        {"hint true", true, false, QStringLiteral("A"), QStringLiteral("read directly")},
+        {"hint false", false, false, QStringLiteral("B"), QStringLiteral("copied")},
+        {"hint unset", std::nullopt, false, QStringLiteral("B"), QStringLiteral("copied")},
+        {"hint true in a sandbox", true, true, QStringLiteral("B"), QStringLiteral("copied")},
+        {"hint unset in a sandbox", std::nullopt, true, QStringLiteral("B"), QStringLiteral("copied")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SandboxVariable sandbox(c.sandboxed);
+        reader.calls.clear();
+        waits.clear();
+
+        const std::optional<SelectedTextContext> context = capture(c.hint);
+
+        ASSERT_TRUE(context);
+        EXPECT_EQ(reader.calls, QStringList{c.route + QStringLiteral(" org.example.Editor")});
+        const QList<std::chrono::milliseconds> expectedWaits =
+            c.route == QStringLiteral("B") ? QList<std::chrono::milliseconds>{100ms} : QList<std::chrono::milliseconds>{};
+        EXPECT_EQ(waits, expectedWaits) << "only the copy route waits first";
+        EXPECT_EQ(context->Text, c.text);
+    }
+}
+
+TEST_F(SelectionCaptureTest, NothingReadGivesAContextWithEmptyText)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> hint;
+        SelectionReadResult routeA;
+        std::optional<QString> routeB;
+        bool logsFailure;
+    };
+    const QList<Case> cases{
+        {"copy gave nothing", std::nullopt, {}, std::nullopt, false},
+        {"direct read gave nothing", true, {false, std::nullopt}, QStringLiteral("unused"), false},
+        {"direct read failed", true, {true, QStringLiteral("ignored")}, QStringLiteral("unused"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.routeA = c.routeA;
+        reader.routeB = c.routeB;
+        LogCapture log;
+
+        const std::optional<SelectedTextContext> context = capture(c.hint);
+
+        ASSERT_TRUE(context) << "a capture that reached the reader always gives a context";
+        EXPECT_TRUE(context->Text.isEmpty());
+        EXPECT_EQ(context->BundleID, QStringLiteral("org.example.Editor"));
+        EXPECT_TRUE(context->URLs.isEmpty());
+        EXPECT_EQ(log.contains(QStringLiteral("[INFO] couldn't get the selected text")), c.logsFailure);
+    }
+}
+
+TEST_F(SelectionCaptureTest, FillsLinksAndAddressAndLeavesTheNeverFilledFieldsEmpty)
+{
+    reader.routeB = QStringLiteral("See https://example.org and https://example.org, or mail me at ann@example.com.\n"
+                                   "Old office: 12 Baker Street, London NW1 6XE. New office: 1600 Amphitheatre Parkway, "
+                                   "Mountain View, CA 94043.");
+
+    const std::optional<SelectedTextContext> context = capture(std::nullopt);
+
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->Text, *reader.routeB);
+    QStringList links = context->URLs;
+    links.sort();
+    EXPECT_EQ(links, (QStringList{QStringLiteral("ann@example.com"), QStringLiteral("https://example.org")}));
+    EXPECT_EQ(context->Address, QStringLiteral("1600 Amphitheatre Parkway, Mountain View, CA 94043"));
+    EXPECT_TRUE(context->WebPageURL.isEmpty());
+    EXPECT_FALSE(context->Editable);
+    EXPECT_EQ(context->SelfBundleID, SelectedTextContext::defaultValue().SelfBundleID);
+}
+
+TEST_F(SelectionCaptureTest, RecordsTheSourceForInsertionOnlyWhenAContextIsMade)
+{
+    identity.frontmost = {QStringLiteral("org.example.Editor"), 0x400001};
+    ASSERT_TRUE(capture(true));
+    EXPECT_EQ(accessibility.insertionTarget(), identity.frontmost);
+
+    const FrontmostApplication before = identity.frontmost;
+    identity.frontmost = {QStringLiteral("quillmothai"), 0x500001};
+    ASSERT_FALSE(capture(true));
+    EXPECT_EQ(accessibility.insertionTarget(), before) << "a refused capture leaves the target alone";
+}
+
+TEST_F(SelectionCaptureTest, RunsOffTheGuiThreadAndHandsTheResultBack)
+{
+    QThread* readerThread = nullptr;
+    SelectionCapture threaded{accessibility, identity, reader, settings,
+                              [&](std::chrono::milliseconds) { readerThread = QThread::currentThread(); }};
+    std::optional<SelectedTextContext> result;
+    QThread* resultThread = nullptr;
+    QObject context;
+
+    threaded.capture(std::nullopt).then(&context, [&](std::optional<SelectedTextContext> captured) {
+        resultThread = QThread::currentThread();
+        result = std::move(captured);
+    });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
+    EXPECT_NE(readerThread, QThread::currentThread());
+    EXPECT_EQ(resultThread, QThread::currentThread());
+    EXPECT_EQ(result->Text, QStringLiteral("copied"));
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "fakes/FakeJournal.h"
+#include "platform/KeySynthesizer.h"
+
+#include <QString>
+
+// Writes every synthesised key into the journal, in a compact form: "type é 5", "chord 9 100000 50".
+class FakeKeySynthesizer final : public KeySynthesizer {
+public:
+    explicit FakeKeySynthesizer(FakeJournal& journal) : m_journal(journal) {}
+
+    bool activateWindow(WindowId window) override
+    {
+        m_journal.add(QStringLiteral("activate %1").arg(window, 0, 16));
+        return activates;
+    }
+    void typeCharacter(char32_t character, std::chrono::milliseconds hold) override
+    {
+        m_journal.add(QStringLiteral("type %1 %2").arg(QString::fromUcs4(&character, 1)).arg(hold.count()));
+    }
+    void pressShiftReturn() override { m_journal.add(QStringLiteral("shift-return")); }
+    void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) override
+    {
+        m_journal.add(QStringLiteral("chord %1 %2 %3").arg(keyCode).arg(modifierFlags, 0, 16).arg(hold.count()));
+    }
+    void finishTyping() override { m_journal.add(QStringLiteral("finish")); }
+
+    bool activates = true;
+
+private:
+    FakeJournal& m_journal;
+};
