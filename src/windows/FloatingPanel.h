@@ -1,0 +1,31 @@
+#pragma once
+
+#include "windows/HostingWindow.h"
+
+#include <optional>
+
+// A borderless panel floating above normal windows. It takes the keyboard focus only when made with
+// `key` true: the bar must leave the focus with the application whose text is selected. Its size
+// follows the hosted view and it grows upward, keeping its lower-left corner where it was placed.
+class FloatingPanel : public HostingWindow {
+    Q_OBJECT
+public:
+    // `translucent`: whether the desktop composites translucent windows; otherwise the panel is opaque.
+    FloatingPanel(bool key, bool main, bool translucent);
+
+    bool key() const { return m_key; }
+    bool main() const { return m_main; }
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void fitContentKeepingLowerEdge();
+
+    bool m_key;
+    bool m_main;
+    std::optional<QPoint> m_dragOffset;
+};

@@ -1,0 +1,25 @@
+#include "windows/HostingWindow.h"
+
+#include <QVBoxLayout>
+
+HostingWindow::HostingWindow(Qt::WindowFlags flags)
+    : QWidget(nullptr, flags)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void HostingWindow::setContentView(QWidget* view)
+{
+    if (m_content == view)
+        return;
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = view;
+    if (view)
+        layout()->addWidget(view);
+}

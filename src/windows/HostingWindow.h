@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// A top-level window whose whole content is one hosted view.
+class HostingWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HostingWindow(Qt::WindowFlags flags = {});
+
+    QWidget* contentView() const { return m_content; }
+
+    // Hosts `view` (the window takes it over), or nothing. The view held before is hidden at once and
+    // deleted when control returns to the event loop: it may be the very view whose action asked for
+    // the change.
+    void setContentView(QWidget* view);
+
+private:
+    QPointer<QWidget> m_content;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "windows/WindowType.h"
+
+#include <QObject>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+
+class HostingWindow;
+class ScreenInfo;
+
+// Holds one panel or window of the window manager. Controllers are shared: the last holder letting go
+// releases it, which runs `onClose` and empties its window (see make()).
+class WindowController : public QObject {
+    Q_OBJECT
+public:
+    // The controller owns `window`.
+    static std::shared_ptr<WindowController> make(HostingWindow* window, WindowType type, const ScreenInfo& screens);
+    ~WindowController() override;
+
+    HostingWindow* window() const { return m_window; }
+    WindowType type() const { return m_type; }
+
+    // Run once, when the controller is released.
+    std::function<void()> onClose;
+
+    // The window's frame in desktop coordinates.
+    QRectF frame() const;
+
+    // Puts the window next to the pointer, on the screen under it: centred horizontally on the
+    // pointer and kept inside the visible frame, its lower edge 18 points above the pointer, or 48
+    // below it when that would be above the visible frame. Off every screen, nothing moves.
+    void positionNearMouse();
+
+    // Brings the window to the front; it takes the keyboard focus only if it is allowed to.
+    void showWindow();
+    void close();
+
+signals:
+    // The window is closing, whoever closed it.
+    void windowWillClose();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WindowController(HostingWindow* window, WindowType type, const ScreenInfo& screens);
+    void release();
+
+    HostingWindow* m_window;
+    WindowType m_type;
+    const ScreenInfo& m_screens;
+};

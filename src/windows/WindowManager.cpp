@@ -1,0 +1,151 @@
+#include "windows/WindowManager.h"
+
+#include "onboarding/OnboardingContainerView.h"
+#include "platform/Compositor.h"
+#include "platform/Installed.h"
+#include "platform/MainQueue.h"
+#include "platform/ScreenInfo.h"
+#include "shared/SettingsKeys.h"
+#include "shared/SettingsStore.h"
+#include "windows/ApplicationDelegate.h"
+#include "windows/FloatingPanel.h"
+#include "windows/PopBarWindowHidden.h"
+#include "windows/WindowController.h"
+
+#include <QPointer>
+
+#include <optional>
+
+WindowManager::WindowManager(SettingsStore& settings, const ScreenInfo& screens, const Compositor& compositor,
+                             PopBarWindowHidden& popBarWindowHidden, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_screens(screens)
+    , m_compositor(compositor)
+    , m_popBarWindowHidden(popBarWindowHidden)
+{
+}
+
+WindowManager::~WindowManager() = default;
+
+WindowManager& WindowManager::shared()
+{
+    static auto* manager = new WindowManager(SettingsStore::shared(), Installed<ScreenInfo>::get(),
+                                             Installed<Compositor>::get(), PopBarWindowHidden::shared());
+    return *manager;
+}
+
+void WindowManager::showInPanel(QWidget* view, WindowType type, bool key)
+{
+    present(makePanel(view, type, key));
+}
+
+void WindowManager::showInPanelWithOnClose(QWidget* view, WindowType type, std::function<void()> onClose, bool key)
+{
+    const auto controller = makePanel(view, type, key);
+    controller->onClose = std::move(onClose);
+    present(controller);
+}
+
+std::shared_ptr<WindowController> WindowManager::makePanel(QWidget* view, WindowType type, bool key)
+{
+    auto* panel = new FloatingPanel(key, key, m_compositor.offersTranslucency());
+    const auto controller = WindowController::make(panel, type, m_screens);
+    panel->setContentView(view);
+    panel->resize(panel->sizeHint());
+    controller->positionNearMouse();
+    return controller;
+}
+
+void WindowManager::present(const std::shared_ptr<WindowController>& controller)
+{
+    closeCurrent();
+    controller->showWindow();
+    m_windowCtr = controller;
+    observeClose(controller);
+}
+
+void WindowManager::observeClose(const std::shared_ptr<WindowController>& controller)
+{
+    QObject::disconnect(m_notificationObserver);
+    m_notificationObserver = connect(controller.get(), &WindowController::windowWillClose, this,
+                                     [this] { m_windowCtr.reset(); });
+}
+
+bool WindowManager::hidePopBar(HideMode mode)
+{
+    const auto controller = m_windowCtr;
+    if (!controller)
+        return false;
+    if (mode != HideMode::force && controller->type() == WindowType::Closable)
+        return false;
+    m_popBarWindowHidden.setIsHidden(true);
+    return closeIfMouseOutside(mode, controller);
+}
+
+bool WindowManager::closeIfMouseOutside(HideMode mode, const std::shared_ptr<WindowController>& controller)
+{
+    std::optional<QRectF> keepZone;
+    if (mode == HideMode::expanded)
+        keepZone = controller->frame().adjusted(-100, -100, 100, 100);
+    else if (mode == HideMode::original)
+        keepZone = controller->frame();
+    if (keepZone && pointInRect(m_screens.mouseLocation(), *keepZone))
+        return false;
+
+    controller->window()->setContentView(nullptr);
+    controller->close();
+    // Only the current panel is forgotten: a stale controller must not take the current one with it.
+    if (m_windowCtr == controller)
+        m_windowCtr.reset();
+    return true;
+}
+
+void WindowManager::closePanel()
+{
+    closeCurrent();
+}
+
+void WindowManager::closeCurrent()
+{
+    const auto previous = m_windowCtr;
+    if (!previous)
+        return;
+    previous->window()->setContentView(nullptr);
+    previous->close();
+    m_windowCtr.reset();
+}
+
+void WindowManager::showOnboardingWindow()
+{
+    QPointer<WindowManager> manager(this);
+    auto* container = new OnboardingContainerView(m_settings, false, [manager] {
+        MainQueue::post([manager] {
+            if (manager)
+                manager->finishOnboarding();
+        });
+    });
+
+    auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                     | Qt::WindowCloseButtonHint);
+    window->setWindowTitle(tr("Welcome to QuillmothAI"));
+    window->setContentView(container);
+    window->setFixedSize(600, 800);
+    const QList<ScreenFrames> screens = m_screens.screens();
+    if (!screens.isEmpty()) {
+        const QRectF visible = screens.first().visibleFrame;
+        const QRectF centred(visible.center() - QPointF(300, 400), QSizeF(600, 800));
+        window->move(m_screens.coordinates().toQt(centred).topLeft().toPoint());
+    }
+
+    // Whatever was shown before is closed rather than left on screen, empty and out of reach.
+    present(WindowController::make(window, WindowType::Closable, m_screens));
+}
+
+void WindowManager::finishOnboarding()
+{
+    m_settings.set(Keys::hasCompletedOnboarding, true);
+    closeCurrent();
+    if (m_appDelegate)
+        m_appDelegate->checkAccessibilityAndStartMonitoring();
+}

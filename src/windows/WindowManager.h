@@ -1,0 +1,62 @@
+#pragma once
+
+#include "windows/HideMode.h"
+#include "windows/WindowType.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class ApplicationDelegate;
+class Compositor;
+class PopBarWindowHidden;
+class ScreenInfo;
+class SettingsStore;
+class WindowController;
+
+// The single owner of the one panel or window shown at a time: it builds each panel, places it by the
+// pointer, closes the one shown before, forgets it when it closes, and hides it on request.
+// GUI thread only.
+class WindowManager : public QObject {
+    Q_OBJECT
+public:
+    WindowManager(SettingsStore& settings, const ScreenInfo& screens, const Compositor& compositor,
+                  PopBarWindowHidden& popBarWindowHidden, QObject* parent = nullptr);
+    ~WindowManager() override;
+
+    static WindowManager& shared();
+
+    // Set once at start-up; reached when onboarding ends.
+    ApplicationDelegate* appDelegate() const { return m_appDelegate; }
+    void setAppDelegate(ApplicationDelegate* delegate) { m_appDelegate = delegate; }
+
+    // The controller of the current panel or window; none when nothing is shown.
+    std::shared_ptr<WindowController> windowCtr() const { return m_windowCtr; }
+
+    virtual void showOnboardingWindow();
+    // Hides the current panel as `mode` says; true when it was closed. A `Closable` panel yields
+    // only to "force".
+    virtual bool hidePopBar(HideMode mode);
+    // Shows `view` (taken over) in a new floating panel by the pointer, closing the panel shown before.
+    virtual void showInPanel(QWidget* view, WindowType type, bool key);
+    virtual void showInPanelWithOnClose(QWidget* view, WindowType type, std::function<void()> onClose, bool key);
+    virtual bool closeIfMouseOutside(HideMode mode, const std::shared_ptr<WindowController>& controller);
+
+    void closePanel();
+    void finishOnboarding();
+
+private:
+    std::shared_ptr<WindowController> makePanel(QWidget* view, WindowType type, bool key);
+    void present(const std::shared_ptr<WindowController>& controller);
+    void observeClose(const std::shared_ptr<WindowController>& controller);
+    void closeCurrent();
+
+    SettingsStore& m_settings;
+    const ScreenInfo& m_screens;
+    const Compositor& m_compositor;
+    PopBarWindowHidden& m_popBarWindowHidden;
+    ApplicationDelegate* m_appDelegate = nullptr;
+    QMetaObject::Connection m_notificationObserver;
+    std::shared_ptr<WindowController> m_windowCtr;
+};

@@ -1,0 +1,178 @@
+#include "windows/FloatingPanel.h"
+#include "shared/SettingsKeys.h"
+#include "windows/WindowsFixture.h"
+
+#include <QPointer>
+
+namespace {
+
+struct HideCase {
+    const char* name;
+    HideMode mode;
+    QPointF pointerFromFrameOrigin; // the bar's frame is (400, 300, 300, 40)
+    bool closes;
+};
+
+class HideRules : public WindowsFixture, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(HideRules, KeepZoneDecides)
+{
+    const HideCase& c = GetParam();
+    const auto bar = showBarAt(400, 300);
+    ASSERT_EQ(bar->frame(), QRectF(400, 300, 300, 40));
+    QPointer<QWidget> view = bar->window()->contentView();
+
+    screens.mouse = QPointF(400, 300) + c.pointerFromFrameOrigin;
+    EXPECT_EQ(manager.hidePopBar(c.mode), c.closes);
+    EXPECT_TRUE(popBarWindowHidden.isHidden()) << "set by every hide that finds a bar, closing it or not";
+    EXPECT_EQ(manager.windowCtr() == nullptr, c.closes);
+    EXPECT_EQ(bar->window()->isVisible(), !c.closes);
+    flushDeletes();
+    EXPECT_EQ(view.isNull(), c.closes) << "a closed panel lets its view go";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BarAt400By300, HideRules,
+    ::testing::Values(HideCase{"Expanded99PointsLeftStays", HideMode::expanded, {-99, 20}, false},
+                      HideCase{"ExpandedOnKeepZoneLeftEdgeStays", HideMode::expanded, {-100, 20}, false},
+                      HideCase{"ExpandedOnKeepZoneBottomEdgeStays", HideMode::expanded, {150, -100}, false},
+                      HideCase{"ExpandedOnKeepZoneRightEdgeCloses", HideMode::expanded, {400, 20}, true},
+                      HideCase{"ExpandedOnKeepZoneTopEdgeCloses", HideMode::expanded, {150, 140}, true},
+                      HideCase{"ExpandedFarAwayCloses", HideMode::expanded, {900, 500}, true},
+                      HideCase{"OriginalInsideStays", HideMode::original, {150, 20}, false},
+                      HideCase{"OriginalOnLeftEdgeStays", HideMode::original, {0, 0}, false},
+                      HideCase{"OriginalOnRightEdgeCloses", HideMode::original, {300, 20}, true},
+                      HideCase{"OriginalJustOutsideCloses", HideMode::original, {-1, 20}, true},
+                      HideCase{"ForceInsideCloses", HideMode::force, {150, 20}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowsFixture, HideWithoutPanelDoesNothing)
+{
+    popBarWindowHidden.setIsHidden(false);
+    for (HideMode mode : {HideMode::expanded, HideMode::original, HideMode::force})
+        EXPECT_FALSE(manager.hidePopBar(mode));
+    EXPECT_FALSE(popBarWindowHidden.isHidden());
+}
+
+TEST_F(WindowsFixture, ClosablePanelYieldsOnlyToForce)
+{
+    const auto popup = showBarAt(400, 300, WindowType::Closable);
+    popBarWindowHidden.setIsHidden(false);
+    screens.mouse = {1200, 800};
+    EXPECT_FALSE(manager.hidePopBar(HideMode::expanded));
+    EXPECT_FALSE(manager.hidePopBar(HideMode::original));
+    EXPECT_FALSE(popBarWindowHidden.isHidden());
+    EXPECT_EQ(manager.windowCtr(), popup);
+    EXPECT_TRUE(popup->window()->isVisible());
+
+    screens.mouse = {450, 310};
+    EXPECT_TRUE(manager.hidePopBar(HideMode::force));
+    EXPECT_TRUE(popBarWindowHidden.isHidden());
+    EXPECT_EQ(manager.windowCtr(), nullptr);
+    EXPECT_FALSE(popup->window()->isVisible());
+}
+
+TEST_F(WindowsFixture, NewPanelClosesThePreviousOneFirst)
+{
+    screens.mouse = {500, 300};
+    manager.showInPanel(viewOfSize(500, 300), WindowType::Closable, true);
+    const auto popup = manager.windowCtr();
+    QPointer<QWidget> popupView = popup->window()->contentView();
+
+    manager.showInPanel(viewOfSize(300, 40), WindowType::Transparent, false);
+    const auto bar = manager.windowCtr();
+    ASSERT_NE(bar, popup);
+    EXPECT_FALSE(popup->window()->isVisible());
+    EXPECT_EQ(popup->window()->contentView(), nullptr);
+    EXPECT_TRUE(bar->window()->isVisible());
+    flushDeletes();
+    EXPECT_TRUE(popupView.isNull());
+
+    // The replaced panel's close observer no longer reaches the manager.
+    popup->window()->close();
+    EXPECT_EQ(manager.windowCtr(), bar);
+}
+
+TEST_F(WindowsFixture, ClosingTheWindowItselfForgetsIt)
+{
+    const auto bar = showBarAt(400, 300);
+    bar->window()->close();
+    EXPECT_EQ(manager.windowCtr(), nullptr);
+
+    // The next show works as from a fresh start.
+    manager.showInPanel(viewOfSize(300, 40), WindowType::Transparent, false);
+    EXPECT_NE(manager.windowCtr(), nullptr);
+    EXPECT_TRUE(manager.windowCtr()->window()->isVisible());
+}
+
+TEST_F(WindowsFixture, ClosePanelLeavesTheHiddenFlagAlone)
+{
+    showBarAt(400, 300);
+    popBarWindowHidden.setIsHidden(false);
+    manager.closePanel();
+    EXPECT_EQ(manager.windowCtr(), nullptr);
+    EXPECT_FALSE(popBarWindowHidden.isHidden());
+    manager.closePanel(); // nothing held: nothing happens
+}
+
+TEST_F(WindowsFixture, OnCloseRunsExactlyOnceWhicheverWayThePanelEnds)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> endings = {
+        {"replaced", [&] { manager.showInPanel(viewOfSize(300, 40), WindowType::Transparent, false); }},
+        {"its window closed", [&] { manager.windowCtr()->window()->close(); }},
+        {"closePanel", [&] { manager.closePanel(); }},
+        {"forced hide", [&] { manager.hidePopBar(HideMode::force); }},
+    };
+    for (const auto& [name, end] : endings) {
+        manager.closePanel();
+        int runs = 0;
+        manager.showInPanelWithOnClose(viewOfSize(300, 40), WindowType::Closable, [&runs] { ++runs; }, false);
+        EXPECT_EQ(runs, 0) << name;
+        end();
+        flushDeletes();
+        EXPECT_EQ(runs, 1) << name;
+        manager.closePanel();
+        manager.hidePopBar(HideMode::force);
+        flushDeletes();
+        EXPECT_EQ(runs, 1) << name;
+    }
+}
+
+TEST_F(WindowsFixture, PanelsAskForFocusOnlyWhenKey)
+{
+    for (bool key : {false, true}) {
+        manager.showInPanel(viewOfSize(300, 40), WindowType::Transparent, key);
+        auto* panel = qobject_cast<FloatingPanel*>(manager.windowCtr()->window());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->key(), key);
+        EXPECT_EQ(panel->main(), key);
+        EXPECT_EQ(panel->testAttribute(Qt::WA_ShowWithoutActivating), !key);
+        EXPECT_EQ(panel->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus), !key);
+        EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(panel->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_EQ(panel->windowType(), Qt::Tool);
+    }
+}
+
+TEST_F(WindowsFixture, PanelIsTranslucentOnlyWithACompositor)
+{
+    for (bool translucency : {false, true}) {
+        compositor.translucency = translucency;
+        manager.showInPanel(viewOfSize(300, 40), WindowType::Transparent, false);
+        EXPECT_EQ(manager.windowCtr()->window()->testAttribute(Qt::WA_TranslucentBackground), translucency);
+    }
+}
+
+TEST_F(WindowsFixture, ShowOnSelectionFollowsTheSetting)
+{
+    int changes = 0;
+    QObject::connect(&popBarWindowHidden, &PopBarWindowHidden::showOnSelectionChanged, [&](bool) { ++changes; });
+    EXPECT_TRUE(popBarWindowHidden.showOnSelection());
+    settings.set(Keys::showOnSelection, false);
+    EXPECT_FALSE(popBarWindowHidden.showOnSelection());
+    popBarWindowHidden.setShowOnSelection(true);
+    EXPECT_TRUE(settings.get(Keys::showOnSelection));
+    EXPECT_EQ(changes, 2);
+}
+
+} // namespace
