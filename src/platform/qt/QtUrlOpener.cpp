@@ -1,0 +1,8 @@
+#include "platform/qt/QtUrlOpener.h"
+
+#include <QDesktopServices>
+
+void QtUrlOpener::openUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
