@@ -1,10 +1,10 @@
 #include "answer/WebSearchPopupView.h"
 
 #include "answer/ActivityIndicator.h"
-#include "answer/PopupSymbols.h"
 #include "platform/UrlOpener.h"
 #include "shared/ColorTheme.h"
 #include "shared/LiquidGlass.h"
+#include "shared/Symbols.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -106,7 +106,7 @@ QWidget* WebSearchPopupView::makeHeader(UrlOpener& opener)
     row->addWidget(m_indicator);
 
     auto* symbol = new QLabel;
-    symbol->setPixmap(PopupSymbols::magnifyingGlass(foreground(), 14).pixmap(14, 14));
+    symbol->setPixmap(Symbols::icon(QStringLiteral("magnifyingglass"), foreground()).pixmap(14, 14));
     row->addWidget(symbol);
 
     auto* host = new QLabel(hostText(m_url));
@@ -122,7 +122,7 @@ QWidget* WebSearchPopupView::makeHeader(UrlOpener& opener)
 
     auto* open = new QToolButton;
     open->setFixedSize(30, 24);
-    open->setIcon(PopupSymbols::arrowUpRightSquare(foreground(), 16));
+    open->setIcon(Symbols::icon(QStringLiteral("arrow.up.right.square"), foreground()));
     open->setIconSize(QSize(16, 16));
     open->setToolTip(tr("Open in Browser"));
     open->setCursor(Qt::PointingHandCursor);
