@@ -2,10 +2,11 @@
 
 #include <QUrl>
 
-// Hands an address (a web page, a mail address, a file) to the desktop to open with the user's
-// default application. Failures are the desktop's to report.
+// Hands an address to the desktop: a web page opens in the browser, a local folder in the file viewer.
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    virtual void openUrl(const QUrl& url) = 0;
+
+    // False when no application took the address.
+    virtual bool openUrl(const QUrl& url) = 0;
 };

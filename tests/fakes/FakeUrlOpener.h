@@ -4,10 +4,14 @@
 
 #include <QList>
 
-// Records the addresses it was asked to open.
+// Records the addresses it is asked to open instead of starting any application.
 class FakeUrlOpener final : public UrlOpener {
 public:
-    void openUrl(const QUrl& url) override { opened.append(url); }
+    bool openUrl(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
 
     QList<QUrl> opened;
 };

@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-void QtUrlOpener::openUrl(const QUrl& url)
+bool QtUrlOpener::openUrl(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }

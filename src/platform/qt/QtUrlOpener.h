@@ -2,7 +2,8 @@
 
 #include "platform/UrlOpener.h"
 
+// Opens addresses with the desktop's default applications (xdg-open and friends, through Qt).
 class QtUrlOpener final : public UrlOpener {
 public:
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
 };

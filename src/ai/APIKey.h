@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class SettingsStore;
+
+// The key of every request to the AI service: the setting "OpenAIAPIKey" when it is not empty (read
+// on every call), otherwise the built-in key. No key is built in unless the build provides one.
+QString resolveAPIKey(const SettingsStore& settings);
+QString resolveAPIKey();
+
+// The built-in key is kept in two build values and exists whole only at run time: "OpenAiKey" holds
+// the Base64 text of the masked key without its last two characters, which the program holds;
+// "AppAlternativeName" is the mask, combined byte by byte (exclusive or, repeated).
+QByteArray builtInAPIKey(const QString& encoded, const QByteArray& mask);
+QByteArray builtInAPIKey(const QString& encoded);

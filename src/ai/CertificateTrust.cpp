@@ -1,0 +1,24 @@
+#include "ai/CertificateTrust.h"
+
+
+#include <QDir>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+void trustCertificatesFromEnvironment()
+{
+    QList<QSslCertificate> authorities;
+    const QString file = qEnvironmentVariable("SSL_CERT_FILE");
+    if (!file.isEmpty())
+        authorities += QSslCertificate::fromPath(file, QSsl::Pem);
+    const QStringList folders = qEnvironmentVariable("SSL_CERT_DIR").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& folder : folders)
+        authorities += QSslCertificate::fromPath(QDir(folder).filePath(QStringLiteral("*")), QSsl::Pem,
+                                                 QSslCertificate::PatternSyntax::Wildcard);
+    if (authorities.isEmpty())
+        return;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(authorities);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}

@@ -1,0 +1,63 @@
+#include "ai/ChatStreamReader.h"
+
+#include "ai/ServiceErrorMessage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+std::optional<QString> optionalText(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+ChatStreamEvent errorEvent(const QString& message)
+{
+    ChatStreamEvent event;
+    event.kind = ChatStreamEvent::Kind::Error;
+    event.error = message;
+    return event;
+}
+
+} // namespace
+
+void ChatStreamReader::feed(QByteArrayView bytes, const EventHandler& onEvent)
+{
+    m_parser.feed(bytes, [&](const QByteArray& data) { onEvent(decode(data)); });
+}
+
+void ChatStreamReader::finish(const EventHandler& onEvent)
+{
+    m_parser.finish([&](const QByteArray& data) { onEvent(decode(data)); });
+}
+
+ChatStreamEvent ChatStreamReader::decode(const QByteArray& data)
+{
+    ChatStreamEvent event;
+    if (data == "[DONE]") {
+        event.kind = ChatStreamEvent::Kind::Done;
+        return event;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (!document.isObject()) {
+        const QString reason = document.isNull() ? parseError.errorString() : QStringLiteral("not an object");
+        return errorEvent(QStringLiteral("Unreadable chunk in the answer stream: ") + reason);
+    }
+    const QJsonObject object = document.object();
+    if (const std::optional<QString> message = serviceErrorMessage(object))
+        return errorEvent(*message);
+
+    const QJsonArray choices = object.value(QStringLiteral("choices")).toArray();
+    if (choices.isEmpty())
+        return event;
+    const QJsonObject choice = choices.first().toObject();
+    event.chunk.hasChoice = true;
+    event.chunk.finishReason = optionalText(choice.value(QStringLiteral("finish_reason")));
+    event.chunk.content = optionalText(choice.value(QStringLiteral("delta")).toObject().value(QStringLiteral("content")));
+    return event;
+}

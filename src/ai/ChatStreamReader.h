@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ai/ServerSentEventParser.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What a turn reads of one streamed chat-completion chunk: of the first choice only, its finish
+// reason and the text content of its delta.
+struct ChatStreamChunk {
+    bool hasChoice = false;
+    std::optional<QString> finishReason;
+    std::optional<QString> content;
+};
+
+// One event of a streamed chat answer.
+struct ChatStreamEvent {
+    enum class Kind { Chunk, Done, Error };
+    Kind kind = Kind::Chunk;
+    ChatStreamChunk chunk; // Kind::Chunk
+    QString error;         // Kind::Error: the service's message, or why a chunk could not be read
+};
+
+// Turns the bytes of a streamed chat answer into events: chunks, the closing "[DONE]", and errors
+// (an error object sent inside the stream, or a chunk that is not a JSON object).
+class ChatStreamReader {
+public:
+    using EventHandler = std::function<void(const ChatStreamEvent&)>;
+
+    void feed(QByteArrayView bytes, const EventHandler& onEvent);
+    void finish(const EventHandler& onEvent);
+
+    static ChatStreamEvent decode(const QByteArray& data);
+
+private:
+    ServerSentEventParser m_parser;
+};

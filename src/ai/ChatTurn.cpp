@@ -1,0 +1,140 @@
+#include "ai/ChatTurn.h"
+
+#include "ai/InactivityTimeout.h"
+#include "ai/OpenAIClient.h"
+#include "ai/ServiceErrorMessage.h"
+#include "platform/Log.h"
+
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace {
+
+// An error body is short; a proxy's page is cut rather than held whole.
+constexpr qsizetype kMaxRefusalBody = 1 << 20;
+
+// A chunk's content is passed on only while the answer is still being produced.
+std::optional<QString> acceptedPiece(const ChatStreamChunk& chunk)
+{
+    if (!chunk.hasChoice || chunk.finishReason)
+        return std::nullopt;
+    return chunk.content;
+}
+
+} // namespace
+
+ChatTurn::ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& request, PieceHandler onPiece)
+    : m_client(std::move(client))
+    , m_onPiece(std::move(onPiece))
+{
+    m_reply = m_client->startChatStream(request);
+    if (!m_reply) {
+        const QString address = m_client->configuration().scheme + QStringLiteral("://") + m_client->configuration().host;
+        // Ended on a later turn, so the caller has connected to `ended` by then.
+        QTimer::singleShot(0, this, [this, address] { end(Outcome::Failed, QStringLiteral("Invalid service address ") + address); });
+        return;
+    }
+    connect(m_reply, &QNetworkReply::readyRead, this, &ChatTurn::readAvailable);
+    connect(m_reply, &QNetworkReply::finished, this, &ChatTurn::readToEnd);
+    watchInactivity(m_reply, m_client->configuration().timeoutInterval,
+                    [this] { end(Outcome::Failed, QStringLiteral("The request timed out.")); });
+}
+
+ChatTurn::~ChatTurn()
+{
+    m_ended = true;
+    releaseReply();
+}
+
+void ChatTurn::cancel()
+{
+    end(Outcome::Cancelled);
+}
+
+bool ChatTurn::isRefused() const
+{
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() && (status.toInt() < 200 || status.toInt() > 299);
+}
+
+void ChatTurn::readAvailable()
+{
+    if (m_ended)
+        return;
+    const QByteArray bytes = m_reply->readAll();
+    if (isRefused()) {
+        // An error answer is the service's message, never part of a stream.
+        m_refusalBody.append(bytes.first(std::min(bytes.size(), kMaxRefusalBody - m_refusalBody.size())));
+        return;
+    }
+    QList<ChatStreamEvent> events;
+    m_reader.feed(bytes, [&events](const ChatStreamEvent& event) { events.append(event); });
+    handle(events);
+}
+
+void ChatTurn::readToEnd()
+{
+    if (m_ended)
+        return;
+    readAvailable();
+    if (m_ended)
+        return;
+    if (isRefused()) {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+        end(Outcome::Failed, refusalMessage(status, reason, m_refusalBody));
+        return;
+    }
+    if (m_reply->error() != QNetworkReply::NoError) {
+        end(Outcome::Failed, m_reply->errorString());
+        return;
+    }
+    QList<ChatStreamEvent> events;
+    m_reader.finish([&events](const ChatStreamEvent& event) { events.append(event); });
+    handle(events);
+    // A stream may close without "[DONE]": what arrived is the whole answer.
+    if (!m_ended)
+        end(Outcome::Completed);
+}
+
+void ChatTurn::handle(const QList<ChatStreamEvent>& events)
+{
+    for (const ChatStreamEvent& event : events) {
+        if (m_ended) // the piece handler may have cancelled the turn
+            return;
+        switch (event.kind) {
+        case ChatStreamEvent::Kind::Chunk:
+            if (const std::optional<QString> piece = acceptedPiece(event.chunk))
+                m_onPiece(*piece);
+            break;
+        case ChatStreamEvent::Kind::Done:
+            end(Outcome::Completed);
+            break;
+        case ChatStreamEvent::Kind::Error:
+            end(Outcome::Failed, event.error);
+            break;
+        }
+    }
+}
+
+void ChatTurn::end(Outcome outcome, const QString& error)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    releaseReply();
+    if (outcome == Outcome::Failed)
+        logLine(QStringLiteral("completion error ") + error);
+    emit ended(outcome, error);
+    deleteLater();
+}
+
+void ChatTurn::releaseReply()
+{
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ai/ChatStreamReader.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class OpenAIClient;
+struct ChatQuery;
+class QNetworkReply;
+
+// One streamed chat turn. Pieces of the answer go to the piece handler in arrival order, on the
+// thread that started the turn; `ended` then says how the turn ended, once. A failure is also
+// logged as "completion error " followed by the error. After `cancel()` (or destruction) no piece is
+// delivered; the piece handler may cancel, but must not delete, its turn. The turn deletes itself
+// after `ended`; giving it a parent ends it quietly with its owner.
+class ChatTurn : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Completed, Failed, Cancelled };
+    Q_ENUM(Outcome)
+    using PieceHandler = std::function<void(const QString& piece)>;
+
+    ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& request, PieceHandler onPiece);
+    ~ChatTurn() override;
+
+    // Ends the turn at once with the outcome Cancelled; does nothing once the turn has ended.
+    void cancel();
+    bool isEnded() const { return m_ended; }
+
+signals:
+    // `error` is the failure's text (the service's own message when it sent one), else empty.
+    void ended(ChatTurn::Outcome outcome, const QString& error);
+
+private:
+    void readAvailable();
+    void readToEnd();
+    bool isRefused() const;
+    void handle(const QList<ChatStreamEvent>& events);
+    void end(Outcome outcome, const QString& error = QString());
+    void releaseReply();
+
+    std::shared_ptr<OpenAIClient> m_client;
+    QNetworkReply* m_reply = nullptr;
+    PieceHandler m_onPiece;
+    ChatStreamReader m_reader;
+    QByteArray m_refusalBody;
+    bool m_ended = false;
+};

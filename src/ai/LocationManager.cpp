@@ -1,0 +1,23 @@
+#include "ai/LocationManager.h"
+
+#include "platform/LocationProvider.h"
+
+LocationManager::LocationManager(LocationProvider& provider)
+{
+    provider.start([this](const QString& place) {
+        QMutexLocker lock(&m_mutex);
+        m_place = place;
+    });
+}
+
+LocationManager& LocationManager::shared()
+{
+    static LocationManager manager(LocationProvider::system());
+    return manager;
+}
+
+std::optional<QString> LocationManager::place() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_place;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+
+#include <optional>
+
+class LocationProvider;
+
+// Keeps the most recent place of the device for the assistant instructions. Creating it starts the
+// provider; places are stored on the GUI thread and may be read from any thread.
+class LocationManager {
+public:
+    explicit LocationManager(LocationProvider& provider);
+    LocationManager(const LocationManager&) = delete;
+    LocationManager& operator=(const LocationManager&) = delete;
+
+    // Created once, on first use, with the system's provider.
+    static LocationManager& shared();
+
+    std::optional<QString> place() const;
+
+private:
+    mutable QMutex m_mutex;
+    std::optional<QString> m_place;
+};

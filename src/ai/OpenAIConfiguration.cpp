@@ -1,0 +1,39 @@
+#include "ai/OpenAIConfiguration.h"
+
+#include "ai/APIKey.h"
+#include "ai/ServiceEnvironment.h"
+#include "shared/SettingsKeys.h"
+#include "shared/SettingsStore.h"
+
+OpenAIConfiguration OpenAIConfiguration::make(const ServiceEnvironment& environment)
+{
+    OpenAIConfiguration configuration;
+    configuration.token = resolveAPIKey(*environment.settings);
+    configuration.host = environment.settings->get(Keys::OpenAIAPIHost);
+    if (configuration.host.isEmpty())
+        configuration.host = Keys::OpenAIAPIHost.defaultValue;
+    configuration.port = environment.port;
+    configuration.scheme = environment.scheme;
+    configuration.timeoutInterval = environment.timeout;
+    return configuration;
+}
+
+QUrl OpenAIConfiguration::url(const QString& path) const
+{
+    // Parsed from text, strictly: setting the parts one by one would silently drop a bad host.
+    const QUrl address(scheme + QStringLiteral("://") + host + QLatin1Char(':') + QString::number(port) + basePath + path,
+                       QUrl::StrictMode);
+    if (address.host().isEmpty())
+        return QUrl();
+    return address;
+}
+
+QNetworkRequest OpenAIConfiguration::jsonRequest(const QString& path) const
+{
+    QNetworkRequest request(url(path));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    for (auto header = customHeaders.cbegin(); header != customHeaders.cend(); ++header)
+        request.setRawHeader(header.key().toUtf8(), header.value().toUtf8());
+    return request;
+}

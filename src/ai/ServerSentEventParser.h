@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <functional>
+
+// Reads a server-sent event stream as bytes arrive and hands over the data of each event. Lines may
+// end in CRLF, LF or CR and may be split anywhere across reads, inside a UTF-8 character included:
+// nothing is decoded here. Comment lines and fields other than "data" are ignored; the lines of a
+// multi-line data field are joined with a line feed.
+class ServerSentEventParser {
+public:
+    using DataHandler = std::function<void(const QByteArray& data)>;
+
+    void feed(QByteArrayView bytes, const DataHandler& onData);
+
+    // The stream has ended: an event still waiting for its closing blank line is handed over too.
+    void finish(const DataHandler& onData);
+
+private:
+    void takeLine(QByteArrayView line, const DataHandler& onData);
+    void dispatch(const DataHandler& onData);
+
+    QByteArray m_partialLine;
+    QByteArray m_data;
+    bool m_hasData = false;
+    bool m_afterCarriageReturn = false; // a CR ended the last read: a leading LF belongs to it
+};

@@ -1,0 +1,109 @@
+#include "ai/SpeechService.h"
+
+#include "ai/InactivityTimeout.h"
+#include "ai/OpenAIConfiguration.h"
+#include "platform/Clock.h"
+#include "shared/SettingsKeys.h"
+#include "shared/SettingsStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+constexpr qint64 kCacheLifeSeconds = 120;
+
+void deliverLater(QObject* context, const SpeechService::AudioHandler& done, const std::optional<QByteArray>& audio)
+{
+    QTimer::singleShot(0, context, [done, audio] { done(audio); });
+}
+
+} // namespace
+
+SpeechService::SpeechService(ServiceEnvironment environment)
+    : m_environment(std::move(environment))
+{
+}
+
+SpeechService& SpeechService::shared()
+{
+    // Never destroyed: its connections must not outlive the application object.
+    static SpeechService* service = new SpeechService(ServiceEnvironment::standard());
+    return *service;
+}
+
+void SpeechService::fetchSpeechAudio(const QString& text, QObject* context, AudioHandler done)
+{
+    purgeSpeechCache();
+    const double speed = std::clamp(m_environment.settings->get(Keys::OpenAITTSSpeed), 0.25, 4.0);
+    const QString voice = m_environment.settings->get(Keys::OpenAIVoice);
+    const QString key = speechCacheKey(text, voice, speed);
+
+    const auto cached = m_speechCache.constFind(key);
+    if (cached != m_speechCache.constEnd()) {
+        deliverLater(context, done, cached->data);
+        return;
+    }
+    // The answer is kept even when the caller has gone: it was paid for.
+    const QPointer<QObject> caller(context);
+    requestSpeech(text, voice, speed, [this, key, caller, done](const std::optional<QByteArray>& audio) {
+        if (audio)
+            m_speechCache.insert(key, VoiceData{*audio, m_environment.clock->now()});
+        if (caller)
+            done(audio);
+    });
+}
+
+void SpeechService::purgeSpeechCache()
+{
+    const QDateTime now = m_environment.clock->now();
+    m_speechCache.removeIf([&now](const QHash<QString, VoiceData>::iterator& entry) {
+        return entry->lastAccessTime.addSecs(kCacheLifeSeconds) < now;
+    });
+}
+
+QString SpeechService::speechCacheKey(const QString& text, const QString& voice, double speed)
+{
+    // "%.2f" in every locale: the C library's printf would write a decimal comma in some.
+    char digits[32];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), speed, std::chars_format::fixed, 2);
+    return text + QLatin1Char('|') + voice + QLatin1Char('|') + QString::fromLatin1(digits, written.ptr - digits);
+}
+
+void SpeechService::requestSpeech(const QString& text, const QString& voice, double speed, AudioHandler done)
+{
+    const OpenAIConfiguration configuration = OpenAIConfiguration::make(m_environment);
+    QNetworkRequest request = configuration.jsonRequest(QStringLiteral("/v1/audio/speech"));
+    if (!request.url().isValid()) {
+        deliverLater(&m_network, done, std::nullopt);
+        return;
+    }
+    request.setRawHeader("Accept", "audio/mpeg");
+    const QJsonObject body{{QStringLiteral("model"), QStringLiteral("tts-1")},
+                           {QStringLiteral("input"), text},
+                           {QStringLiteral("voice"), voice},
+                           {QStringLiteral("response_format"), QStringLiteral("mp3")},
+                           {QStringLiteral("speed"), speed}};
+    QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    watchInactivity(reply, configuration.timeoutInterval, [reply] { reply->abort(); });
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            done(std::nullopt);
+            return;
+        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray audio = reply->readAll();
+        if (status == 200 && !audio.isEmpty())
+            done(audio);
+        else
+            done(std::nullopt);
+    });
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ai/ServiceEnvironment.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+// One cached speech answer.
+struct VoiceData {
+    QByteArray data;
+    QDateTime lastAccessTime; // when it was stored; a hit does not renew it
+};
+
+// Read aloud: text to MP3 audio through the service's speech endpoint, with answers kept in memory
+// for 120 seconds per text, voice and speed. Lives on the GUI thread; answers arrive asynchronously.
+class SpeechService {
+public:
+    using AudioHandler = std::function<void(const std::optional<QByteArray>& audio)>;
+
+    explicit SpeechService(ServiceEnvironment environment);
+    SpeechService(const SpeechService&) = delete;
+    SpeechService& operator=(const SpeechService&) = delete;
+
+    static SpeechService& shared();
+
+    // Calls `done` on a later turn with the audio, or nothing when none could be had (no failure is
+    // logged); never after `context` is destroyed. Voice and speed come from the settings.
+    void fetchSpeechAudio(const QString& text, QObject* context, AudioHandler done);
+
+    // Drops every entry stored more than 120 seconds ago.
+    void purgeSpeechCache();
+
+    // The cache key: the text, the voice and the speed with two decimals, joined by "|". The text is
+    // the key itself, so two texts never share an entry.
+    static QString speechCacheKey(const QString& text, const QString& voice, double speed);
+
+    // Asks the service; `done` gets, on a later turn, the body of a status-200 answer that has one,
+    // else nothing.
+    void requestSpeech(const QString& text, const QString& voice, double speed, AudioHandler done);
+
+private:
+    ServiceEnvironment m_environment;
+    QNetworkAccessManager m_network;
+    QHash<QString, VoiceData> m_speechCache;
+};

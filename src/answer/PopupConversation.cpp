@@ -1,0 +1,190 @@
+#include "answer/PopupConversation.h"
+
+#include "platform/MainQueue.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+QString thinking()
+{
+    return QCoreApplication::translate("PopupView", "Thinking", "Status while generating answer");
+}
+
+QString composeFollowUp(const QString& text, const QString& previousAnswer, const QString& question)
+{
+    return QStringLiteral("Original text: \"") + text + QStringLiteral("\"\n\nPrevious AI response: \"") + previousAnswer
+        + QStringLiteral("\"\n\nFollow-up question: \"") + question
+        + QStringLiteral("\"\n\nPlease answer the follow-up question based on the conversation context above.");
+}
+
+} // namespace
+
+PopupConversation::PopupConversation(Setup setup, AnswerStreamer& streamer, QObject* parent)
+    : QObject(parent)
+    , m_setup(std::move(setup))
+    , m_streamer(streamer)
+    , m_transText(waitingText())
+{
+}
+
+PopupConversation::~PopupConversation()
+{
+    cancelRequest();
+}
+
+QString PopupConversation::waitingText()
+{
+    return thinking() + QStringLiteral(" ...");
+}
+
+bool PopupConversation::isRunningForPreviews()
+{
+    return qEnvironmentVariable("XCODE_RUNNING_FOR_PREVIEWS") == QLatin1String("1");
+}
+
+QList<ChatMessage> PopupConversation::messages() const
+{
+    QList<ChatMessage> list = m_messages;
+    if (!list.isEmpty())
+        list.last().content = m_transText;
+    return list;
+}
+
+const QString& PopupConversation::messageContent(qsizetype index) const
+{
+    return index == m_messages.size() - 1 ? m_transText : m_messages[index].content;
+}
+
+void PopupConversation::startAnswer()
+{
+    if (isRunningForPreviews() || m_setup.showReadAloudOnly)
+        return;
+    m_messages = {ChatMessage::make(MessageRole::assistant, QString())};
+    emit messagesChanged();
+    requestAnswer(m_setup.answerPrompt, m_setup.text, PieceTarget::firstAnswer);
+}
+
+void PopupConversation::submitFollowUp()
+{
+    replaceCurrentTask([this] {
+        m_setup.logFeatureUsage(QStringLiteral("clicked_on_follow_up_question"));
+        const QString previousAnswer = m_transText;
+        freezeLastAnswer();
+        setWaiting();
+        const QString question = m_followUpQuestion;
+        m_followUpQuestion.clear();
+        m_messages.append(ChatMessage::make(MessageRole::user, question));
+        m_messages.append(ChatMessage::make(MessageRole::assistant, QString()));
+        emit messagesChanged();
+        emit answerChanged();
+        requestAnswer(m_setup.followUpPrompt, composeFollowUp(m_setup.text, previousAnswer, question),
+                      PieceTarget::laterAnswer);
+    });
+}
+
+void PopupConversation::reloadAnswer()
+{
+    replaceCurrentTask([this] {
+        m_setup.logFeatureUsage(QStringLiteral("clicked_on_reload_answer"));
+        setWaiting();
+        if (!m_messages.isEmpty()) {
+            m_failed.remove(m_messages.last().id);
+            m_incomplete.remove(m_messages.last().id);
+        }
+        emit answerChanged();
+        requestAnswer(m_setup.answerPrompt, m_setup.text, PieceTarget::laterAnswer);
+    });
+}
+
+void PopupConversation::advanceThinkingDots()
+{
+    // Nothing moves while an answer arrives, after it arrived, or once its request failed.
+    if (m_hasRep || (!m_messages.isEmpty() && m_failed.contains(m_messages.last().id)))
+        return;
+    m_dotCount = (m_dotCount + 1) % 4;
+    m_transText = thinking() + QLatin1Char(' ') + QString(m_dotCount, QLatin1Char('.'));
+    ++m_answerRevision;
+    emit answerChanged();
+}
+
+void PopupConversation::cancelRequest()
+{
+    ++m_generation;
+    if (m_currentStream) {
+        m_currentStream->cancel();
+        m_currentStream.reset();
+    }
+}
+
+void PopupConversation::replaceCurrentTask(const std::function<void()>& request)
+{
+    cancelRequest();
+    request();
+}
+
+void PopupConversation::requestAnswer(const QString& promptTemplate, const QString& text, PieceTarget target)
+{
+    const quint64 generation = ++m_generation;
+    const QPointer<PopupConversation> self(this);
+    // Always through the main queue, so a piece is applied on this thread, in order, after the request
+    // is in place, and only while its generation is the current one.
+    auto onPiece = [self, generation, target](const QString& piece) {
+        MainQueue::post([self, generation, target, piece] {
+            if (self && self->m_generation == generation)
+                self->applyPiece(piece, target);
+        });
+    };
+    auto onEnd = [self, generation](const StreamEnd& end) {
+        MainQueue::post([self, generation, end] {
+            if (self && self->m_generation == generation)
+                self->endRequest(end);
+        });
+    };
+    m_currentStream = m_streamer.stream(promptTemplate, m_setup.model(), text, std::move(onPiece), std::move(onEnd));
+}
+
+void PopupConversation::applyPiece(const QString& piece, PieceTarget target)
+{
+    if (m_hasRep) {
+        m_transText += piece;
+    } else {
+        m_transText = piece;
+        ++m_answerRevision;
+        m_hasRep = true;
+        if (target == PieceTarget::firstAnswer && !m_showFollowUpInput) {
+            m_showFollowUpInput = true;
+            emit followUpInputShown();
+        }
+    }
+    emit answerChanged();
+}
+
+void PopupConversation::endRequest(const StreamEnd& end)
+{
+    m_currentStream.reset();
+    if (m_messages.isEmpty())
+        return;
+    const QUuid id = m_messages.last().id;
+    if (end.kind == StreamEnd::Kind::Failed) {
+        (m_hasRep ? m_incomplete : m_failed).insert(id, end.message);
+    } else if (end.kind == StreamEnd::Kind::Completed && !m_hasRep) {
+        // An answer that ended without a single piece would otherwise wait for ever.
+        m_failed.insert(id, tr("The service sent an empty answer."));
+    }
+    emit answerEnded(id);
+}
+
+void PopupConversation::setWaiting()
+{
+    m_transText = waitingText();
+    m_hasRep = false;
+    ++m_answerRevision;
+}
+
+void PopupConversation::freezeLastAnswer()
+{
+    if (!m_messages.isEmpty())
+        m_messages.last().content = m_transText;
+}

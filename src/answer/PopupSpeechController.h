@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Reads texts aloud for one answer pop-up: fetches the speech audio for a text, writes it to a speech
+// file and publishes the file for the pop-up's player. Only the newest request may set the file or end
+// the loading state; an older one that ends later is ignored.
+class PopupSpeechController : public QObject {
+    Q_OBJECT
+public:
+    // Gets the MP3 audio for a text, or none; `done` may be called on any thread.
+    using SpeechAudioSource = std::function<void(const QString& text, std::function<void(std::optional<QByteArray>)> done)>;
+
+    explicit PopupSpeechController(SpeechAudioSource fetchSpeechAudio, QObject* parent = nullptr);
+
+    bool isLoading() const { return m_isLoading; }
+    bool hasStarted() const { return m_hasStarted; }
+    QString text() const { return m_text; }
+    std::optional<QString> audioURL() const { return m_audioURL; } // the speech file's path
+
+    // Starts reading `text` aloud; returns at once. The file shown before goes away at once.
+    void startSpeech(const QString& text);
+
+signals:
+    void isLoadingChanged(bool isLoading);
+    void audioURLChanged();
+
+private:
+    void fetchSpeech(const QString& text, quint64 generation);
+    void finish(quint64 generation, const std::optional<QString>& path);
+    void setLoading(bool loading);
+
+    SpeechAudioSource m_fetchSpeechAudio;
+    bool m_isLoading = false;
+    bool m_hasStarted = false;
+    QString m_text;
+    std::optional<QString> m_audioURL;
+    quint64 m_generation = 0;
+};

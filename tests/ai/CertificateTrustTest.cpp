@@ -1,0 +1,87 @@
+#include "ai/CertificateTrust.h"
+#include "ai/OpenAIPrompt.h"
+#include "ServiceFixture.h"
+
+#include <QFile>
+#include <QSslKey>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kData = QStringLiteral(AI_TEST_DATA);
+
+QSslConfiguration serverTls()
+{
+    QFile key(kData + QStringLiteral("/localhost-key.pem"));
+    EXPECT_TRUE(key.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(QSslCertificate::fromPath(kData + QStringLiteral("/localhost-cert.pem")));
+    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return tls;
+}
+
+// Sets an environment variable for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QString& value) : m_name(name) { qputenv(name, value.toLocal8Bit()); }
+    ~ScopedVariable() { qunsetenv(m_name); }
+
+private:
+    const char* m_name;
+};
+
+class CertificateTrustTest : public ServiceFixture {
+protected:
+    // Trust is process-wide: every test starts from, and leaves, the system's own.
+    ~CertificateTrustTest() override { QSslConfiguration::setDefaultConfiguration(m_systemTrust); }
+
+    // One chat turn over TLS to the fake service; its outcome.
+    ChatTurn::Outcome turnOverTls(FakeOpenAIServer& tlsServer)
+    {
+        tlsServer.enqueue(FakeOpenAIServer::chatAnswer({"secure"}));
+        ServiceEnvironment secure = environment();
+        secure.scheme = QStringLiteral("https");
+        secure.port = tlsServer.port();
+        std::optional<ChatTurn::Outcome> outcome;
+        ChatTurn* turn = OpenAIPrompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), secure)
+                             .streamChat(QStringLiteral("abc"), [](const QString&) {});
+        QObject::connect(turn, &ChatTurn::ended, [&outcome](ChatTurn::Outcome end, const QString&) { outcome = end; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        return outcome.value_or(ChatTurn::Outcome::Cancelled);
+    }
+
+private:
+    const QSslConfiguration m_systemTrust = QSslConfiguration::defaultConfiguration();
+};
+
+TEST_F(CertificateTrustTest, AuthorityNamedBySslCertFileIsTrustedAfterStartUp)
+{
+    FakeOpenAIServer tlsServer(serverTls());
+    EXPECT_EQ(turnOverTls(tlsServer), ChatTurn::Outcome::Failed) << "an unknown authority was trusted";
+
+    ScopedVariable file("SSL_CERT_FILE", kData + QStringLiteral("/localhost-cert.pem"));
+    trustCertificatesFromEnvironment();
+    EXPECT_EQ(turnOverTls(tlsServer), ChatTurn::Outcome::Completed);
+}
+
+TEST_F(CertificateTrustTest, AuthoritiesInEveryFolderOfSslCertDirAreAdded)
+{
+    QTemporaryDir empty;
+    QTemporaryDir folder;
+    QFile::copy(kData + QStringLiteral("/folder-ca.pem"), folder.filePath(QStringLiteral("folder-ca.pem")));
+    QFile notes(folder.filePath(QStringLiteral("README")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a certificate\n");
+    notes.close();
+    const QSslCertificate folderAuthority = QSslCertificate::fromPath(kData + QStringLiteral("/folder-ca.pem")).value(0);
+    ASSERT_FALSE(folderAuthority.isNull());
+    ASSERT_FALSE(QSslConfiguration::defaultConfiguration().caCertificates().contains(folderAuthority));
+
+    ScopedVariable dir("SSL_CERT_DIR", empty.path() + QLatin1Char(':') + folder.path());
+    trustCertificatesFromEnvironment();
+    EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().contains(folderAuthority));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "ai/ChatStreamReader.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString describe(const ChatStreamEvent& event)
+{
+    switch (event.kind) {
+    case ChatStreamEvent::Kind::Done:
+        return QStringLiteral("done");
+    case ChatStreamEvent::Kind::Error:
+        return QStringLiteral("error: ") + event.error;
+    case ChatStreamEvent::Kind::Chunk:
+        break;
+    }
+    if (!event.chunk.hasChoice)
+        return QStringLiteral("no choice");
+    QString text = QStringLiteral("choice");
+    if (event.chunk.finishReason)
+        text += QStringLiteral(" finish=") + *event.chunk.finishReason;
+    if (event.chunk.content)
+        text += QStringLiteral(" content=") + *event.chunk.content;
+    return text;
+}
+
+// Feeds the wire in the given pieces, then ends the stream.
+QStringList read(const QList<QByteArray>& pieces)
+{
+    ChatStreamReader reader;
+    QStringList events;
+    const auto collect = [&events](const ChatStreamEvent& event) { events.append(describe(event)); };
+    for (const QByteArray& piece : pieces)
+        reader.feed(piece, collect);
+    reader.finish(collect);
+    return events;
+}
+
+QByteArray content(const char* text)
+{
+    return QByteArray(R"(data: {"choices":[{"index":0,"delta":{"content":")") + text
+        + R"("},"finish_reason":null}]})" + "\n\n";
+}
+
+struct WireCase {
+    const char* name;
+    QByteArray wire;
+    QStringList expected;
+};
+
+QList<WireCase> wireCases()
+{
+    const QByteArray role = R"(data: {"choices":[{"index":0,"delta":{"role":"assistant"},"finish_reason":null}]})" "\n\n";
+    const QByteArray stop = R"(data: {"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})" "\n\n";
+    const QByteArray done = "data: [DONE]\n\n";
+    QByteArray crlf = role + content("Hel") + content("lo") + stop + done;
+    crlf.replace("\n", "\r\n");
+    QByteArray cr = role + content("Hel") + content("lo") + stop + done;
+    cr.replace("\n", "\r");
+
+    return {
+        {"typical stream", role + content("Hel") + content("lo") + stop + done,
+         {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
+        {"CRLF line ends", crlf, {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
+        {"CR line ends", cr, {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
+        {"multi-byte characters", content("h\xC3\xA9llo \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\x89") + done,
+         {QStringLiteral("choice content=héllo — 日本 🎉"), "done"}},
+        {"comments and other fields", ": keep-alive\n\n" + content("a") + ":ping\nevent: message\nid: 7\nretry: 100\n"
+                                          + content("b").replace("data: ", "data:") + done,
+         {"choice content=a", "choice content=b", "done"}},
+        {"multi-line data", "data: {\"choices\":\ndata: [{\"delta\":{\"content\":\"a\\nb\"}}]}\n\n",
+         {"choice content=a\nb"}},
+        {"final chunk with content and finish reason",
+         R"(data: {"choices":[{"delta":{"content":"tail"},"finish_reason":"length"}]})" "\n\n",
+         {"choice finish=length content=tail"}},
+        {"empty content and null content", content("") + R"(data: {"choices":[{"delta":{"content":null}}]})" "\n\n",
+         {"choice content=", "choice"}},
+        {"chunk with empty choices", R"(data: {"choices":[],"usage":{"total_tokens":9}})" "\n\n" + content("x"),
+         {"no choice", "choice content=x"}},
+        {"stream without [DONE]", content("a") + stop, {"choice content=a", "choice finish=stop"}},
+        {"last event without its blank line", content("a").chopped(2), {"choice content=a"}},
+        {"error object inside the stream",
+         content("a") + R"(data: {"error":{"message":"The server had an error while processing your request.","type":"server_error"}})" "\n\n",
+         {"choice content=a", "error: The server had an error while processing your request."}},
+        {"chunk that is not JSON", "data: {\"choices\":[\n\n",
+         {"error: Unreadable chunk in the answer stream: unterminated array"}},
+        {"invalid UTF-8 inside a chunk", content("a\xFF\xFE"),
+         {"error: Unreadable chunk in the answer stream: invalid UTF8 string"}},
+    };
+}
+
+TEST(ChatStreamReader, EveryWireGivesTheSameEventsWholeOrSplitAtAnyByte)
+{
+    for (const WireCase& wireCase : wireCases()) {
+        SCOPED_TRACE(wireCase.name);
+        EXPECT_EQ(read({wireCase.wire}), wireCase.expected);
+        for (qsizetype cut = 0; cut <= wireCase.wire.size(); ++cut) {
+            ASSERT_EQ(read({wireCase.wire.first(cut), wireCase.wire.sliced(cut)}), wireCase.expected) << "cut at " << cut;
+        }
+        QList<QByteArray> bytes;
+        for (const char byte : wireCase.wire)
+            bytes.append(QByteArray(1, byte));
+        EXPECT_EQ(read(bytes), wireCase.expected);
+    }
+}
+
+} // namespace

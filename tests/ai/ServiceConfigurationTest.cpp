@@ -1,0 +1,67 @@
+#include "ai/APIKey.h"
+#include "ai/OpenAIConfiguration.h"
+#include "ServiceFixture.h"
+
+namespace {
+
+class ServiceConfigurationTest : public ServiceFixture {};
+
+TEST_F(ServiceConfigurationTest, ProductConfigurationIsHttpsOnPort443WithSixtySecondsAndNoExtraHeaders)
+{
+    settings.set(Keys::OpenAIAPIHost, QStringLiteral("llm.example.org"));
+    const OpenAIConfiguration configuration = OpenAIConfiguration::make(ServiceEnvironment{&settings, &clock, {}});
+    EXPECT_EQ(configuration.scheme, QStringLiteral("https"));
+    EXPECT_EQ(configuration.port, 443);
+    EXPECT_EQ(configuration.timeoutInterval, std::chrono::seconds(60));
+    EXPECT_EQ(configuration.host, QStringLiteral("llm.example.org"));
+    EXPECT_EQ(configuration.basePath, QString());
+    EXPECT_TRUE(configuration.customHeaders.isEmpty());
+    EXPECT_EQ(configuration.token, QStringLiteral("sk-test"));
+    EXPECT_EQ(configuration.url(QStringLiteral("/v1/chat/completions")),
+              QUrl(QStringLiteral("https://llm.example.org:443/v1/chat/completions")));
+}
+
+TEST_F(ServiceConfigurationTest, HostSettingIsTakenAsItIsOnlyEmptyTextMeansThePublicHost)
+{
+    settings.set(Keys::OpenAIAPIHost, QString());
+    EXPECT_EQ(OpenAIConfiguration::make(environment()).host, QStringLiteral("api.openai.com"));
+
+    settings.set(Keys::OpenAIAPIHost, QStringLiteral(" "));
+    const OpenAIConfiguration blank = OpenAIConfiguration::make(environment());
+    EXPECT_EQ(blank.host, QStringLiteral(" "));
+    EXPECT_FALSE(blank.url(QStringLiteral("/v1/audio/speech")).isValid());
+}
+
+TEST_F(ServiceConfigurationTest, KeySettingWinsWhenNotEmptyEvenAsABlank)
+{
+    settings.set(Keys::OpenAIAPIKey, QStringLiteral(" "));
+    EXPECT_EQ(resolveAPIKey(settings), QStringLiteral(" "));
+    settings.set(Keys::OpenAIAPIKey, QStringLiteral("sk-user"));
+    EXPECT_EQ(resolveAPIKey(settings), QStringLiteral("sk-user"));
+}
+
+TEST_F(ServiceConfigurationTest, EmptyKeySettingFallsBackToTheBuiltInKeyWhichThisBuildDoesNotHave)
+{
+    settings.set(Keys::OpenAIAPIKey, QString());
+    EXPECT_EQ(resolveAPIKey(settings), QString());
+}
+
+TEST(BuiltInAPIKey, UnmasksTheDecodedBytesWithTheRepeatedMask)
+{
+    const QByteArray key = "sk-proj-0123456789";
+    const QByteArray mask = "Moth";
+    QByteArray masked = key;
+    for (qsizetype i = 0; i < masked.size(); ++i)
+        masked[i] = static_cast<char>(masked[i] ^ mask[i % mask.size()]);
+
+    EXPECT_EQ(builtInAPIKey(QString::fromLatin1(masked.toBase64()), mask), key);
+}
+
+TEST(BuiltInAPIKey, GivesNothingForTextThatIsNotBase64OrWithoutAMask)
+{
+    EXPECT_EQ(builtInAPIKey(QStringLiteral("not base64!"), "Moth"), QByteArray());
+    EXPECT_EQ(builtInAPIKey(QStringLiteral("=="), "Moth"), QByteArray());
+    EXPECT_EQ(builtInAPIKey(QStringLiteral("c2stMTIz"), QByteArray()), QByteArray());
+}
+
+} // namespace

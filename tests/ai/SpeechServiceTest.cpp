@@ -1,0 +1,156 @@
+#include "ai/SpeechService.h"
+#include "ServiceFixture.h"
+
+#include <QTest>
+
+#include <clocale>
+
+namespace {
+
+class SpeechServiceTest : public ServiceFixture {
+protected:
+    static FakeOpenAIServer::Answer audio(const QByteArray& bytes)
+    {
+        return FakeOpenAIServer::plainAnswer(200, "OK", "audio/mpeg", bytes);
+    }
+
+    // Fetches and waits for the answer.
+    std::optional<QByteArray> fetch(const QString& text)
+    {
+        bool answered = false;
+        std::optional<QByteArray> result;
+        service.fetchSpeechAudio(text, &context, [&](const std::optional<QByteArray>& audio) {
+            answered = true;
+            result = audio;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "no answer";
+        return result;
+    }
+
+    QObject context;
+    SpeechService service{environment()};
+};
+
+TEST_F(SpeechServiceTest, SendsTheSpeechRequestWithClampedSpeed)
+{
+    settings.set(Keys::OpenAITTSSpeed, 5.0);
+    server.enqueue(audio("ID3 first"));
+    EXPECT_EQ(fetch(QStringLiteral("Read me")), QByteArray("ID3 first"));
+
+    ASSERT_TRUE(server.waitForRequests(1));
+    const FakeOpenAIServer::Request request = server.requests().first();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/v1/audio/speech");
+    EXPECT_EQ(request.header("authorization"), "Bearer sk-test");
+    EXPECT_EQ(request.header("content-type"), "application/json");
+    EXPECT_EQ(request.header("accept"), "audio/mpeg");
+    const QJsonObject expected{{"model", "tts-1"}, {"input", "Read me"}, {"voice", "shimmer"},
+                               {"response_format", "mp3"}, {"speed", 4.0}};
+    EXPECT_EQ(request.json(), expected);
+
+    settings.set(Keys::OpenAITTSSpeed, 0.1);
+    server.enqueue(audio("ID3 second"));
+    fetch(QStringLiteral("Read me"));
+    ASSERT_TRUE(server.waitForRequests(2));
+    EXPECT_EQ(server.requests()[1].json()["speed"].toDouble(), 0.25);
+}
+
+TEST_F(SpeechServiceTest, AnswerIsKeptForOneHundredTwentySecondsFromWhenItWasStored)
+{
+    server.enqueue(audio("ID3 stored at 0 s"));
+    server.enqueue(audio("ID3 stored at 130 s"));
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 stored at 0 s"));
+    clock.advance(100'000);
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 stored at 0 s"));
+    EXPECT_EQ(server.requests().size(), 1);
+    clock.advance(30'000);
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 stored at 130 s"));
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(SpeechServiceTest, TextVoiceAndSpeedToTwoDecimalsMakeTheKey)
+{
+    server.enqueue(audio("ID3 shimmer"));
+    server.enqueue(audio("ID3 alloy"));
+    server.enqueue(audio("ID3 other text"));
+    settings.set(Keys::OpenAITTSSpeed, 1.234);
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 shimmer"));
+    settings.set(Keys::OpenAITTSSpeed, 1.231);
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 shimmer"));
+    settings.set(Keys::OpenAIVoice, QStringLiteral("alloy"));
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 alloy"));
+    EXPECT_EQ(fetch(QStringLiteral("Hello!")), QByteArray("ID3 other text"));
+    EXPECT_EQ(server.requests().size(), 3);
+    EXPECT_EQ(server.requests()[0].json()["speed"].toDouble(), 1.234);
+}
+
+TEST_F(SpeechServiceTest, RefusalsEmptyAnswersAndTimeOutsGiveNothingAndAreNotKept)
+{
+    timeoutMs = 300;
+    SpeechService impatient{environment()};
+    const QList<FakeOpenAIServer::Answer> failures = {
+        FakeOpenAIServer::plainAnswer(401, "Unauthorized", "application/json", R"({"error":{"message":"bad key"}})"),
+        audio(QByteArray()),
+        FakeOpenAIServer::Answer{{{0, FakeOpenAIServer::head(200, "OK", "audio/mpeg", false, 100) + "ID3"}},
+                                 FakeOpenAIServer::Ending::Stall},
+    };
+    for (const FakeOpenAIServer::Answer& failure : failures)
+        server.enqueue(failure);
+    server.enqueue(audio("ID3 at last"));
+
+    for (qsizetype attempt = 0; attempt < failures.size(); ++attempt) {
+        bool answered = false;
+        std::optional<QByteArray> result{QByteArray("unset")};
+        impatient.fetchSpeechAudio(QStringLiteral("Hello"), &context, [&](const std::optional<QByteArray>& audio) {
+            answered = true;
+            result = audio;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "attempt " << attempt;
+        EXPECT_FALSE(result.has_value()) << "attempt " << attempt;
+    }
+    bool answered = false;
+    impatient.fetchSpeechAudio(QStringLiteral("Hello"), &context, [&](const std::optional<QByteArray>& audio) {
+        answered = true;
+        EXPECT_EQ(audio, QByteArray("ID3 at last"));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    EXPECT_EQ(server.requests().size(), 4);
+}
+
+TEST_F(SpeechServiceTest, HostThatIsNoAddressGivesNothingWithoutARequest)
+{
+    settings.set(Keys::OpenAIAPIHost, QStringLiteral("not a host"));
+    EXPECT_FALSE(fetch(QStringLiteral("Hello")).has_value());
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(SpeechServiceTest, AnswerForADestroyedCallerIsKeptButNotDelivered)
+{
+    server.enqueue(audio("ID3"));
+    bool called = false;
+    auto caller = std::make_unique<QObject>();
+    service.fetchSpeechAudio(QStringLiteral("Hello"), caller.get(), [&](const std::optional<QByteArray>&) { called = true; });
+    ASSERT_TRUE(server.waitForRequests(1));
+    caller.reset();
+    // Probe the cache without asking the service again: with no usable host a miss gives nothing.
+    settings.set(Keys::OpenAIAPIHost, QStringLiteral("not a host"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fetch(QStringLiteral("Hello")) == QByteArray("ID3"); }, 5000));
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_FALSE(called);
+}
+
+TEST(SpeechCacheKey, JoinsTextVoiceAndSpeedWithTwoDecimalsInEveryLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_EQ(SpeechService::speechCacheKey(QStringLiteral("a|b"), QStringLiteral("shimmer"), 4.0),
+              QStringLiteral("a|b|shimmer|4.00"));
+    EXPECT_EQ(SpeechService::speechCacheKey(QStringLiteral("t"), QStringLiteral("v"), 1.234), QStringLiteral("t|v|1.23"));
+    EXPECT_EQ(SpeechService::speechCacheKey(QStringLiteral("t"), QStringLiteral("v"), 0.25), QStringLiteral("t|v|0.25"));
+    EXPECT_EQ(SpeechService::speechCacheKey(QStringLiteral("t"), QStringLiteral("v"), 1.0), QStringLiteral("t|v|1.00"));
+    if (previous)
+        std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
+}
+
+} // namespace
