@@ -1,6 +1,8 @@
 #include "answer/WebSearchPopupView.h"
 
 #include "answer/ActivityIndicator.h"
+#include "answer/CloseButtonStyle.h"
+#include "answer/LiquidGlassButtonStyle.h"
 #include "platform/UrlOpener.h"
 #include "shared/ColorTheme.h"
 #include "shared/LiquidGlass.h"
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,34 +21,11 @@ constexpr qreal kGlassRadius = 10;
 constexpr int kColumnWidth = 540;
 constexpr int kPageHeight = 320;
 constexpr qreal kPageRadius = 8;
-constexpr int kCloseDiameter = 20;
 
 QColor foreground()
 {
     return ColorTheme::isDark() ? QColor(Qt::white) : QColor(Qt::black);
 }
-
-// Only the red circle shows; the button's symbol is fully transparent and just sizes the hit area.
-class CloseCircleButton : public QAbstractButton {
-public:
-    explicit CloseCircleButton(QWidget* parent)
-        : QAbstractButton(parent)
-    {
-        setFixedSize(kCloseDiameter, kCloseDiameter);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(WebSearchPopupView::tr("Close"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isDown() ? ColorTheme::red().darker(120) : ColorTheme::red());
-        painter.drawEllipse(QRectF(rect()));
-    }
-};
 
 QRegion roundedRegion(const QRect& rect, qreal radius)
 {
@@ -72,8 +50,12 @@ WebSearchPopupView::WebSearchPopupView(QUrl url, bool isLoading, std::unique_ptr
     column->addWidget(makeHeader(opener));
     column->addWidget(makePageArea());
 
-    auto* close = new CloseCircleButton(this);
-    close->move(kOuterPadding - 4, kOuterPadding - 4);
+    // Only the red circle shows: the button has no visible symbol.
+    auto* close = new CloseButton(this);
+    close->resize(close->sizeHint());
+    // The circle overlaps the top-left corner of the glass by 4 points.
+    const int circleCentre = kOuterPadding - 4 + CloseButtonStyle::size / 2;
+    close->move(QPoint(circleCentre, circleCentre) - close->rect().center());
     connect(close, &QAbstractButton::clicked, this, [closePanel = std::move(closePanel)] { closePanel(); });
     m_closeButton = close;
 
@@ -120,17 +102,11 @@ QWidget* WebSearchPopupView::makeHeader(UrlOpener& opener)
     host->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(host, 1);
 
-    auto* open = new QToolButton;
+    auto* open = new LiquidGlassButton(false, Symbols::icon(QStringLiteral("arrow.up.right.square"), foreground()), 14);
     open->setFixedSize(30, 24);
-    open->setIcon(Symbols::icon(QStringLiteral("arrow.up.right.square"), foreground()));
-    open->setIconSize(QSize(16, 16));
     open->setToolTip(tr("Open in Browser"));
-    open->setCursor(Qt::PointingHandCursor);
-    open->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: rgba(255, 255, 255, 28); }"
-                                       "QToolButton:hover { background: rgba(255, 255, 255, 48); }"
-                                       "QToolButton:pressed { background: rgba(255, 255, 255, 20); }"));
     // The search the pop-up was opened with, not the page the user may have gone on to.
-    connect(open, &QToolButton::clicked, this, [this, &opener] { opener.openUrl(m_url); });
+    connect(open, &QAbstractButton::clicked, this, [this, &opener] { opener.openUrl(m_url); });
     row->addWidget(open);
     m_openButton = open;
     return header;
