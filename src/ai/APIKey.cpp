@@ -2,7 +2,6 @@
 
 #include "platform/BuildInfo.h"
 #include "shared/SettingsKeys.h"
-#include "shared/SettingsStore.h"
 
 #include <QStringDecoder>
 
@@ -19,11 +18,6 @@ QString resolveAPIKey(const SettingsStore& settings)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
     return utf8.hasError() ? QString() : text;
-}
-
-QString resolveAPIKey()
-{
-    return resolveAPIKey(SettingsStore::shared());
 }
 
 QByteArray builtInAPIKey(const QString& encoded, const QByteArray& mask)

@@ -30,7 +30,6 @@ public:
 
     // Ends the turn at once with the outcome Cancelled; does nothing once the turn has ended.
     void cancel();
-    bool isEnded() const { return m_ended; }
 
 signals:
     // `error` is the failure's text (the service's own message when it sent one), else empty.

@@ -9,7 +9,7 @@ class Clock;
 class SettingsStore;
 
 // What every request to the AI service reads besides its own arguments: the settings (host, key,
-// model, voice), the clock, the assistant instructions, and how the service is reached. The product
+// voice, speed), the clock, the assistant instructions, and how the service is reached. The product
 // uses `standard()`; tests build their own, pointed at their settings and a loopback server.
 struct ServiceEnvironment {
     SettingsStore* settings = nullptr;

@@ -151,10 +151,13 @@ QWidget* AudioPlayerView::buildPlayerRow()
     m_playButton = addButton("playPauseButton", QStringLiteral("play.fill"), true, &AudioPlayerView::togglePlayback);
     addButton("saveButton", QStringLiteral("arrow.down.circle"), false, &AudioPlayerView::save);
 
-    row->addWidget(m_elapsedLabel, 0, Qt::AlignVCenter);
-    row->addWidget(m_progressArea, 1, Qt::AlignVCenter);
-    row->addWidget(m_remainingLabel, 0, Qt::AlignVCenter);
+    // Centred as a group when the progress area has reached its widest.
+    row->addStretch(0);
+    row->addWidget(m_elapsedLabel);
+    row->addWidget(m_progressArea, 1);
+    row->addWidget(m_remainingLabel);
     row->addLayout(buttons);
+    row->addStretch(0);
     return rowWidget;
 }
 

@@ -52,41 +52,43 @@ void paintSkip(QPainter& painter, const QRectF& box, const QColor& color, qreal 
 
 void paintControlSymbol(QPainter& painter, const QString& name, const QRectF& area, qreal size, const QColor& color)
 {
-    const QRectF box(area.center().x() - size / 2, area.center().y() - size / 2, size, size);
-    const qreal stroke = qMax(1.2, size * 0.11);
+    // A symbol stands a little taller than the font size it is set in.
+    const qreal side = size * 1.15;
+    const QRectF box(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
+    const qreal stroke = qMax(1.2, side * 0.1);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
     if (name == QLatin1String("play.fill")) {
         QPainterPath triangle;
-        triangle.moveTo(box.left() + size * 0.2, box.top() + size * 0.08);
-        triangle.lineTo(box.right() - size * 0.08, box.center().y());
-        triangle.lineTo(box.left() + size * 0.2, box.bottom() - size * 0.08);
+        triangle.moveTo(box.left() + side * 0.2, box.top() + side * 0.08);
+        triangle.lineTo(box.right() - side * 0.08, box.center().y());
+        triangle.lineTo(box.left() + side * 0.2, box.bottom() - side * 0.08);
         triangle.closeSubpath();
         painter.setPen(QPen(color, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(color);
         painter.drawPath(triangle);
     } else if (name == QLatin1String("pause.fill")) {
-        const qreal barWidth = size * 0.26;
-        const qreal radius = size * 0.07;
+        const qreal barWidth = side * 0.26;
+        const qreal radius = side * 0.07;
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        painter.drawRoundedRect(QRectF(box.left() + size * 0.14, box.top() + size * 0.06, barWidth, size * 0.88), radius, radius);
-        painter.drawRoundedRect(QRectF(box.right() - size * 0.14 - barWidth, box.top() + size * 0.06, barWidth, size * 0.88),
+        painter.drawRoundedRect(QRectF(box.left() + side * 0.14, box.top() + side * 0.06, barWidth, side * 0.88), radius, radius);
+        painter.drawRoundedRect(QRectF(box.right() - side * 0.14 - barWidth, box.top() + side * 0.06, barWidth, side * 0.88),
                                 radius, radius);
     } else if (name == QLatin1String("goforward.5") || name == QLatin1String("gobackward.5")) {
         paintSkip(painter, box, color, stroke, name.startsWith(QLatin1String("goback")));
     } else if (name == QLatin1String("arrow.down.circle")) {
         painter.setPen(QPen(color, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
-        const qreal radius = size * 0.45;
+        const qreal radius = side * 0.45;
         painter.drawEllipse(box.center(), radius, radius);
         const qreal x = box.center().x();
-        painter.drawLine(QPointF(x, box.top() + size * 0.27), QPointF(x, box.bottom() - size * 0.27));
+        painter.drawLine(QPointF(x, box.top() + side * 0.27), QPointF(x, box.bottom() - side * 0.27));
         QPainterPath head;
-        head.moveTo(x - size * 0.17, box.center().y() + size * 0.06);
-        head.lineTo(x, box.bottom() - size * 0.26);
-        head.lineTo(x + size * 0.17, box.center().y() + size * 0.06);
+        head.moveTo(x - side * 0.17, box.center().y() + side * 0.06);
+        head.lineTo(x, box.bottom() - side * 0.26);
+        head.lineTo(x + side * 0.17, box.center().y() + side * 0.06);
         painter.drawPath(head);
     }
     painter.restore();

@@ -98,9 +98,11 @@ LoadingPlayerView::LoadingPlayerView(double animationAmount, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
+    row->addStretch(0);
     row->addWidget(PlayerStyle::makeTimeLabel(tr("--:--"), 0.3, this));
     row->addWidget(m_bars, 1);
     row->addWidget(PlayerStyle::makeTimeLabel(tr("--:--"), 0.3, this));
+    row->addStretch(0);
 
     m_frameTimer.setInterval(kFrameMs);
     connect(&m_frameTimer, &QTimer::timeout, m_bars, qOverload<>(&QWidget::update));

@@ -1,6 +1,6 @@
 #include "shared/ColorTheme.h"
 
-#include <QTextBoundaryFinder>
+#include "shared/CharacterCount.h"
 
 #include <atomic>
 #include <limits>
@@ -41,15 +41,6 @@ quint64 scanHex(const QString& text)
         value = (value << 4) | static_cast<quint64>(digit);
     }
     return value;
-}
-
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
 }
 
 QString trimNonAlphanumerics(const QString& text)

@@ -1,5 +1,6 @@
 #include "shared/Icon.h"
 
+#include "shared/CharacterCount.h"
 #include "shared/Symbols.h"
 
 #include <QFontMetricsF>
@@ -10,15 +11,6 @@
 #include <QTextBoundaryFinder>
 
 namespace {
-
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 // A prefix matches only on whole characters: "text:" does not match when the character after it
 // combines with the colon.

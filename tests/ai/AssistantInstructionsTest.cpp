@@ -43,6 +43,14 @@ TEST_F(AssistantInstructionsTest, DateIsTwentyFourHourTimeWithSeconds)
     EXPECT_TRUE(buildSystemPrompt(newYearsEve, location).startsWith(QStringLiteral("Current time is 1999-12-31 23:59:58.\n")));
 }
 
+TEST(LinuxLocation, NoPlaceIsEverKnownSoTheLocationLineStaysEmpty)
+{
+    const LocationManager linux(LocationProvider::system());
+    const FakeClock clock;
+    EXPECT_FALSE(linux.place().has_value());
+    EXPECT_EQ(buildSystemPrompt(clock, linux).split(QLatin1Char('\n')).value(1), QStringLiteral("Location: ."));
+}
+
 TEST(AssistantText, IsTheFixedThreeParagraphsOf879Bytes)
 {
     const QByteArray text = assistantText().toUtf8();

@@ -18,7 +18,7 @@ TEST_F(ServiceConfigurationTest, ProductConfigurationIsHttpsOnPort443WithSixtySe
     EXPECT_TRUE(configuration.customHeaders.isEmpty());
     EXPECT_EQ(configuration.token, QStringLiteral("sk-test"));
     EXPECT_EQ(configuration.url(QStringLiteral("/v1/chat/completions")),
-              QUrl(QStringLiteral("https://llm.example.org:443/v1/chat/completions")));
+              QUrl(QStringLiteral("https://llm.example.org/v1/chat/completions")));
 }
 
 TEST_F(ServiceConfigurationTest, HostSettingIsTakenAsItIsOnlyEmptyTextMeansThePublicHost)

@@ -37,6 +37,15 @@ protected:
         return environment;
     }
 
+    // A JSON POST to `path` carrying the key of the settings.
+    static void expectJsonPost(const FakeOpenAIServer::Request& request, const QByteArray& path)
+    {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.path, path);
+        EXPECT_EQ(request.header("authorization"), "Bearer sk-test");
+        EXPECT_EQ(request.header("content-type"), "application/json");
+    }
+
     TempHome home;
     SettingsStore settings{home.path(QStringLiteral("settings.json"))};
     FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))};

@@ -39,10 +39,7 @@ TEST_F(SpeechServiceTest, SendsTheSpeechRequestWithClampedSpeed)
 
     ASSERT_TRUE(server.waitForRequests(1));
     const FakeOpenAIServer::Request request = server.requests().first();
-    EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.path, "/v1/audio/speech");
-    EXPECT_EQ(request.header("authorization"), "Bearer sk-test");
-    EXPECT_EQ(request.header("content-type"), "application/json");
+    expectJsonPost(request, "/v1/audio/speech");
     EXPECT_EQ(request.header("accept"), "audio/mpeg");
     const QJsonObject expected{{"model", "tts-1"}, {"input", "Read me"}, {"voice", "shimmer"},
                                {"response_format", "mp3"}, {"speed", 4.0}};

@@ -53,10 +53,7 @@ TEST_F(StreamChatTest, SendsInstructionsAndFilledTemplateAsAStreamedRequestAndNo
     run();
     ASSERT_TRUE(server.waitForRequests(1));
     const FakeOpenAIServer::Request request = server.requests().first();
-    EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.path, "/v1/chat/completions");
-    EXPECT_EQ(request.header("authorization"), "Bearer sk-test");
-    EXPECT_EQ(request.header("content-type"), "application/json");
+    expectJsonPost(request, "/v1/chat/completions");
     const QJsonObject expected{
         {"model", "gpt-4o"},
         {"messages",
@@ -128,16 +125,21 @@ TEST_F(StreamChatTest, TenMegabyteAnswerArrivesWhole)
 
 struct FaultCase {
     const char* name;
-    std::function<void(FakeOpenAIServer&, SettingsStore&)> arrange; // scripts the server, or points elsewhere
+    std::optional<FakeOpenAIServer::Answer> answer; // none: nothing listens
     QStringList pieces;
     ChatTurn::Outcome outcome;
     QString error; // a fragment of the logged error
-    bool refusedPort = false;
+    QString host = QStringLiteral("127.0.0.1");
 };
 
 QByteArray jsonError(const char* message)
 {
     return QByteArray(R"({"error":{"message":")") + message + R"(","type":"invalid_request_error","param":null,"code":null}})";
+}
+
+FakeOpenAIServer::Answer refusal(int status, const QByteArray& reason, const char* message)
+{
+    return FakeOpenAIServer::plainAnswer(status, reason, "application/json", jsonError(message));
 }
 
 FakeOpenAIServer::Answer cutAfterHel(FakeOpenAIServer::Ending ending)
@@ -149,76 +151,54 @@ FakeOpenAIServer::Answer cutAfterHel(FakeOpenAIServer::Ending ending)
     return answer;
 }
 
+FakeOpenAIServer::Answer helThen(const QByteArray& event)
+{
+    return FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel"), event, FakeOpenAIServer::contentEvent("lo")});
+}
+
 TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome)
 {
     using Ending = FakeOpenAIServer::Ending;
+    using Outcome = ChatTurn::Outcome;
+    const QByteArray invalidUtf8 = "data: {\"choices\":[{\"delta\":{\"content\":\"\xC3(\"}}]}\n\n";
     const QList<FaultCase> cases = {
-        {"connection refused", [](FakeOpenAIServer&, SettingsStore&) {}, {}, ChatTurn::Outcome::Failed, "refused", true},
-        {"reset mid-stream", [](FakeOpenAIServer& s, SettingsStore&) { s.enqueue(cutAfterHel(Ending::Reset)); },
-         {"Hel"}, ChatTurn::Outcome::Failed, ""},
-        {"closed mid-stream", [](FakeOpenAIServer& s, SettingsStore&) { s.enqueue(cutAfterHel(Ending::Close)); },
-         {"Hel"}, ChatTurn::Outcome::Failed, ""},
-        {"stall longer than the time-out", [](FakeOpenAIServer& s, SettingsStore&) { s.enqueue(cutAfterHel(Ending::Stall)); },
-         {"Hel"}, ChatTurn::Outcome::Failed, "The request timed out."},
-        {"401 with a JSON body",
-         [](FakeOpenAIServer& s, SettingsStore&) {
-             s.enqueue(FakeOpenAIServer::plainAnswer(401, "Unauthorized", "application/json",
-                                                     jsonError("Incorrect API key provided: sk-test.")));
-         },
-         {}, ChatTurn::Outcome::Failed, "Incorrect API key provided: sk-test."},
-        {"429 with a JSON body",
-         [](FakeOpenAIServer& s, SettingsStore&) {
-             s.enqueue(FakeOpenAIServer::plainAnswer(429, "Too Many Requests", "application/json",
-                                                     jsonError("Rate limit reached for gpt-4o.")));
-         },
-         {}, ChatTurn::Outcome::Failed, "Rate limit reached for gpt-4o."},
-        {"500 with a JSON body",
-         [](FakeOpenAIServer& s, SettingsStore&) {
-             s.enqueue(FakeOpenAIServer::plainAnswer(500, "Internal Server Error", "application/json",
-                                                     jsonError("The server had an error.")));
-         },
-         {}, ChatTurn::Outcome::Failed, "The server had an error."},
+        {"connection refused", std::nullopt, {}, Outcome::Failed, "refused"},
+        {"reset mid-stream", cutAfterHel(Ending::Reset), {"Hel"}, Outcome::Failed, ""},
+        {"closed mid-stream", cutAfterHel(Ending::Close), {"Hel"}, Outcome::Failed, ""},
+        {"stall longer than the time-out", cutAfterHel(Ending::Stall), {"Hel"}, Outcome::Failed, "The request timed out."},
+        {"401 with a JSON body", refusal(401, "Unauthorized", "Incorrect API key provided: sk-test."), {}, Outcome::Failed,
+         "Incorrect API key provided: sk-test."},
+        {"429 with a JSON body", refusal(429, "Too Many Requests", "Rate limit reached for gpt-4o."), {}, Outcome::Failed,
+         "Rate limit reached for gpt-4o."},
+        {"500 with a JSON body", refusal(500, "Internal Server Error", "The server had an error."), {}, Outcome::Failed,
+         "The server had an error."},
         {"HTML 502 from a proxy",
-         [](FakeOpenAIServer& s, SettingsStore&) {
-             s.enqueue(FakeOpenAIServer::plainAnswer(502, "Bad Gateway", "text/html",
-                                                     "<html><body><h1>502 Bad Gateway</h1>data: [DONE]\n\n</body></html>"));
-         },
-         {}, ChatTurn::Outcome::Failed, "HTTP status 502 Bad Gateway"},
-        {"invalid UTF-8 in a chunk",
-         [](FakeOpenAIServer& s, SettingsStore&) {
-             s.enqueue(FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel"),
-                                                         QByteArray("data: {\"choices\":[{\"delta\":{\"content\":\"\xC3(\"}}]}\n\n"),
-                                                         FakeOpenAIServer::contentEvent("lo")}));
-         },
-         {"Hel"}, ChatTurn::Outcome::Failed, "invalid UTF8 string"},
-        {"error object inside the stream",
-         [](FakeOpenAIServer& s, SettingsStore&) {
-             s.enqueue(FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel"),
-                                                         "data: " + jsonError("Overloaded.") + "\n\n",
-                                                         FakeOpenAIServer::contentEvent("lo")}));
-         },
-         {"Hel"}, ChatTurn::Outcome::Failed, "Overloaded."},
-        {"host that is no address",
-         [](FakeOpenAIServer&, SettingsStore& settings) { settings.set(Keys::OpenAIAPIHost, QStringLiteral(" ")); }, {},
-         ChatTurn::Outcome::Failed, "Invalid service address"},
+         FakeOpenAIServer::plainAnswer(502, "Bad Gateway", "text/html",
+                                       "<html><body><h1>502 Bad Gateway</h1>data: [DONE]\n\n</body></html>"),
+         {}, Outcome::Failed, "HTTP status 502 Bad Gateway"},
+        {"invalid UTF-8 in a chunk", helThen(invalidUtf8), {"Hel"}, Outcome::Failed, "invalid UTF8 string"},
+        {"error object inside the stream", helThen("data: " + jsonError("Overloaded.") + "\n\n"), {"Hel"},
+         Outcome::Failed, "Overloaded."},
+        {"host that is no address", FakeOpenAIServer::chatAnswer({"unreached"}), {}, Outcome::Failed,
+         "Invalid service address", QStringLiteral(" ")},
         {"stream without [DONE]",
-         [](FakeOpenAIServer& s, SettingsStore&) {
-             s.enqueue(FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel"),
-                                                         FakeOpenAIServer::finishEvent()}));
-         },
-         {"Hel"}, ChatTurn::Outcome::Completed, ""},
+         FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel"), FakeOpenAIServer::finishEvent()}),
+         {"Hel"}, Outcome::Completed, ""},
     };
 
+    timeoutMs = 500;
     for (const FaultCase& fault : cases) {
         SCOPED_TRACE(fault.name);
-        timeoutMs = 500;
         FakeOpenAIServer faultServer;
-        fault.arrange(faultServer, settings);
-        ServiceEnvironment refusedOrScripted = environment();
-        refusedOrScripted.port = fault.refusedPort ? FakeOpenAIServer::refusingPort() : faultServer.port();
+        if (fault.answer)
+            faultServer.enqueue(*fault.answer);
+        settings.set(Keys::OpenAIAPIHost, fault.host);
+        ServiceEnvironment faultEnvironment = environment();
+        faultEnvironment.port = fault.answer ? faultServer.port() : FakeOpenAIServer::refusingPort();
+
         LogCapture log;
         TurnRecord record;
-        const OpenAIPrompt prompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), refusedOrScripted);
+        const OpenAIPrompt prompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), faultEnvironment);
         ChatTurn* turn = prompt.streamChat(QStringLiteral("abc"), [&record](const QString& piece) { record.pieces.append(piece); });
         QObject::connect(turn, &ChatTurn::ended, [&record](ChatTurn::Outcome outcome, const QString& error) {
             record.outcome = outcome;
@@ -228,12 +208,11 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
         EXPECT_EQ(record.outcome, fault.outcome);
         EXPECT_EQ(record.pieces, fault.pieces);
         EXPECT_TRUE(record.error.contains(fault.error)) << record.error.toStdString();
-        const int expectedLines = fault.outcome == ChatTurn::Outcome::Failed ? 1 : 0;
+        const int expectedLines = fault.outcome == Outcome::Failed ? 1 : 0;
         EXPECT_EQ(completionErrorLines(log), expectedLines) << log.lines().join('\n').toStdString();
         if (expectedLines == 1) {
             EXPECT_TRUE(log.contains(QStringLiteral("completion error ") + record.error));
         }
-        settings.set(Keys::OpenAIAPIHost, QStringLiteral("127.0.0.1"));
     }
 }
 

@@ -120,6 +120,8 @@ void FakeOpenAIServer::play(QTcpSocket* socket, const Answer& answer, int next)
     QTimer::singleShot(segment.delayMs, socket, [this, socket, answer, next] {
         socket->write(answer.segments[next].bytes);
         socket->flush();
+        if (onSegmentWritten)
+            onSegmentWritten(next);
         play(socket, answer, next + 1);
     });
 }

@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QTcpServer;
@@ -46,6 +47,9 @@ public:
     QList<Request> requests() const { return m_requests; }
     bool waitForRequests(int count, int timeoutMs = 5000) const;
     int openConnections() const { return m_connections; }
+
+    // Called right after each segment of an answer has been handed to the socket.
+    std::function<void(int segment)> onSegmentWritten;
 
     // Answers. A streamed answer uses chunked transfer encoding, as the service does, one chunk per
     // segment; `chunkedSegments` wraps raw bytes that way.

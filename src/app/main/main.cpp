@@ -1,15 +1,43 @@
+#include "app/AppDelegate.h"
+#include "app/QuillmothAIApp.h"
 #include "app/QuitOnSignal.h"
+#include "app/main/WebEngineWindow.h"
+#include "capture/Accessibility.h"
+#include "platform/Clock.h"
+#include "platform/Installed.h"
+#include "platform/qt/DBusNotificationCenter.h"
+#include "platform/qt/HttpAnalyticsClient.h"
+#include "platform/qt/QtScreenInfo.h"
+#include "platform/x11/X11Compositor.h"
 #include "shared/SettingsStore.h"
+#include "windows/WindowManager.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // The notification web window's engine shares its OpenGL contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
 
-    SettingsStore::shared();
+    QtScreenInfo screens;
+    X11Compositor compositor;
+    HttpAnalyticsClient analytics(Clock::system());
+    DBusNotificationCenter notifications;
+    WebEngineWindows webPages;
+    Installed<ScreenInfo>::set(screens);
+    Installed<Compositor>::set(compositor);
+    Installed<AnalyticsClient>::set(analytics);
+    Installed<NotificationCenter>::set(notifications);
+    Installed<WebPageWindowFactory>::set(webPages);
+
+    WindowManager& windowManager = WindowManager::shared();
+    QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
+                                                           &Accessibility::shared),
+                             windowManager);
+    quillmoth.launch();
     return QApplication::exec();
 }

@@ -1,0 +1,51 @@
+#include "app/AppDelegate.h"
+
+#include "app/DarkAppearance.h"
+#include "capture/Accessibility.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/BuildInfo.h"
+#include "platform/MainQueue.h"
+#include "shared/SettingsKeys.h"
+#include "shared/SettingsStore.h"
+#include "windows/WindowManager.h"
+
+#include <QPointer>
+
+AppDelegate::AppDelegate(SettingsStore& settings, WindowManager& windowManager, AnalyticsClient& analytics,
+                         std::function<Accessibility&()> accessibility, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_windowManager(windowManager)
+    , m_analytics(analytics)
+    , m_accessibility(std::move(accessibility))
+{
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    configureAtLaunch();
+}
+
+void AppDelegate::configureAtLaunch()
+{
+    m_analytics.setup(BuildInfo::analyticsProjectKey(), QUrl(BuildInfo::analyticsEndpoint()));
+    // An accessory application is what a tray application with only tool windows already is here.
+    applyDarkAppearance();
+
+    if (m_settings.get(Keys::hasCompletedOnboarding)) {
+        checkAccessibilityAndStartMonitoring();
+        return;
+    }
+    QPointer<WindowManager> windowManager(&m_windowManager);
+    MainQueue::post([windowManager] {
+        if (windowManager)
+            windowManager->showOnboardingWindow();
+    });
+}
+
+void AppDelegate::checkAccessibilityAndStartMonitoring()
+{
+    Accessibility& accessibility = m_accessibility();
+    if (!accessibility.isProcessTrusted() && m_settings.get(Keys::hasCompletedOnboarding))
+        accessibility.showAccessibilityPermissionAlert();
+}

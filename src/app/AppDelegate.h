@@ -1,0 +1,35 @@
+#pragma once
+
+#include "windows/ApplicationDelegate.h"
+
+#include <QObject>
+
+#include <functional>
+
+class Accessibility;
+class AnalyticsClient;
+class SettingsStore;
+class WindowManager;
+
+// The launch sequence: set up the analytics client and the dark appearance, then either open the
+// onboarding window (first start) or start the selection services.
+class AppDelegate : public QObject, public ApplicationDelegate {
+    Q_OBJECT
+public:
+    // `accessibility` is looked up when it is first needed, not before.
+    AppDelegate(SettingsStore& settings, WindowManager& windowManager, AnalyticsClient& analytics,
+                std::function<Accessibility&()> accessibility, QObject* parent = nullptr);
+
+    void applicationDidFinishLaunching();
+    void configureAtLaunch();
+
+    // Tests the accessibility trust without prompting, shows the accessibility alert when trust is
+    // missing after onboarding, then starts the selection services.
+    void checkAccessibilityAndStartMonitoring() override;
+
+private:
+    SettingsStore& m_settings;
+    WindowManager& m_windowManager;
+    AnalyticsClient& m_analytics;
+    std::function<Accessibility&()> m_accessibility;
+};

@@ -1,0 +1,71 @@
+#include "app/QuillmothAIApp.h"
+
+#include "app/AppDelegate.h"
+#include "app/StatusImage.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+#include "settings/SettingsView.h"
+#include "windows/HostingWindow.h"
+#include "windows/WindowManager.h"
+
+#include <QCursor>
+#include <QLayout>
+#include <QMenu>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+namespace {
+QIcon trayIcon()
+{
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(QPixmap::fromImage(statusImage(QStringLiteral(":/StatusBarIcon.svg"), ratio)));
+    return icon;
+}
+} // namespace
+
+QuillmothAIApp::QuillmothAIApp(std::unique_ptr<AppDelegate> delegate, WindowManager& windowManager, QObject* parent)
+    : QObject(parent)
+    , m_appDelegate(std::move(delegate))
+    , m_menu(std::make_unique<QMenu>())
+{
+    windowManager.setAppDelegate(m_appDelegate.get());
+
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        logLine(QStringLiteral("No system tray: the status item is not shown"));
+        return;
+    }
+    m_statusItem = new QSystemTrayIcon(trayIcon(), this);
+    m_statusItem->setToolTip(QStringLiteral("QuillmothAI"));
+    m_statusItem->setContextMenu(m_menu.get());
+    // A click opens the menu too, as a pull-down under the status item.
+    connect(m_statusItem, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_menu->popup(QCursor::pos());
+    });
+    m_statusItem->show();
+}
+
+QuillmothAIApp::~QuillmothAIApp() = default;
+
+void QuillmothAIApp::launch()
+{
+    AppDelegate* delegate = m_appDelegate.get();
+    MainQueue::post([delegate] { delegate->applicationDidFinishLaunching(); });
+}
+
+void QuillmothAIApp::showSettings()
+{
+    if (!m_settingsWindow) {
+        auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                         | Qt::WindowCloseButtonHint);
+        window->setWindowTitle(tr("QuillmothAI Settings"));
+        window->setContentView(new SettingsView);
+        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_settingsWindow = window;
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}

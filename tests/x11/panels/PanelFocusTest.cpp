@@ -1,0 +1,146 @@
+// Floating panels on a real X server with a window manager: a panel that must not take the focus
+// leaves it with the program that has it; one that may take it does.
+#include "platform/qt/QtScreenInfo.h"
+#include "platform/x11/X11Compositor.h"
+#include "shared/SettingsStore.h"
+#include "support/TempHome.h"
+#include "windows/HostingWindow.h"
+#include "windows/PopBarWindowHidden.h"
+#include "windows/WindowController.h"
+#include "windows/WindowManager.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <gtest/gtest.h>
+
+// Xlib's macros clash with GoogleTest and Qt: include it last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+Display* display()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+std::vector<unsigned long> rootWindowProperty(const char* name, Window window = 0)
+{
+    Display* dpy = display();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(dpy, window ? window : DefaultRootWindow(dpy), XInternAtom(dpy, name, False), 0, 64,
+                           False, AnyPropertyType, &type, &format, &count, &remaining, &data) == 0 && data) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + (format == 32 ? count : 0));
+        XFree(data);
+    }
+    return values;
+}
+
+Window activeWindow()
+{
+    const std::vector<unsigned long> values = rootWindowProperty("_NET_ACTIVE_WINDOW");
+    return values.empty() ? 0 : values.front();
+}
+
+QString windowClass(Window window)
+{
+    XClassHint hint{};
+    if (!window || !XGetClassHint(display(), window, &hint))
+        return {};
+    const QString name = QString::fromLocal8Bit(hint.res_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
+}
+
+bool isViewable(Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display(), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+class PanelFocus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(display(), nullptr) << "runs on the test script's X server";
+        xterm.start(QStringLiteral("xterm"), {QStringLiteral("-geometry"), QStringLiteral("60x10+40+40")});
+        ASSERT_TRUE(xterm.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([] { return windowClass(activeWindow()) == QStringLiteral("XTerm"); }, 10000))
+            << "xterm should hold the focus before the panel comes";
+        focusHolder = activeWindow();
+    }
+
+    void TearDown() override
+    {
+        manager.closePanel();
+        xterm.kill();
+        xterm.waitForFinished();
+    }
+
+    QWidget* view()
+    {
+        auto* view = new QWidget;
+        view->setFixedSize(300, 40);
+        return view;
+    }
+
+    QProcess xterm;
+    Window focusHolder = 0;
+    TempHome home;
+    SettingsStore settings{home.path(QStringLiteral("settings.json"))};
+    QtScreenInfo screens;
+    X11Compositor compositor;
+    PopBarWindowHidden hidden{settings};
+    WindowManager manager{settings, screens, compositor, hidden};
+};
+
+TEST_F(PanelFocus, BarLeavesTheFocusWhereItWas)
+{
+    QCursor::setPos(700, 500);
+    manager.showInPanel(view(), WindowType::Transparent, false);
+    QWidget* panel = manager.windowCtr()->window();
+    const Window panelWindow = panel->winId();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isViewable(panelWindow); }, 5000));
+
+    // Whatever the window manager does on a map, it has had its chance once the focus would have moved.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return activeWindow() != focusHolder; }, 1000));
+    EXPECT_EQ(activeWindow(), focusHolder);
+    EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
+
+    const QRect frame = panel->frameGeometry();
+    EXPECT_EQ(frame.left(), 700 - 150) << "centred on the pointer";
+    EXPECT_EQ(frame.top() + frame.height(), 500 - 18) << "lower edge 18 points above the pointer";
+
+    const std::vector<unsigned long> state = rootWindowProperty("_NET_WM_STATE", panelWindow);
+    EXPECT_NE(std::find(state.begin(), state.end(), XInternAtom(display(), "_NET_WM_STATE_ABOVE", False)),
+              state.end()) << "floats above normal windows";
+}
+
+TEST_F(PanelFocus, KeyPanelTakesTheFocus)
+{
+    QCursor::setPos(700, 500);
+    manager.showInPanel(view(), WindowType::Closable, true);
+    const Window panelWindow = manager.windowCtr()->window()->winId();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == panelWindow; }, 5000));
+}
+
+TEST_F(PanelFocus, WithoutACompositorPanelsAreOpaque)
+{
+    EXPECT_FALSE(compositor.offersTranslucency()) << "the test server runs no compositing manager";
+    manager.showInPanel(view(), WindowType::Transparent, false);
+    EXPECT_FALSE(manager.windowCtr()->window()->testAttribute(Qt::WA_TranslucentBackground));
+}
+
+} // namespace
