@@ -104,8 +104,10 @@ void Accessibility::typeText(const QString& text)
 {
     QMutexLocker lock(&m_insertionMutex);
     FrontmostApplication target;
-    if (bringBackInsertionTarget(target))
-        typeCharacters(text);
+    if (!bringBackInsertionTarget(target))
+        return;
+    typeCharacters(text);
+    m_keys.finish();
 }
 
 void Accessibility::pasteText(const QString& text)
@@ -114,26 +116,30 @@ void Accessibility::pasteText(const QString& text)
     FrontmostApplication target;
     if (!bringBackInsertionTarget(target))
         return;
+    if (!pasteThroughClipboard(target, text))
+        typeCharacters(text);
+    m_keys.finish();
+}
 
+bool Accessibility::pasteThroughClipboard(const FrontmostApplication& target, const QString& text)
+{
     const bool terminal = TerminalEmulators::isTerminal(target.bundleID);
-    if (terminal && !TerminalEmulators::hasClipboardChords(target.bundleID)) {
-        typeCharacters(text); // no paste chord there that is safe to press
-        return;
-    }
+    if (terminal && !TerminalEmulators::hasClipboardChords(target.bundleID))
+        return false; // no paste chord there that is safe to press
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
         logLine(QStringLiteral("Couldn't save the clipboard; typing the text instead"));
-        typeCharacters(text);
-        return;
+        return false;
     }
     if (!m_clipboard.offerText(text)) {
         logLine(QStringLiteral("Couldn't put the text on the clipboard; typing it instead"));
-        typeCharacters(text);
-        return;
+        return false;
     }
     m_keys.pressChord(KeyCode::V, ModifierFlag::Command | (terminal ? ModifierFlag::Shift : 0), kPasteHold);
+    // Restoring at once would hand the target the old contents: X programs fetch on request.
     m_clipboard.waitUntilFetched(kFetchLimit);
     m_clipboard.restore(*saved);
+    return true;
 }
 
 void Accessibility::setInsertionTarget(const FrontmostApplication& source)
@@ -159,13 +165,10 @@ bool Accessibility::bringBackInsertionTarget(FrontmostApplication& target)
 
 void Accessibility::typeCharacters(const QString& text)
 {
-    if (text.isEmpty())
-        return;
     for (const char32_t character : text.toUcs4()) {
         if (character == U'\n')
             m_keys.pressShiftReturn();
         else
             m_keys.typeCharacter(character, kCharacterHold);
     }
-    m_keys.finishTyping();
 }

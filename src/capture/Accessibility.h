@@ -47,6 +47,7 @@ public:
 
 private:
     bool bringBackInsertionTarget(FrontmostApplication& target);
+    bool pasteThroughClipboard(const FrontmostApplication& target, const QString& text);
     void typeCharacters(const QString& text);
 
     AccessibilityBackend& m_backend;

@@ -24,6 +24,6 @@ public:
     // the modifiers of `modifierFlags`.
     virtual void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) = 0;
 
-    // Ends a run of typeCharacter calls: puts back whatever the typing changed in the keyboard setup.
-    virtual void finishTyping() = 0;
+    // Ends one insertion: puts back whatever it changed in the keyboard setup.
+    virtual void finish() = 0;
 };

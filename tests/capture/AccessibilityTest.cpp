@@ -70,7 +70,7 @@ TEST_F(AccessibilityTest, TypesEachCharacterWithAShiftReturnForALineFeed)
          {QStringLiteral("type a 5"), QStringLiteral("type \r 5"), QStringLiteral("finish")}},
         {"characters beyond the basic plane are whole", QStringLiteral("é😀中"),
          {QStringLiteral("type é 5"), QStringLiteral("type 😀 5"), QStringLiteral("type 中 5"), QStringLiteral("finish")}},
-        {"empty text types nothing", QString(), {}},
+        {"empty text types nothing", QString(), {QStringLiteral("finish")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +95,7 @@ TEST_F(AccessibilityTest, PasteKeepsTheClipboardUntilTheTextWasFetched)
 
     EXPECT_EQ(insertionJournal(), (QStringList{QStringLiteral("save"), QStringLiteral("offer answer"),
                                                QStringLiteral("chord 9 100000 50"), QStringLiteral("wait 2000"),
-                                               QStringLiteral("restore")}));
+                                               QStringLiteral("restore"), QStringLiteral("finish")}));
     EXPECT_EQ(clipboard.contents, before) << "every format comes back, images included";
 }
 
@@ -109,10 +109,10 @@ TEST_F(AccessibilityTest, PasteChoosesTheChordByApplication)
     const QList<Case> cases{
         {"ordinary application: Ctrl+V", QStringLiteral("org.example.Editor"),
          {QStringLiteral("save"), QStringLiteral("offer hi"), QStringLiteral("chord 9 100000 50"),
-          QStringLiteral("wait 2000"), QStringLiteral("restore")}},
+          QStringLiteral("wait 2000"), QStringLiteral("restore"), QStringLiteral("finish")}},
         {"terminal: Ctrl+Shift+V", QStringLiteral("org.gnome.Terminal"),
          {QStringLiteral("save"), QStringLiteral("offer hi"), QStringLiteral("chord 9 120000 50"),
-          QStringLiteral("wait 2000"), QStringLiteral("restore")}},
+          QStringLiteral("wait 2000"), QStringLiteral("restore"), QStringLiteral("finish")}},
         {"xterm has no paste chord: typed", QStringLiteral("debian-xterm"),
          {QStringLiteral("type h 5"), QStringLiteral("type i 5"), QStringLiteral("finish")}},
     };

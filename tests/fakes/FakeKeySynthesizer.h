@@ -24,7 +24,7 @@ public:
     {
         m_journal.add(QStringLiteral("chord %1 %2 %3").arg(keyCode).arg(modifierFlags, 0, 16).arg(hold.count()));
     }
-    void finishTyping() override { m_journal.add(QStringLiteral("finish")); }
+    void finish() override { m_journal.add(QStringLiteral("finish")); }
 
     bool activates = true;
 

@@ -1,0 +1,63 @@
+#include "platform/x11/X11AccessibilityBackend.h"
+
+#include "platform/x11/AtSpiClient.h"
+#include "platform/x11/X11Connection.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include "platform/x11/XlibSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto kProbeLimit = 100ms;
+
+bool serverOffers(Display* display, const char* extension)
+{
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    return XQueryExtension(display, extension, &opcode, &event, &error);
+}
+} // namespace
+
+X11AccessibilityBackend::X11AccessibilityBackend(AtSpiClient& atSpi)
+    : m_atSpi(atSpi)
+{
+}
+
+bool X11AccessibilityBackend::isProcessTrusted()
+{
+    // The server's extensions do not change while it runs.
+    std::call_once(m_trustChecked, [this] {
+        X11Connection connection;
+        m_trusted = connection.isOpen() && serverOffers(connection.display(), "RECORD")
+            && serverOffers(connection.display(), "XTEST");
+    });
+    return m_trusted;
+}
+
+void X11AccessibilityBackend::promptForTrust()
+{
+    QMessageBox prompt;
+    prompt.setIcon(QMessageBox::Information);
+    prompt.setText(QCoreApplication::translate("X11AccessibilityBackend", "An X11 Session Is Needed"));
+    prompt.setInformativeText(QCoreApplication::translate(
+        "X11AccessibilityBackend",
+        "QuillmothAI reads selections and types text through the X server's RECORD and XTEST extensions, "
+        "which this session does not offer.\n"
+        "\n"
+        "Log out, choose an X11 (Xorg) session on the login screen, log in again and start QuillmothAI."));
+    prompt.exec();
+}
+
+std::optional<AccessibleElement> X11AccessibilityBackend::focusedElement()
+{
+    return m_atSpi.focusedElement(kProbeLimit);
+}
+
+std::optional<AccessibleElement> X11AccessibilityBackend::elementUnderPointer()
+{
+    return m_atSpi.elementUnderPointer(kProbeLimit);
+}

@@ -1,0 +1,58 @@
+#include "platform/x11/X11Clipboard.h"
+
+#include "platform/Log.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Selection.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+using namespace std::chrono_literals;
+
+namespace {
+// Enough for every format of a large clipboard from a responsive program.
+constexpr auto kSaveLimit = 3s;
+} // namespace
+
+void X11Clipboard::setText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+std::optional<ClipboardSnapshot> X11Clipboard::save()
+{
+    X11Connection connection;
+    if (!connection.isOpen())
+        return std::nullopt;
+    return X11Selection::save(connection, connection.atom("CLIPBOARD"), deadlineIn(kSaveLimit));
+}
+
+bool X11Clipboard::offerText(const QString& text)
+{
+    return m_keeper.hold(textContents(text));
+}
+
+bool X11Clipboard::waitUntilFetched(std::chrono::milliseconds limit)
+{
+    return m_keeper.waitUntilFetched(limit);
+}
+
+void X11Clipboard::restore(const ClipboardSnapshot& saved)
+{
+    if (!m_keeper.hold(saved))
+        logLine(QStringLiteral("Couldn't restore the clipboard"));
+}
+
+ClipboardSnapshot X11Clipboard::textContents(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    ClipboardSnapshot contents{true,
+                               {{"UTF8_STRING", "UTF8_STRING", 8, utf8},
+                                {"text/plain;charset=utf-8", "text/plain;charset=utf-8", 8, utf8},
+                                {"TEXT", "UTF8_STRING", 8, utf8},
+                                {"text/plain", "text/plain", 8, utf8}}};
+    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
+    if (latin1)
+        contents.formats.append({"STRING", "STRING", 8, text.toLatin1()});
+    return contents;
+}

@@ -1,0 +1,124 @@
+#include "platform/x11/X11KeySynthesizer.h"
+
+#include "platform/x11/Keysyms.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/XTestKeyboard.h"
+
+#include <QThread>
+
+#include "platform/x11/XlibSupport.h"
+#include <X11/keysym.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto kActivationLimit = 1s;
+// The keys of the shortcut that started the insertion may still be down.
+constexpr auto kModifierReleaseLimit = 500ms;
+} // namespace
+
+X11KeySynthesizer::X11KeySynthesizer() = default;
+X11KeySynthesizer::~X11KeySynthesizer() = default;
+
+X11Connection& X11KeySynthesizer::connection()
+{
+    if (!m_connection)
+        m_connection = std::make_unique<X11Connection>();
+    return *m_connection;
+}
+
+XTestKeyboard& X11KeySynthesizer::keyboard()
+{
+    if (!m_keyboard) {
+        m_keyboard = std::make_unique<XTestKeyboard>(connection());
+        m_keyboard->releaseModifiers(kModifierReleaseLimit);
+    }
+    return *m_keyboard;
+}
+
+bool X11KeySynthesizer::activateWindow(WindowId window)
+{
+    X11Connection& x = connection();
+    if (!x.isOpen())
+        return false;
+    Display* display = x.display();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false; // the window is gone
+    if (hasFocus(window))
+        return true;
+
+    if (readProperty(display, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"))) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = x.atom("_NET_ACTIVE_WINDOW");
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = 2; // a request on the user's behalf, which window managers honour
+        message.xclient.data.l[1] = long(x.serverTime());
+        XSendEvent(display, x.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    } else {
+        XRaiseWindow(display, window);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    }
+    XFlush(display);
+
+    const Deadline deadline = deadlineIn(kActivationLimit);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (hasFocus(window))
+            return true;
+        QThread::msleep(10);
+    }
+    return hasFocus(window);
+}
+
+bool X11KeySynthesizer::hasFocus(WindowId window)
+{
+    Display* display = connection().display();
+    if (activeWindow(display, connection().root()) != window)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // The focus is on the window itself or on one of its children.
+    while (focus && focus != PointerRoot && focus != window) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent == root ? 0 : parent;
+    }
+    return focus == window;
+}
+
+void X11KeySynthesizer::typeCharacter(char32_t character, std::chrono::milliseconds hold)
+{
+    if (!connection().isOpen())
+        return;
+    if (const unsigned long keysym = keysymForCharacter(character))
+        keyboard().type(keysym, hold);
+}
+
+void X11KeySynthesizer::pressShiftReturn()
+{
+    if (connection().isOpen())
+        keyboard().pressChord(XK_Return, {XK_Shift_L}, 0ms);
+}
+
+void X11KeySynthesizer::pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold)
+{
+    if (!connection().isOpen())
+        return;
+    if (const unsigned long keysym = keysymForKeyCode(keyCode))
+        keyboard().pressChord(keysym, modifierKeysyms(modifierFlags), hold);
+}
+
+void X11KeySynthesizer::finish()
+{
+    m_keyboard.reset();
+    m_connection.reset();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/KeySynthesizer.h"
+
+#include <memory>
+
+class X11Connection;
+class XTestKeyboard;
+
+// Key events through XTEST on a connection of its own, opened for each insertion.
+class X11KeySynthesizer final : public KeySynthesizer {
+public:
+    X11KeySynthesizer();
+    ~X11KeySynthesizer() override;
+
+    bool activateWindow(WindowId window) override;
+    void typeCharacter(char32_t character, std::chrono::milliseconds hold) override;
+    void pressShiftReturn() override;
+    void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) override;
+    void finish() override;
+
+private:
+    X11Connection& connection();
+    XTestKeyboard& keyboard();
+    bool hasFocus(WindowId window);
+
+    std::unique_ptr<X11Connection> m_connection;
+    std::unique_ptr<XTestKeyboard> m_keyboard;
+};

@@ -1,0 +1,144 @@
+#include "platform/x11/X11Selection.h"
+
+#include <QSet>
+
+#include "platform/x11/XlibSupport.h"
+
+namespace X11Selection {
+
+namespace {
+// More than any real selection; a larger one is refused rather than eating the memory.
+constexpr qsizetype kMaxBytes = qsizetype(256) * 1024 * 1024;
+
+// Targets that describe or act on the selection instead of holding its contents.
+const QSet<QByteArray>& metaTargets()
+{
+    static const QSet<QByteArray> targets{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE",
+                                          "INSERT_SELECTION", "INSERT_PROPERTY", "ATOM_PAIR"};
+    return targets;
+}
+
+// The rest of an INCR transfer: chunks arrive as new values of the property until an empty one.
+Reply readIncrementally(X11Connection& connection, Atom property, Deadline deadline)
+{
+    Display* display = connection.display();
+    Reply reply;
+    for (bool first = true;; first = false) {
+        XEvent event;
+        const bool arrived = waitForEvent(display, event, deadline, [&](const XEvent& e) {
+            return e.type == PropertyNotify && e.xproperty.window == connection.window()
+                && e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
+        });
+        if (!arrived)
+            return {};
+        const std::optional<PropertyValue> chunk = readProperty(display, connection.window(), property, true);
+        if (!chunk)
+            return {};
+        if (first) {
+            reply.format.type = connection.atomName(chunk->type);
+            reply.format.bits = chunk->bits;
+        }
+        if (chunk->data.isEmpty()) {
+            reply.answer = Answer::Data;
+            return reply;
+        }
+        if (reply.format.data.size() + chunk->data.size() > kMaxBytes)
+            return {Answer::Refused, {}};
+        reply.format.data.append(chunk->data);
+    }
+}
+} // namespace
+
+Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline)
+{
+    Display* display = connection.display();
+    // Each target lands in a property of its own name, so a late answer to an earlier request
+    // cannot be taken for this one.
+    const Atom targetAtom = connection.atom(target);
+    const Atom property = targetAtom;
+    XDeleteProperty(display, connection.window(), property);
+    XConvertSelection(display, selection, targetAtom, property, connection.window(), CurrentTime);
+    XEvent event;
+    const bool answered = waitForEvent(display, event, deadline, [&](const XEvent& e) {
+        return e.type == SelectionNotify && e.xselection.requestor == connection.window()
+            && e.xselection.selection == selection && e.xselection.target == targetAtom;
+    });
+    if (!answered)
+        return {};
+    if (event.xselection.property == None)
+        return {Answer::Refused, {}};
+    const std::optional<PropertyValue> value = readProperty(display, connection.window(), property, true);
+    if (!value)
+        return {Answer::Refused, {}};
+    if (value->type == connection.atom("INCR")) {
+        Reply reply = readIncrementally(connection, property, deadline);
+        reply.format.target = target;
+        return reply;
+    }
+    return {Answer::Data, {target, connection.atomName(value->type), value->bits, value->data}};
+}
+
+const QList<QByteArray>& textTargets()
+{
+    static const QList<QByteArray> targets{"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT",
+                                           "text/plain"};
+    return targets;
+}
+
+std::optional<QString> readText(X11Connection& connection, unsigned long selection, Deadline deadline)
+{
+    if (XGetSelectionOwner(connection.display(), selection) == None)
+        return std::nullopt;
+    for (const QByteArray& target : textTargets()) {
+        const Reply reply = read(connection, selection, target, deadline);
+        if (reply.answer == Answer::Late)
+            return std::nullopt;
+        if (reply.answer == Answer::Refused || reply.format.bits != 8)
+            continue;
+        if (reply.format.type == "STRING")
+            return QString::fromLatin1(reply.format.data);
+        return QString::fromUtf8(reply.format.data);
+    }
+    return std::nullopt;
+}
+
+std::optional<ClipboardSnapshot> save(X11Connection& connection, unsigned long selection, Deadline deadline)
+{
+    if (XGetSelectionOwner(connection.display(), selection) == None)
+        return ClipboardSnapshot{};
+    QList<QByteArray> targets;
+    const Reply offered = read(connection, selection, "TARGETS", deadline);
+    if (offered.answer == Answer::Late)
+        return std::nullopt;
+    if (offered.answer == Answer::Data && offered.format.bits == 32) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(offered.format.data.constData());
+        for (qsizetype i = 0; i < offered.format.data.size() / qsizetype(sizeof(long)); ++i) {
+            const QByteArray name = connection.atomName(atoms[i]);
+            if (!name.isEmpty() && !metaTargets().contains(name) && !targets.contains(name))
+                targets.append(name);
+        }
+    } else {
+        targets = textTargets(); // an owner too old to list its formats
+    }
+
+    ClipboardSnapshot snapshot{true, {}};
+    for (const QByteArray& target : targets) {
+        const Reply reply = read(connection, selection, target, deadline);
+        if (reply.answer == Answer::Late)
+            return std::nullopt;
+        if (reply.answer == Answer::Data)
+            snapshot.formats.append(reply.format);
+    }
+    return snapshot;
+}
+
+std::optional<unsigned long> ownedSince(X11Connection& connection, unsigned long selection, Deadline deadline)
+{
+    const Reply reply = read(connection, selection, "TIMESTAMP", deadline);
+    if (reply.answer != Answer::Data || reply.format.bits != 32 || reply.format.data.size() < qsizetype(sizeof(long)))
+        return std::nullopt;
+    const unsigned long time = *reinterpret_cast<const unsigned long*>(reply.format.data.constData());
+    return time ? std::optional<unsigned long>(time) : std::nullopt;
+}
+
+} // namespace X11Selection

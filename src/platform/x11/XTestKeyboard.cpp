@@ -1,0 +1,180 @@
+#include "platform/x11/XTestKeyboard.h"
+
+#include "platform/Log.h"
+#include "platform/x11/X11Connection.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+#include "platform/x11/XlibSupport.h"
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+// Programs look the keymap up again a little after a remapping; a character typed on a keycode
+// that is remapped again too soon comes out as the next one. Keep each mapping this long.
+constexpr auto kKeepMapping = 60ms;
+
+void sleepFor(std::chrono::steady_clock::duration duration)
+{
+    if (duration > std::chrono::steady_clock::duration::zero())
+        QThread::usleep(static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::microseconds>(duration).count()));
+}
+} // namespace
+
+XTestKeyboard::XTestKeyboard(X11Connection& connection)
+    : m_connection(connection)
+{
+    readLayout();
+}
+
+XTestKeyboard::~XTestKeyboard()
+{
+    Display* display = m_connection.display();
+    const bool remapped = std::any_of(m_spares.cbegin(), m_spares.cend(), [](const SpareKey& key) { return key.keysym; });
+    if (!remapped)
+        return;
+    sleepFor(m_lastSpareRelease + kKeepMapping - std::chrono::steady_clock::now());
+    for (const SpareKey& spare : std::as_const(m_spares)) {
+        if (!spare.keysym)
+            continue;
+        KeySym nothing[2] = {NoSymbol, NoSymbol};
+        XChangeKeyboardMapping(display, spare.keycode, 2, nothing, 1);
+    }
+    XSync(display, False);
+}
+
+void XTestKeyboard::readLayout()
+{
+    Display* display = m_connection.display();
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    int minKeycode = 0;
+    int maxKeycode = 0;
+    XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+    int perKeycode = 0;
+    KeySym* mapping = XGetKeyboardMapping(display, KeyCode(minKeycode), maxKeycode - minKeycode + 1, &perKeycode);
+    for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
+        for (int level = 0; level < 2; ++level) {
+            const KeySym keysym = XkbKeycodeToKeysym(display, KeyCode(keycode), state.group, level);
+            if (keysym != NoSymbol && !m_layout.contains(keysym))
+                m_layout.insert(keysym, {static_cast<unsigned char>(keycode), level == 1});
+        }
+        const KeySym* row = mapping ? mapping + (keycode - minKeycode) * perKeycode : nullptr;
+        if (row && std::all_of(row, row + perKeycode, [](KeySym keysym) { return keysym == NoSymbol; }))
+            m_spares.append({static_cast<unsigned char>(keycode), 0, {}});
+    }
+    if (mapping)
+        XFree(mapping);
+}
+
+void XTestKeyboard::releaseModifiers(std::chrono::milliseconds limit)
+{
+    Display* display = m_connection.display();
+    XModifierKeymap* modifiers = XGetModifierMapping(display);
+    if (!modifiers)
+        return;
+    const auto held = [&](bool letGo) {
+        char keys[32] = {};
+        XQueryKeymap(display, keys);
+        bool any = false;
+        for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
+            const KeyCode keycode = modifiers->modifiermap[i];
+            if (keycode && (keys[keycode / 8] & (1 << (keycode % 8)))) {
+                any = true;
+                if (letGo)
+                    press(keycode, false);
+            }
+        }
+        return any;
+    };
+    const Deadline deadline = deadlineIn(limit);
+    while (held(false) && std::chrono::steady_clock::now() < deadline)
+        sleepFor(10ms);
+    held(true);
+    XFreeModifiermap(modifiers);
+    XFlush(display);
+}
+
+void XTestKeyboard::type(unsigned long keysym, std::chrono::milliseconds hold)
+{
+    const Key key = keyFor(keysym);
+    if (!key.keycode)
+        return;
+    const KeyCode shift = XKeysymToKeycode(m_connection.display(), XK_Shift_L);
+    if (key.shifted)
+        press(shift, true);
+    press(key.keycode, true);
+    sleepFor(hold);
+    press(key.keycode, false);
+    if (key.shifted)
+        press(shift, false);
+    for (SpareKey& spare : m_spares) {
+        if (spare.keycode == key.keycode)
+            spare.releasedAt = m_lastSpareRelease = std::chrono::steady_clock::now();
+    }
+}
+
+void XTestKeyboard::pressChord(unsigned long keysym, const QList<unsigned long>& modifierKeysyms,
+                               std::chrono::milliseconds hold)
+{
+    Display* display = m_connection.display();
+    const KeyCode key = XKeysymToKeycode(display, keysym);
+    if (!key)
+        return;
+    QList<KeyCode> modifiers;
+    for (const unsigned long modifierKeysym : modifierKeysyms) {
+        if (const KeyCode keycode = XKeysymToKeycode(display, modifierKeysym))
+            modifiers.append(keycode);
+    }
+    for (const KeyCode modifier : std::as_const(modifiers))
+        press(modifier, true);
+    press(key, true);
+    sleepFor(hold);
+    press(key, false);
+    for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
+        press(*it, false);
+}
+
+XTestKeyboard::Key XTestKeyboard::keyFor(unsigned long keysym)
+{
+    if (const auto found = m_layout.constFind(keysym); found != m_layout.constEnd())
+        return *found;
+    return {spareKeyFor(keysym), false};
+}
+
+unsigned char XTestKeyboard::spareKeyFor(unsigned long keysym)
+{
+    for (const SpareKey& spare : std::as_const(m_spares)) {
+        if (spare.keysym == keysym)
+            return spare.keycode;
+    }
+    if (m_spares.isEmpty()) {
+        if (!m_warnedNoSpare)
+            logLine(QStringLiteral("No spare key to type characters the keyboard layout lacks"));
+        m_warnedNoSpare = true;
+        return 0;
+    }
+    // The spare key released longest ago (a never used one first), once its mapping has lasted.
+    SpareKey& spare = *std::min_element(m_spares.begin(), m_spares.end(), [](const SpareKey& a, const SpareKey& b) {
+        return a.releasedAt < b.releasedAt;
+    });
+    if (spare.keysym)
+        sleepFor(spare.releasedAt + kKeepMapping - std::chrono::steady_clock::now());
+    KeySym both[2] = {keysym, keysym};
+    Display* display = m_connection.display();
+    XChangeKeyboardMapping(display, spare.keycode, 2, both, 1);
+    XSync(display, False);
+    spare.keysym = keysym;
+    return spare.keycode;
+}
+
+void XTestKeyboard::press(unsigned char keycode, bool down)
+{
+    XTestFakeKeyEvent(m_connection.display(), keycode, down ? True : False, CurrentTime);
+    XFlush(m_connection.display());
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+
+#include <chrono>
+
+class X11Connection;
+
+// Synthesised key presses through XTEST, by keysym. A keysym the current layout lacks is typed on a
+// spare keycode remapped for the moment; every remapped keycode is put back when this is destroyed.
+class XTestKeyboard {
+public:
+    explicit XTestKeyboard(X11Connection& connection);
+    ~XTestKeyboard();
+    XTestKeyboard(const XTestKeyboard&) = delete;
+    XTestKeyboard& operator=(const XTestKeyboard&) = delete;
+
+    // Waits, at most `limit`, until no modifier key is held (the user may still hold the keys of a
+    // shortcut); then lets go of those still held, so they do not change what is pressed next.
+    void releaseModifiers(std::chrono::milliseconds limit);
+
+    void type(unsigned long keysym, std::chrono::milliseconds hold);
+    // `keysym` held for `hold` while the modifier keys are held, pressed in their order.
+    void pressChord(unsigned long keysym, const QList<unsigned long>& modifierKeysyms, std::chrono::milliseconds hold);
+
+private:
+    struct Key {
+        unsigned char keycode = 0;
+        bool shifted = false;
+    };
+    struct SpareKey {
+        unsigned char keycode = 0;
+        unsigned long keysym = 0; // 0 while unmapped
+        std::chrono::steady_clock::time_point releasedAt;
+    };
+
+    void readLayout();
+    Key keyFor(unsigned long keysym);
+    unsigned char spareKeyFor(unsigned long keysym);
+    void press(unsigned char keycode, bool down);
+
+    X11Connection& m_connection;
+    QHash<unsigned long, Key> m_layout;
+    QList<SpareKey> m_spares;
+    std::chrono::steady_clock::time_point m_lastSpareRelease;
+    bool m_warnedNoSpare = false;
+};

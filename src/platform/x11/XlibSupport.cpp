@@ -1,0 +1,204 @@
+#include "platform/x11/X11Connection.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <mutex>
+
+#include <poll.h>
+
+#include "platform/x11/XlibSupport.h"
+
+namespace {
+// Windows vanish while we look at them; Xlib's default handler would end the process.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+void installErrorHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { XSetErrorHandler(ignoreError); });
+}
+} // namespace
+
+X11Connection::X11Connection()
+{
+    installErrorHandler();
+    m_display = XOpenDisplay(nullptr);
+    if (!m_display)
+        return;
+    m_root = DefaultRootWindow(m_display);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    m_window = XCreateWindow(m_display, m_root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                             CWEventMask, &attributes);
+    // Every client gets the same resource-id mask from the server; Xlib keeps it in the field after
+    // the resource base, which its public header calls private4.
+    m_resourceMask = reinterpret_cast<_XPrivDisplay>(m_display)->private4;
+}
+
+X11Connection::~X11Connection()
+{
+    if (!m_display)
+        return;
+    XDestroyWindow(m_display, m_window);
+    XCloseDisplay(m_display);
+}
+
+unsigned long X11Connection::atom(const QByteArray& name)
+{
+    auto found = m_atoms.constFind(name);
+    if (found != m_atoms.constEnd())
+        return *found;
+    const Atom interned = XInternAtom(m_display, name.constData(), False);
+    m_atoms.insert(name, interned);
+    return interned;
+}
+
+QByteArray X11Connection::atomName(unsigned long atom)
+{
+    char* name = atom ? XGetAtomName(m_display, atom) : nullptr;
+    if (!name)
+        return {};
+    QByteArray result(name);
+    XFree(name);
+    return result;
+}
+
+unsigned long X11Connection::serverTime()
+{
+    const Atom stamp = atom("QUILLMOTH_TIMESTAMP");
+    XChangeProperty(m_display, m_window, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    // The server answers at once; the other events stay queued for their readers.
+    struct Wanted {
+        Window window;
+        Atom atom;
+    } wanted{m_window, stamp};
+    XEvent event;
+    XIfEvent(
+        m_display, &event,
+        [](Display*, XEvent* e, XPointer arg) -> Bool {
+            const auto* w = reinterpret_cast<const Wanted*>(arg);
+            return e->type == PropertyNotify && e->xproperty.window == w->window && e->xproperty.atom == w->atom;
+        },
+        reinterpret_cast<XPointer>(&wanted));
+    return event.xproperty.time;
+}
+
+bool X11Connection::sameClient(unsigned long first, unsigned long second) const
+{
+    return first && second && (first & ~m_resourceMask) == (second & ~m_resourceMask);
+}
+
+bool waitForEvent(Display* display, XEvent& event, Deadline deadline, const std::function<bool(const XEvent&)>& wanted)
+{
+    XFlush(display);
+    for (;;) {
+        while (XPending(display) > 0) {
+            XNextEvent(display, &event);
+            if (wanted(event))
+                return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+        if (poll(&descriptor, 1, static_cast<int>(left.count()) + 1) < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+int bytesPerItem(int bits)
+{
+    switch (bits) {
+    case 32:
+        return sizeof(long);
+    case 16:
+        return sizeof(short);
+    default:
+        return 1;
+    }
+}
+
+std::optional<PropertyValue> readProperty(Display* display, Window window, Atom property, bool remove)
+{
+    Atom type = 0;
+    int bits = 0;
+    unsigned long items = 0;
+    unsigned long bytesAfter = 0;
+    unsigned char* data = nullptr;
+    // Ask for everything at once: the server hands out at most what the property holds.
+    const int status = XGetWindowProperty(display, window, property, 0, 0x1fffffff, remove ? True : False,
+                                          AnyPropertyType, &type, &bits, &items, &bytesAfter, &data);
+    if (status != Success || type == None) {
+        if (data)
+            XFree(data);
+        return std::nullopt;
+    }
+    PropertyValue value{type, bits, QByteArray(reinterpret_cast<const char*>(data), int(items) * bytesPerItem(bits))};
+    XFree(data);
+    return value;
+}
+
+std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property)
+{
+    const std::optional<PropertyValue> value = readProperty(display, window, property);
+    if (!value || value->bits != 32 || value->data.size() < int(sizeof(long)))
+        return std::nullopt;
+    return *reinterpret_cast<const unsigned long*>(value->data.constData());
+}
+
+QByteArray textProperty(Display* display, Window window, Atom property)
+{
+    const std::optional<PropertyValue> value = readProperty(display, window, property);
+    return value && value->bits == 8 ? value->data : QByteArray();
+}
+
+Window clientWindowBelow(Display* display, Window window)
+{
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    if (readProperty(display, window, wmState))
+        return window;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = count; i-- > 0 && !found;)
+        found = clientWindowBelow(display, children[i]);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+Window activeWindow(Display* display, Window root)
+{
+    const Atom netActive = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    if (const std::optional<unsigned long> active = cardinalProperty(display, root, netActive); active && *active)
+        return *active;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot)
+        return 0;
+    // The focus may sit on a child window: climb to the top level, then find its client.
+    for (;;) {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focus, &rootReturn, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == rootReturn || parent == 0)
+            break;
+        focus = parent;
+    }
+    const Window client = clientWindowBelow(display, focus);
+    return client ? client : focus;
+}

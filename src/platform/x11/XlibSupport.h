@@ -1,0 +1,37 @@
+#pragma once
+
+// Xlib helpers shared by the X11 implementations. Include it last: Xlib's macros (None, Bool,
+// Status) break Qt and GoogleTest headers.
+
+#include "platform/x11/X11Connection.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+// Waits until an event for which `wanted` is true arrives, dropping the others; false at the deadline.
+bool waitForEvent(Display* display, XEvent& event, Deadline deadline, const std::function<bool(const XEvent&)>& wanted);
+
+// A window property as Xlib hands it out (32-bit items are held as longs).
+struct PropertyValue {
+    Atom type = 0;
+    int bits = 0;
+    QByteArray data;
+};
+
+std::optional<PropertyValue> readProperty(Display* display, Window window, Atom property, bool remove = false);
+std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property);
+QByteArray textProperty(Display* display, Window window, Atom property);
+
+// The bytes of one item of `bits` size as Xlib holds it in memory.
+int bytesPerItem(int bits);
+
+// The top-level client window the window manager marked with WM_STATE, at or below `window`.
+Window clientWindowBelow(Display* display, Window window);
+
+// The active top-level window (_NET_ACTIVE_WINDOW, else the window with the input focus); 0 when none.
+Window activeWindow(Display* display, Window root);

@@ -1,0 +1,102 @@
+#include "popbar/PopBarModel.h"
+
+#include "popbar/BarGeometry.h"
+#include "shared/PauseModel.h"
+
+PopBarModel::PopBarModel(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
+    std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services, QObject* parent)
+    : QObject(parent)
+    , m_actions(std::move(actions))
+    , m_moreActions(std::move(moreActions))
+    , m_ctx(std::move(ctx))
+    , m_onClick(std::move(onClick))
+    , m_isCustomEditVisible(isCustomEditVisible)
+    , m_services(std::move(services))
+    , m_isCompactMode(m_services.showOnSelection() && isSingleWord(m_ctx.Text))
+    , m_canShowDropdownBelow(m_services.canShowDropdownBelow(static_cast<int>(m_moreActions.size())))
+{
+}
+
+PopBarFace PopBarModel::face() const
+{
+    return choosePopBarFace({m_isLoading, m_isCustomEditVisible, m_services.showOnSelection(), m_isCompactMode, m_ctx.Text});
+}
+
+qreal PopBarModel::windowHeight() const
+{
+    return popBarWindowHeight(static_cast<int>(m_moreActions.size()), m_canShowDropdownBelow, m_showDropdown);
+}
+
+void PopBarModel::setLoading(bool loading)
+{
+    setFlag(m_isLoading, loading);
+    m_services.pauseModel->setPause(m_isLoading);
+}
+
+void PopBarModel::setLoadingFlag(bool loading)
+{
+    setFlag(m_isLoading, loading);
+}
+
+void PopBarModel::setShowDropdown(bool show)
+{
+    setFlag(m_showDropdown, show);
+}
+
+void PopBarModel::leaveCompactMode()
+{
+    setFlag(m_isCompactMode, false);
+}
+
+void PopBarModel::setInputText(const QString& text)
+{
+    m_inputText = text; // the input shows it already; nothing else redraws for it
+}
+
+void PopBarModel::tickDots()
+{
+    m_dotCount = (m_dotCount + 1) % 4;
+    emit changed();
+}
+
+void PopBarModel::runButtonAction(const PerformAction& action)
+{
+    runBarAction(action, m_ctx,
+        {m_onClick, [this](bool loading) { setLoadingFlag(loading); }, m_services.hidePopBarOriginal});
+}
+
+void PopBarModel::submitSmartEdit()
+{
+    // The prompt goes as typed: neither trimmed nor refused when empty.
+    const PerformAction action = makeSmartEditAction(m_inputText, *m_services.behaviours);
+    runBarAction(action, m_ctx, {m_onClick, [this](bool loading) { setLoading(loading); }, m_services.hidePopBarOriginal});
+}
+
+void PopBarModel::stop()
+{
+    setLoading(false);
+}
+
+void PopBarModel::closeBar()
+{
+    m_services.closePopBar();
+}
+
+void PopBarModel::smartEditDisappeared()
+{
+    if (m_services.smartEditDisappeared)
+        m_services.smartEditDisappeared();
+}
+
+void PopBarModel::refresh()
+{
+    emit changed();
+}
+
+void PopBarModel::setFlag(bool& flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    emit changed();
+}

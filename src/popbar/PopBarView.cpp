@@ -1,0 +1,79 @@
+#include "popbar/PopBarView.h"
+
+#include "popbar/BarGeometry.h"
+#include "popbar/CompactButton.h"
+#include "popbar/DelayScheduler.h"
+#include "popbar/FullBarFace.h"
+#include "popbar/LoadingRow.h"
+#include "popbar/SmartEditFace.h"
+
+#include <QHBoxLayout>
+
+PopBarView::PopBarView(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
+                       std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services,
+                       DelayScheduler& scheduler, QWidget* parent)
+    : QWidget(parent)
+    , m_model(std::move(actions), std::move(moreActions), std::move(ctx), std::move(onClick), isCustomEditVisible,
+              std::move(services))
+    , m_scheduler(scheduler)
+    , m_face(m_model.face())
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_faceWidget = makeFace(m_face);
+    layout->addWidget(m_faceWidget);
+    redraw();
+    connect(&m_model, &PopBarModel::changed, this, &PopBarView::scheduleRedraw);
+}
+
+void PopBarView::scheduleRedraw()
+{
+    // State changes within one turn are drawn together: an action that raises and lowers the loading
+    // flag in one go never shows the loading row.
+    if (m_redrawPending)
+        return;
+    m_redrawPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_redrawPending = false;
+        redraw();
+    }, Qt::QueuedConnection);
+}
+
+void PopBarView::redraw()
+{
+    const PopBarFace face = m_model.face();
+    if (face != m_face) {
+        // The old face may be the very widget whose click changed the state: delete it later.
+        m_faceWidget->hide();
+        layout()->removeWidget(m_faceWidget);
+        m_faceWidget->deleteLater();
+        m_face = face;
+        m_faceWidget = makeFace(face);
+        layout()->addWidget(m_faceWidget);
+        m_faceWidget->show();
+    } else if (face == PopBarFace::Full) {
+        static_cast<FullBarFace*>(m_faceWidget)->sync();
+    }
+    const int sidePadding = face == PopBarFace::Full ? qRound(BarMetrics::horizontalPadding) : 0;
+    layout()->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    layout()->activate();
+}
+
+QWidget* PopBarView::makeFace(PopBarFace face)
+{
+    switch (face) {
+    case PopBarFace::Loading:
+        return new LoadingRow(m_model, this);
+    case PopBarFace::SmartEdit:
+        return new SmartEditFace(m_model, this);
+    case PopBarFace::Compact: {
+        auto* button = new CompactButton(this);
+        connect(button, &QAbstractButton::clicked, &m_model, &PopBarModel::leaveCompactMode);
+        return button;
+    }
+    case PopBarFace::Full:
+        break;
+    }
+    return new FullBarFace(m_model, m_scheduler, this);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "popbar/PopBarModel.h"
+
+#include <QWidget>
+
+class ActionBehaviours;
+class DelayScheduler;
+
+// The content of the floating action bar shown next to the pointer over a selection. A new view is
+// made for every showing. It shows one of four faces, chosen anew whenever its state changes: the
+// loading row, the Smart Edit input, the compact button, or the full bar.
+class PopBarView : public QWidget {
+    Q_OBJECT
+public:
+    // A bar wired to the shared window manager, pause flag and settings.
+    PopBarView(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
+               std::function<void()> onClick, bool isCustomEditVisible, const ActionBehaviours& behaviours,
+               QWidget* parent = nullptr);
+    // A bar with the given collaborators.
+    PopBarView(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
+               std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services,
+               DelayScheduler& scheduler, QWidget* parent = nullptr);
+
+    PopBarModel& model() { return m_model; }
+    PopBarFace face() const { return m_face; }
+    QWidget* faceWidget() const { return m_faceWidget; }
+
+private:
+    void scheduleRedraw();
+    void redraw();
+    QWidget* makeFace(PopBarFace face);
+
+    PopBarModel m_model;
+    DelayScheduler& m_scheduler;
+    PopBarFace m_face;
+    QWidget* m_faceWidget = nullptr;
+    bool m_redrawPending = false;
+};
+
+// The collaborators of a bar on screen: the shared pause flag, "showOnSelection" setting and window
+// manager, and the screen under the pointer.
+PopBarServices livePopBarServices(const ActionBehaviours& behaviours);

@@ -1,0 +1,143 @@
+// Selections made with the mouse in real X programs, read back through both routes.
+#include "x11/capture/X11Fixture.h"
+#include "x11/target/X11TestPrograms.h"
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Selection.h"
+#include "shared/SettingsKeys.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QWidget>
+
+#include "platform/x11/XlibSupport.h"
+
+namespace {
+
+using CaptureTest = X11Fixture;
+
+std::optional<ClipboardSnapshot> clipboardNow()
+{
+    X11Connection connection;
+    return X11Selection::save(connection, connection.atom("CLIPBOARD"), deadlineIn(std::chrono::seconds(3)));
+}
+
+bool clipboardOwnedBy(WindowId window)
+{
+    X11Connection connection;
+    return connection.sameClient(XGetSelectionOwner(connection.display(), connection.atom("CLIPBOARD")), window);
+}
+
+TEST_F(CaptureTest, TrustedOnTheTestServer)
+{
+    EXPECT_TRUE(accessibility.isProcessTrusted());
+}
+
+TEST_F(CaptureTest, TargetSelectionIsReadExactlyByBothRoutesAndTheClipboardIsKept)
+{
+    TargetProgram target;
+    const QString line = QStringLiteral("Grüße — naïve café, ☃ 中文 and https://example.org/ö?q=1 end");
+    target.setText(line + QStringLiteral("\nsecond line"));
+    target.focus(QStringLiteral("editor"));
+    const QString expected = line.left(line.indexOf(QStringLiteral(" end")));
+    dragSelect(target.point(0), target.point(int(expected.size())));
+    ASSERT_EQ(target.selectedText(), expected);
+    target.ownClipboard();
+    const std::optional<ClipboardSnapshot> before = clipboardNow();
+    ASSERT_TRUE(before && before->owned && before->formats.size() >= 4);
+
+    const std::optional<SelectedTextContext> fresh = captureNow(std::nullopt);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->Text, expected) << "route B, from the PRIMARY selection the drag just made";
+    EXPECT_TRUE(clipboardOwnedBy(target.window())) << "no copy was needed";
+
+    // Someone else's PRIMARY selection: route A has to ask the accessibility bus, route B has to
+    // make the target copy.
+    QGuiApplication::clipboard()->setText(QStringLiteral("elsewhere"), QClipboard::Selection);
+    const std::optional<SelectedTextContext> direct = captureNow(true);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->Text, expected) << "route A, through the accessibility bus";
+    EXPECT_EQ(direct->URLs, QStringList{QStringLiteral("https://example.org/ö?q=1")});
+
+    const std::optional<SelectedTextContext> copied = captureNow(std::nullopt);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->Text, expected) << "route B, through Ctrl+C and the clipboard";
+    EXPECT_EQ(copied->BundleID, direct->BundleID);
+    EXPECT_FALSE(clipboardOwnedBy(target.window())) << "the copy was made, and its clipboard replaced";
+
+    const std::optional<ClipboardSnapshot> after = clipboardNow();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, *before) << "every clipboard format comes back byte for byte";
+    const QMimeData* seen = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(seen->html(), QStringLiteral("<p>before: <b>HTML</b></p>"));
+    EXPECT_EQ(seen->text(), QStringLiteral("before: plain text ✓"));
+    EXPECT_TRUE(seen->data(QStringLiteral("image/png")).startsWith("\x89PNG"));
+}
+
+TEST_F(CaptureTest, XtermSelectionIsReadByBothRoutesAndItsProgramKeepsRunning)
+{
+    const QString line = QStringLiteral("echo 'naïve ☃' | wc -c # xterm line");
+    XtermProgram xterm(line + QStringLiteral(" <- not selected"));
+    dragSelect(xterm.cell(0), xterm.cell(int(line.size()))); // xterm ends before the cell under the pointer
+    const auto settle = [] { QTest::qWait(300); }; // an interrupt would end sleep, and xterm with it
+
+    const std::optional<SelectedTextContext> direct = captureNow(true);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->Text.toStdString(), line.toStdString());
+    EXPECT_EQ(direct->BundleID, QStringLiteral("debian-xterm"));
+
+    const std::optional<SelectedTextContext> copied = captureNow(std::nullopt);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->Text.toStdString(), line.toStdString());
+    settle();
+    EXPECT_TRUE(xterm.isRunning());
+
+    // Nothing of xterm's selected: still no interrupt, just no text.
+    QGuiApplication::clipboard()->setText(QStringLiteral("elsewhere"), QClipboard::Selection);
+    const std::optional<SelectedTextContext> nothing = captureNow(std::nullopt);
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(nothing->Text.isEmpty());
+    settle();
+    EXPECT_TRUE(xterm.isRunning());
+}
+
+TEST_F(CaptureTest, ProbesSeeTheTargetsTextElements)
+{
+    TargetProgram target;
+    target.setText(QStringLiteral("probe me"));
+    target.focus(QStringLiteral("editor"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000));
+
+    const QPoint editor = target.center(QStringLiteral("editor"));
+    xdotool({QStringLiteral("mousemove"), QString::number(editor.x()), QString::number(editor.y())});
+    EXPECT_TRUE(accessibility.isTextElementUnderMouse());
+
+    const QPoint button = target.center(QStringLiteral("button"));
+    xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())});
+    const std::optional<AccessibleElement> underMouse = accessibility.elementUnderMouse();
+    ASSERT_TRUE(underMouse);
+    EXPECT_EQ(underMouse->role, QStringLiteral("AXButton"));
+    EXPECT_FALSE(accessibility.isTextElementUnderMouse());
+}
+
+TEST_F(CaptureTest, RefusesExcludedApplicationsAndOurOwnWindow)
+{
+    TargetProgram target;
+    const FrontmostApplication frontmost = identity.frontmostApplication();
+    EXPECT_EQ(frontmost.window, target.window());
+    ASSERT_FALSE(frontmost.bundleID.isEmpty());
+
+    settings.setStringList(PlainSettings::ExcludedApps, {frontmost.bundleID});
+    EXPECT_FALSE(captureNow(std::nullopt));
+    settings.setStringList(PlainSettings::ExcludedApps, {});
+
+    QWidget own;
+    own.setWindowTitle(QStringLiteral("Quillmoth own window"));
+    own.show();
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(own.winId())});
+    EXPECT_EQ(identity.frontmostApplication().bundleID, QStringLiteral("quillmothai"));
+    EXPECT_FALSE(captureNow(std::nullopt));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// Selection owners that misbehave: silent, huge, or handing out bytes that are not UTF-8.
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Selection.h"
+#include "platform/x11/X11SelectionKeeper.h"
+#include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/AtSpiClient.h"
+#include "support/LogCapture.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/x11/XlibSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A client that takes PRIMARY and CLIPBOARD and then never answers a request.
+class SilentOwner {
+public:
+    SilentOwner()
+    {
+        for (const Atom selection : {Atom(XA_PRIMARY), Atom(m_connection.atom("CLIPBOARD"))})
+            XSetSelectionOwner(m_connection.display(), selection, m_connection.window(), CurrentTime);
+        XSync(m_connection.display(), False);
+    }
+    WindowId window() const { return m_connection.window(); }
+
+private:
+    X11Connection m_connection;
+};
+
+std::optional<QString> clipboardText()
+{
+    X11Connection connection;
+    return X11Selection::readText(connection, connection.atom("CLIPBOARD"), deadlineIn(5s));
+}
+
+TEST(SelectionOwners, SilentOwnerCostsNoMoreThanTheBoundedWaits)
+{
+    SilentOwner silent;
+    X11Clipboard clipboard;
+    QElapsedTimer timer;
+
+    timer.start();
+    EXPECT_FALSE(clipboard.save()) << "a clipboard that cannot be saved is not to be touched";
+    EXPECT_LT(timer.elapsed(), 4000);
+
+    X11Connection connection;
+    timer.restart();
+    EXPECT_FALSE(X11Selection::readText(connection, XA_PRIMARY, deadlineIn(500ms)));
+    EXPECT_LT(timer.elapsed(), 1500);
+
+    AtSpiClient atSpi;
+    X11SelectionReader reader(atSpi, clipboard);
+    LogCapture log;
+    timer.restart();
+    EXPECT_FALSE(reader.copySelectedText({QStringLiteral("org.example.Silent"), silent.window()}));
+    EXPECT_LT(timer.elapsed(), 6000);
+    EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard")));
+}
+
+TEST(SelectionOwners, HugeContentsTravelWholeBothWays)
+{
+    X11Clipboard clipboard;
+    QString huge;
+    huge.reserve(10 * 1024 * 1024);
+    while (huge.size() < 10 * 1024 * 1024)
+        huge += QStringLiteral("line %1 — ✓ ж 中\n").arg(huge.size());
+
+    ASSERT_TRUE(clipboard.offerText(huge));
+    EXPECT_EQ(clipboardText(), huge) << "our reader, in pieces";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), huge) << "Qt's reader, in pieces";
+
+    const std::optional<ClipboardSnapshot> saved = clipboard.save();
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(clipboard.offerText(QStringLiteral("small")));
+    clipboard.restore(*saved);
+    EXPECT_EQ(clipboardText(), huge);
+}
+
+TEST(SelectionOwners, BytesThatAreNotUtf8AndEmptyTextAreReadSafely)
+{
+    X11SelectionKeeper keeper;
+    const QByteArray invalid("\xff\xfe" "abc\xc3", 6);
+    ASSERT_TRUE(keeper.hold({true, {{"UTF8_STRING", "UTF8_STRING", 8, invalid}}}));
+    EXPECT_EQ(clipboardText(), QString::fromUtf8(invalid));
+
+    ASSERT_TRUE(keeper.hold({true, {{"UTF8_STRING", "UTF8_STRING", 8, QByteArray()}}}));
+    const std::optional<QString> empty = clipboardText();
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isEmpty());
+
+    ASSERT_TRUE(keeper.hold({}));
+    EXPECT_FALSE(clipboardText()) << "an empty snapshot leaves the clipboard without owner";
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// Typing and pasting into real X programs, with the focus taken back first.
+#include "x11/capture/X11Fixture.h"
+#include "x11/target/X11TestPrograms.h"
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Selection.h"
+#include "support/LogCapture.h"
+
+#include <QtConcurrent>
+
+#include "platform/x11/XlibSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class InsertionTest : public X11Fixture {
+protected:
+    // Runs `insert` off the GUI thread, as the answer pop-up does, and waits for it.
+    void insertOffTheGuiThread(std::function<void()> insert)
+    {
+        QFuture<void> done = QtConcurrent::run(std::move(insert));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 60000));
+    }
+
+    // Makes `target` the source of the next insertion, as a capture there would.
+    void takeAsSource(TargetProgram& target)
+    {
+        target.focus(QStringLiteral("editor"));
+        const FrontmostApplication source = identity.frontmostApplication();
+        ASSERT_EQ(source.window, target.window());
+        accessibility.setInsertionTarget(source);
+    }
+};
+
+std::optional<ClipboardSnapshot> clipboardNow()
+{
+    X11Connection connection;
+    return X11Selection::save(connection, connection.atom("CLIPBOARD"), deadlineIn(3s));
+}
+
+TEST_F(InsertionTest, TypedMixedTextArrivesExactlyAfterTheFocusIsTakenBack)
+{
+    TargetProgram target;
+    takeAsSource(target);
+    XtermProgram elsewhere(QStringLiteral("the focus is here now"));
+
+    const QString text = QStringLiteral("Grüße, é ß — жизнь 中文 😀 👩‍💻\nsecond line\twith a tab ~`^\"'{}");
+    insertOffTheGuiThread([&] { accessibility.typeText(text); });
+
+    // The key events and our question reach the target on different roads.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target.text() == text; }, 5000));
+    EXPECT_EQ(target.text().toStdString(), text.toStdString());
+    EXPECT_TRUE(elsewhere.isRunning());
+}
+
+TEST_F(InsertionTest, PastedLongTextArrivesExactlyAndTheClipboardComesBack)
+{
+    TargetProgram target;
+    target.ownClipboard();
+    const std::optional<ClipboardSnapshot> before = clipboardNow();
+    ASSERT_TRUE(before && before->owned);
+    takeAsSource(target);
+
+    QString text;
+    while (text.size() < 300)
+        text += QStringLiteral("Pasted — ж 中 é %1. ").arg(text.size());
+    insertOffTheGuiThread([&] { accessibility.pasteText(text); });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target.text() == text; }, 5000));
+    EXPECT_EQ(target.text().toStdString(), text.toStdString());
+    EXPECT_EQ(clipboardNow(), before) << "every format, the image and the HTML included";
+}
+
+TEST_F(InsertionTest, PasteTypesInsteadWhenTheClipboardOwnerIsSilent)
+{
+    TargetProgram target;
+    takeAsSource(target);
+    X11Connection silent;
+    XSetSelectionOwner(silent.display(), silent.atom("CLIPBOARD"), silent.window(), CurrentTime);
+    XSync(silent.display(), False);
+    LogCapture log;
+
+    insertOffTheGuiThread([&] { accessibility.pasteText(QStringLiteral("typed instead")); });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target.text() == QStringLiteral("typed instead"); }, 5000));
+    EXPECT_EQ(target.text(), QStringLiteral("typed instead"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard")));
+    EXPECT_EQ(XGetSelectionOwner(silent.display(), silent.atom("CLIPBOARD")), silent.window());
+}
+
+TEST_F(InsertionTest, NothingIsInsertedWhenTheSourceWindowIsGone)
+{
+    WindowId gone = 0;
+    {
+        TargetProgram target;
+        takeAsSource(target);
+        gone = target.window();
+    }
+    XtermProgram other(QStringLiteral("must stay as it is"));
+    LogCapture log;
+
+    insertOffTheGuiThread([&] { accessibility.typeText(QStringLiteral("lost")); });
+
+    EXPECT_EQ(accessibility.insertionTarget().window, gone);
+    EXPECT_TRUE(log.contains(QStringLiteral("nothing inserted")));
+    EXPECT_TRUE(other.isRunning());
+}
+
+} // namespace
