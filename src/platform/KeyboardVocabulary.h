@@ -23,3 +23,15 @@ constexpr uint16_t DownArrow = 125;
 constexpr uint16_t UpArrow = 126;
 constexpr uint16_t None = 65535; // a shortcut without a key
 } // namespace KeyCode
+
+// The event types of global input, with their mask bits (bit n stands for type n).
+namespace EventType {
+constexpr uint64_t LeftMouseDown = 1;
+constexpr uint64_t LeftMouseUp = 2;
+constexpr uint64_t MouseMoved = 5;
+constexpr uint64_t LeftMouseDragged = 6;
+constexpr uint64_t KeyDown = 10;
+constexpr uint64_t ScrollWheel = 22;
+
+constexpr uint64_t maskBit(uint64_t type) { return uint64_t{1} << type; }
+} // namespace EventType

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HotKeyBackend.h"
 #include "windows/HideMode.h"
 #include "windows/WindowType.h"
 
@@ -42,9 +43,15 @@ public:
     virtual void showInPanel(QWidget* view, WindowType type, bool key);
     virtual void showInPanelWithOnClose(QWidget* view, WindowType type, std::function<void()> onClose, bool key);
     virtual bool closeIfMouseOutside(HideMode mode, const std::shared_ptr<WindowController>& controller);
+    // Registers the global shortcut of the settings, replacing the previous one once the new one holds.
+    virtual void registerHotkey();
 
     void closePanel();
     void finishOnboarding();
+    // The global shortcut: captures the selection and shows the bar for any text.
+    void onHotkeyDown();
+    // The registered global shortcut; none before the first registration.
+    const HotKey* hotkey() const { return m_hotkey.get(); }
 
 private:
     std::shared_ptr<WindowController> makePanel(QWidget* view, WindowType type, bool key);
@@ -59,4 +66,5 @@ private:
     ApplicationDelegate* m_appDelegate = nullptr;
     QMetaObject::Connection m_notificationObserver;
     std::shared_ptr<WindowController> m_windowCtr;
+    std::unique_ptr<HotKey> m_hotkey;
 };

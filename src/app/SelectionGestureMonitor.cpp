@@ -1,0 +1,107 @@
+#include "app/SelectionGestureMonitor.h"
+
+#include "actions/CustomEditActionVisibilityModel.h"
+#include "capture/Accessibility.h"
+#include "capture/SelectedTextContext.h"
+#include "capture/SelectionGesture.h"
+#include "platform/GlobalInputMonitor.h"
+#include "platform/MainQueue.h"
+#include "platform/ScreenInfo.h"
+#include "shared/PauseModel.h"
+#include "windows/PopBarMaker.h"
+#include "windows/PopBarWindowHidden.h"
+#include "windows/WindowManager.h"
+
+#include <QTextBoundaryFinder>
+
+static_assert(SelectionGestureMonitor::kEventMask
+              == (EventType::maskBit(EventType::LeftMouseUp) | EventType::maskBit(EventType::MouseMoved)
+                  | EventType::maskBit(EventType::LeftMouseDragged) | EventType::maskBit(EventType::KeyDown)
+                  | EventType::maskBit(EventType::ScrollWheel)));
+
+namespace {
+
+constexpr int kShortestSelection = 4;
+
+// Counts what a reader sees as characters: an emoji or a letter with its accents is one.
+bool hasAtLeastCharacters(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int characters = 0;
+    while (characters < count && finder.toNextBoundary() != -1)
+        ++characters;
+    return characters >= count;
+}
+
+} // namespace
+
+SelectionGestureMonitor::SelectionGestureMonitor(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+{
+}
+
+SelectionGestureMonitor::~SelectionGestureMonitor() = default;
+
+void SelectionGestureMonitor::installGlobalEventMonitor()
+{
+    m_pendingShowWorkItem.reset();
+    m_services.input.install(kEventMask, [this](const GlobalEvent& event) { handleGlobalEvent(event); });
+}
+
+void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
+{
+    if (m_services.pause.pause())
+        return;
+
+    SelectionGestureState& gesture = m_services.gesture;
+    if (event.type != EventType::MouseMoved) {
+        if (event.type == EventType::LeftMouseDragged && !gesture.holdsDrag()) {
+            gesture.selectedTextHint = m_services.accessibility.focusedElementSupportsSelectedText();
+            gesture.textRoleHint = m_services.accessibility.isTextElementUnderMouse();
+        }
+        gesture.record(event.type);
+    }
+
+    const bool showOnSelection = m_services.popBarWindowHidden.showOnSelection();
+    if (event.type == EventType::MouseMoved) {
+        if (showOnSelection)
+            m_services.windows.hidePopBar(HideMode::expanded);
+        return;
+    }
+    if (event.type == EventType::ScrollWheel) {
+        m_services.windows.hidePopBar(HideMode::original);
+        return;
+    }
+    if (event.type == EventType::LeftMouseUp && m_services.windows.windowCtr()) {
+        m_services.windows.hidePopBar(HideMode::original);
+        return;
+    }
+    if (!showOnSelection) {
+        m_services.customEditVisibility.lastMousePosition = m_services.screens.mouseLocation();
+        return;
+    }
+
+    if (m_pendingShowWorkItem)
+        m_pendingShowWorkItem->cancel();
+    if (!isSelectionGesture(event))
+        return;
+    m_services.customEditVisibility.lastMousePosition = m_services.screens.mouseLocation();
+    m_pendingShowWorkItem = CancellableWorkItem::post([this] { showPopBarForSelection(); });
+}
+
+bool SelectionGestureMonitor::isSelectionGesture(const GlobalEvent& event) const
+{
+    return ::isSelectionGesture(event, m_services.gesture);
+}
+
+void SelectionGestureMonitor::showPopBarForSelection()
+{
+    SelectedTextContext::capture(m_services.gesture.selectedTextHint)
+        .then(this, [this](const std::optional<SelectedTextContext>& context) {
+            if (context && hasAtLeastCharacters(context->Text, kShortestSelection)) {
+                m_services.windows.showInPanel(m_services.bars.makePopBar(*context), WindowType::Transparent, false);
+            }
+            m_services.gesture.clear();
+        });
+}

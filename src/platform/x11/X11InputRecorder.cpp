@@ -1,0 +1,100 @@
+#include "platform/x11/X11InputRecorder.h"
+
+#include "platform/Log.h"
+
+#include <chrono>
+
+// Xlib last: its macros clash with other headers.
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
+
+namespace {
+
+void closeAll(Display* control, Display* data)
+{
+    if (data)
+        XCloseDisplay(data);
+    if (control)
+        XCloseDisplay(control);
+}
+
+} // namespace
+
+std::unique_ptr<X11InputRecorder> X11InputRecorder::open()
+{
+    Display* control = XOpenDisplay(nullptr);
+    Display* data = control ? XOpenDisplay(nullptr) : nullptr;
+    if (!data) {
+        logLine(QStringLiteral("Global input monitor: cannot open the X display"));
+        closeAll(control, data);
+        return nullptr;
+    }
+    int major = 0, minor = 0;
+    if (!XRecordQueryVersion(control, &major, &minor)) {
+        logLine(QStringLiteral("Global input monitor: the X server offers no RECORD extension"));
+        closeAll(control, data);
+        return nullptr;
+    }
+    XRecordRange* range = XRecordAllocRange();
+    range->device_events.first = KeyPress;
+    range->device_events.last = MotionNotify;
+    XRecordClientSpec clients = XRecordAllClients;
+    const XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
+    XFree(range);
+    XSync(control, False);
+    if (!context) {
+        logLine(QStringLiteral("Global input monitor: the X server refused to record input"));
+        closeAll(control, data);
+        return nullptr;
+    }
+    return std::unique_ptr<X11InputRecorder>(new X11InputRecorder(control, data, context));
+}
+
+X11InputRecorder::X11InputRecorder(_XDisplay* control, _XDisplay* data, unsigned long context)
+    : m_control(control)
+    , m_data(data)
+    , m_context(context)
+{
+}
+
+X11InputRecorder::~X11InputRecorder()
+{
+    if (m_thread.joinable()) {
+        // Disabling the context through the control connection ends the blocking read of the other.
+        XRecordDisableContext(m_control, m_context);
+        XSync(m_control, False);
+        m_thread.join();
+    }
+    XRecordFreeContext(m_control, m_context);
+    closeAll(m_control, m_data);
+}
+
+void X11InputRecorder::start(Sink sink)
+{
+    m_sink = std::move(sink);
+    std::future<void> recording = m_recording.get_future();
+    m_thread = std::thread([this] { record(); });
+    recording.wait_for(std::chrono::seconds(2));
+}
+
+void X11InputRecorder::record()
+{
+    auto deliver = [](XPointer closure, XRecordInterceptData* intercepted) {
+        auto* recorder = reinterpret_cast<X11InputRecorder*>(closure);
+        if (intercepted->category == XRecordFromServer && intercepted->data_len * 4 >= sizeof(xEvent)) {
+            const auto* event = reinterpret_cast<const xEvent*>(intercepted->data);
+            Input input;
+            input.type = event->u.u.type & 0x7f;
+            input.detail = event->u.u.detail;
+            input.state = event->u.keyButtonPointer.state;
+            input.rootX = event->u.keyButtonPointer.rootX;
+            input.rootY = event->u.keyButtonPointer.rootY;
+            recorder->m_sink(input);
+        } else if (intercepted->category == XRecordStartOfData) {
+            recorder->m_recording.set_value();
+        }
+        XRecordFreeData(intercepted);
+    };
+    XRecordEnableContext(m_data, m_context, deliver, reinterpret_cast<XPointer>(this));
+}

@@ -1,0 +1,250 @@
+// The global event handler over fake input: what it records, hides and shows.
+#include "SelectionGestureMonitorFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint64_t Up = EventType::LeftMouseUp;
+constexpr uint64_t Moved = EventType::MouseMoved;
+constexpr uint64_t Drag = EventType::LeftMouseDragged;
+constexpr uint64_t Key = EventType::KeyDown;
+constexpr uint64_t Scroll = EventType::ScrollWheel;
+
+class SelectionGestureMonitorTest : public SelectionGestureMonitorFixture, public ::testing::Test {
+protected:
+    SelectionGestureMonitorTest() { selection.select(QStringLiteral("selected text")); }
+
+    // A bar on screen at (400, 300, 300, 40), the pointer far from it.
+    void showBar()
+    {
+        auto* bar = new QWidget;
+        bar->setFixedSize(300, 40);
+        screens.mouse = {550, 282};
+        windows.showInPanel(bar, WindowType::Transparent, false);
+        screens.mouse = {1200, 800};
+        windows.hides.clear();
+    }
+};
+
+TEST_F(SelectionGestureMonitorTest, InstallsForTheFiveEventTypesWithoutDoubling)
+{
+    EXPECT_EQ(input.eventMask, 0x400464u);
+    monitor.installGlobalEventMonitor();
+    EXPECT_EQ(input.installCount, 2);
+    send(Key, 11);
+    EXPECT_EQ(gesture.recentEventTypes, std::vector<uint64_t>{Key});
+}
+
+TEST_F(SelectionGestureMonitorTest, DragSelectShowsTheBarForTheSelection)
+{
+    screens.mouse = {500, 300};
+    dragSelect();
+    EXPECT_EQ(customEditVisibility.lastMousePosition, QPointF(500, 300));
+    EXPECT_TRUE(bars.contexts.empty()) << "the show waits for a later turn";
+    runPendingShows();
+
+    ASSERT_EQ(bars.contexts.size(), 1u);
+    EXPECT_EQ(bars.contexts[0].Text, QStringLiteral("selected text"));
+    ASSERT_NE(windows.windowCtr(), nullptr);
+    EXPECT_EQ(windows.windowCtr()->type(), WindowType::Transparent);
+    EXPECT_TRUE(gesture.recentEventTypes.empty());
+    EXPECT_EQ(gesture.selectedTextHint, std::nullopt);
+    EXPECT_EQ(gesture.textRoleHint, std::nullopt);
+}
+
+TEST_F(SelectionGestureMonitorTest, AClickOrAShortDragShowsNothing)
+{
+    send(Up);
+    runPendingShows();
+    send(Drag);
+    send(Drag);
+    send(Up);
+    runPendingShows();
+    EXPECT_TRUE(bars.contexts.empty());
+    EXPECT_TRUE(selection.reader.calls.isEmpty()) << "no capture without a gesture";
+}
+
+TEST_F(SelectionGestureMonitorTest, TheFirstDragTakesTheHintsOnce)
+{
+    selection.backend.focused = AccessibleElement{QStringLiteral("AXWebArea"), true};
+    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXTextArea"), false};
+    send(Drag);
+    EXPECT_EQ(gesture.selectedTextHint, true);
+    EXPECT_EQ(gesture.textRoleHint, true);
+
+    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXButton"), false};
+    send(Drag);
+    send(Drag);
+    EXPECT_EQ(gesture.textRoleHint, true) << "later drags of the gesture keep the first hints";
+    send(Up);
+    runPendingShows();
+    EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor"}) << "read directly: the focus offered it";
+    ASSERT_EQ(bars.contexts.size(), 1u);
+
+    // The next gesture begins elsewhere in the same application: not a text selection.
+    send(Drag);
+    EXPECT_EQ(gesture.textRoleHint, false);
+    send(Drag);
+    send(Drag);
+    send(Up);
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
+TEST_F(SelectionGestureMonitorTest, KeyGesturesShowTheBar)
+{
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    runPendingShows();
+    send(Key, KeyCode::RightArrow, ModifierFlag::Command | ModifierFlag::Shift);
+    runPendingShows();
+    send(Key, KeyCode::A, ModifierFlag::Command | ModifierFlag::Shift);
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 2u);
+}
+
+TEST_F(SelectionGestureMonitorTest, ShowsOnlyTextsOfFourCharactersOrMore)
+{
+    struct Case {
+        QString text;
+        bool shown;
+    };
+    const QList<Case> cases{{QStringLiteral("abc"), false},
+                            {QStringLiteral("abcd"), true},
+                            {QString(), false},
+                            {QStringLiteral("👍🏽👍🏽👍🏽"), false}, // three characters in fourteen code units
+                            {QStringLiteral("e\u0301te\u0301"), false},
+                            {QStringLiteral("été!"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        bars.contexts.clear();
+        selection.select(c.text);
+        send(Key, KeyCode::A, ModifierFlag::Command);
+        runPendingShows();
+        EXPECT_EQ(bars.contexts.size(), c.shown ? 1u : 0u);
+        EXPECT_TRUE(gesture.recentEventTypes.empty()) << "cleared after every show attempt";
+        windows.closePanel();
+    }
+}
+
+TEST_F(SelectionGestureMonitorTest, NothingShowsWhenTheCaptureIsRefused)
+{
+    selection.backend.trusted = false;
+    dragSelect();
+    runPendingShows();
+    EXPECT_TRUE(bars.contexts.empty());
+    EXPECT_TRUE(gesture.recentEventTypes.empty());
+}
+
+TEST_F(SelectionGestureMonitorTest, WhilePausedNothingIsRecordedHiddenOrShown)
+{
+    showBar();
+    pause.setPause(true);
+    send(Drag);
+    send(Drag);
+    send(Moved);
+    send(Scroll);
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    EXPECT_TRUE(gesture.recentEventTypes.empty());
+    EXPECT_TRUE(windows.hides.empty());
+    windows.closePanel();
+
+    // A drag begun during the pause does not count its paused drags.
+    pause.setPause(false);
+    send(Drag);
+    send(Up);
+    runPendingShows();
+    EXPECT_TRUE(bars.contexts.empty());
+    EXPECT_TRUE(selection.reader.calls.isEmpty());
+}
+
+TEST_F(SelectionGestureMonitorTest, PointerMovesAndScrollsHideTheBar)
+{
+    showBar();
+    screens.mouse = {350, 250}; // within 100 points of the bar
+    send(Moved);
+    EXPECT_NE(windows.windowCtr(), nullptr);
+    screens.mouse = {1200, 800};
+    send(Moved);
+    EXPECT_EQ(windows.hides, (std::vector<HideMode>{HideMode::expanded, HideMode::expanded}));
+    EXPECT_EQ(windows.windowCtr(), nullptr);
+
+    showBar();
+    screens.mouse = {450, 310}; // inside the bar
+    send(Scroll);
+    EXPECT_NE(windows.windowCtr(), nullptr);
+    screens.mouse = {450, 250}; // below it
+    send(Scroll);
+    EXPECT_EQ(windows.hides, (std::vector<HideMode>{HideMode::original, HideMode::original}));
+    EXPECT_EQ(windows.windowCtr(), nullptr);
+    EXPECT_EQ(gesture.recentEventTypes, (std::vector<uint64_t>{Scroll, Scroll})) << "moves are never recorded";
+}
+
+TEST_F(SelectionGestureMonitorTest, AMouseUpWhileABarIsShownOnlyHidesIt)
+{
+    showBar();
+    send(Drag);
+    send(Drag);
+    send(Drag);
+    send(Up);
+    runPendingShows();
+    EXPECT_EQ(windows.hides, std::vector<HideMode>{HideMode::original});
+    EXPECT_EQ(windows.windowCtr(), nullptr);
+    EXPECT_TRUE(bars.contexts.empty());
+    EXPECT_EQ(gesture.recentEventTypes, (std::vector<uint64_t>{Drag, Drag, Drag, Up}));
+
+    // The next gesture works again.
+    dragSelect();
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
+TEST_F(SelectionGestureMonitorTest, WithShowOnSelectionOffGesturesAreRecordedButShowNothing)
+{
+    popBarWindowHidden.setShowOnSelection(false);
+    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXTextField"), false};
+    screens.mouse = {700, 500};
+    dragSelect();
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    runPendingShows();
+    EXPECT_TRUE(bars.contexts.empty());
+    EXPECT_EQ(gesture.recentEventTypes, (std::vector<uint64_t>{Drag, Drag, Drag, Up, Key}));
+    EXPECT_EQ(gesture.textRoleHint, true) << "the first drag still takes the hints";
+    EXPECT_EQ(customEditVisibility.lastMousePosition, QPointF(700, 500));
+
+    showBar();
+    send(Moved);
+    EXPECT_TRUE(windows.hides.empty()) << "moves do not hide";
+    send(Scroll);
+    EXPECT_EQ(windows.hides, std::vector<HideMode>{HideMode::original}) << "a scroll still does";
+}
+
+TEST_F(SelectionGestureMonitorTest, ALaterGestureCancelsAShowThatHasNotRun)
+{
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXTextArea"), false};
+    selection.backend.focused = AccessibleElement{QStringLiteral("AXTextArea"), true};
+    dragSelect();
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+    EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor"}) << "the second gesture's hint";
+}
+
+TEST_F(SelectionGestureMonitorTest, AnyKeyOrDragCancelsAPendingShow)
+{
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    send(Key, 11);
+    runPendingShows();
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    send(Drag);
+    runPendingShows();
+    EXPECT_TRUE(bars.contexts.empty());
+
+    // A move, though, does not.
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    send(Moved);
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
+} // namespace

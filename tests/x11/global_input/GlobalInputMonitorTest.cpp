@@ -1,0 +1,147 @@
+// The XRecord monitor against the private X server, driven by xdotool.
+#include "platform/KeyboardVocabulary.h"
+#include "platform/x11/X11GlobalInputMonitor.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+void PrintTo(const GlobalEvent& event, std::ostream* out)
+{
+    *out << "{type " << event.type << ", key " << event.keyCode << ", flags 0x" << std::hex << event.modifierFlags
+         << std::dec << "}";
+}
+
+namespace {
+
+constexpr uint64_t kAllTypes = EventType::maskBit(EventType::LeftMouseUp) | EventType::maskBit(EventType::MouseMoved)
+    | EventType::maskBit(EventType::LeftMouseDragged) | EventType::maskBit(EventType::KeyDown)
+    | EventType::maskBit(EventType::ScrollWheel);
+
+void xdotool(const QStringList& arguments)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
+}
+
+GlobalEvent moved() { return {EventType::MouseMoved, KeyCode::None, 0}; }
+GlobalEvent dragged() { return {EventType::LeftMouseDragged, KeyCode::None, 0}; }
+GlobalEvent keyDown(uint16_t code, uint64_t flags) { return {EventType::KeyDown, code, flags}; }
+
+class GlobalInputMonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(monitor.install(kAllTypes, [this](const GlobalEvent& event) { events.push_back(event); }));
+        xdotool({"mousemove", "20", "20"});
+        settle();
+        events.clear();
+    }
+
+    // Moves the pointer to a corner of its own and waits for that move, which it takes out of
+    // `events`: every event before it has arrived.
+    void settle()
+    {
+        corner = corner == 10 ? 11 : 10;
+        xdotool({"mousemove", QString::number(corner), "10"});
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !events.empty() && events.back() == moved(); }, 5000));
+        events.pop_back();
+    }
+
+    X11GlobalInputMonitor monitor;
+    std::vector<GlobalEvent> events;
+    int corner = 10;
+};
+
+TEST_F(GlobalInputMonitorTest, TranslatesMouseAndKeysInOrder)
+{
+    xdotool({"mousemove", "400", "400"});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "410", "410"});
+    xdotool({"mousemove", "420", "420"});
+    xdotool({"mouseup", "1"});
+    xdotool({"click", "5"});
+    xdotool({"key", "ctrl+a"});
+    xdotool({"key", "ctrl+shift+Left"});
+    xdotool({"key", "super+alt+Up"});
+    xdotool({"key", "shift+Down"});
+    xdotool({"key", "F12"});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !events.empty() && events.back().keyCode == 111; }, 5000));
+
+    const std::vector<GlobalEvent> expected = {
+        moved(),
+        dragged(),
+        dragged(),
+        {EventType::LeftMouseUp, KeyCode::None, 0},
+        {EventType::ScrollWheel, KeyCode::None, 0},
+        keyDown(KeyCode::A, ModifierFlag::Command),
+        keyDown(KeyCode::LeftArrow, ModifierFlag::Command | ModifierFlag::Shift),
+        keyDown(KeyCode::UpArrow, ModifierFlag::Control | ModifierFlag::Option),
+        keyDown(KeyCode::DownArrow, ModifierFlag::Shift),
+        keyDown(111, 0),
+    };
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(GlobalInputMonitorTest, DeliversOnlyTheInstalledTypes)
+{
+    monitor.install(EventType::maskBit(EventType::KeyDown), [this](const GlobalEvent& event) { events.push_back(event); });
+    xdotool({"mousemove", "300", "300"});
+    xdotool({"click", "1"});
+    xdotool({"key", "b"});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !events.empty(); }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(events, std::vector<GlobalEvent>{keyDown(11, 0)});
+}
+
+TEST_F(GlobalInputMonitorTest, InstallingAgainReplacesTheHandler)
+{
+    std::vector<GlobalEvent> first;
+    monitor.install(kAllTypes, [&first](const GlobalEvent& event) { first.push_back(event); });
+    monitor.install(kAllTypes, [this](const GlobalEvent& event) { events.push_back(event); });
+    xdotool({"key", "x"});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !events.empty(); }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(events, std::vector<GlobalEvent>{keyDown(7, 0)});
+    EXPECT_TRUE(first.empty());
+}
+
+TEST_F(GlobalInputMonitorTest, DropsInputAimedAtOwnWindows)
+{
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window.setGeometry(500, 500, 200, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    events.clear();
+
+    // Moves and scrolls over the window, and a drag that begins in it and ends outside, are its own.
+    xdotool({"mousemove", "600", "600"});
+    xdotool({"mousemove", "610", "610"});
+    xdotool({"click", "4"});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "900", "900"});
+    xdotool({"mouseup", "1"});
+    settle();
+    EXPECT_TRUE(events.empty());
+
+    // A drag that begins outside goes to the other program even when it ends over the window.
+    xdotool({"mousemove", "300", "300"});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "600", "600"});
+    xdotool({"mouseup", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.size() >= 3; }, 5000));
+    EXPECT_EQ(events, (std::vector<GlobalEvent>{moved(), dragged(), {EventType::LeftMouseUp, KeyCode::None, 0}}));
+    events.clear();
+
+    // Keys typed while the window has the focus.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    xdotool({"key", "a"});
+    settle();
+    EXPECT_TRUE(events.empty());
+}
+
+} // namespace
