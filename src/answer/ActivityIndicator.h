@@ -3,13 +3,11 @@
 #include <QTimer>
 #include <QWidget>
 
-// A small spinning arc: something is loading. It turns only while it is visible.
+// A small spinning arc that shows work under way; it turns only while shown.
 class ActivityIndicator : public QWidget {
     Q_OBJECT
 public:
-    explicit ActivityIndicator(int diameter, QWidget* parent = nullptr);
-
-    void setColor(const QColor& color);
+    explicit ActivityIndicator(int size, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -19,5 +17,4 @@ protected:
 private:
     QTimer m_timer;
     int m_angle = 0;
-    QColor m_color{Qt::white};
 };

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "ai/ChatTurn.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-// How a streamed answer ended.
-struct StreamEnd {
-    enum class Kind { Completed, Failed, Cancelled };
-    Kind kind = Kind::Completed;
-    QString message; // the service's message when failed
-};
 
 // One running request; cancelling it stops its pieces.
 class AnswerStream {
@@ -19,12 +14,12 @@ public:
     virtual void cancel() = 0;
 };
 
-// Sends a chat request and hands back the answer in pieces. The handlers may be called on any thread:
-// the pieces in arrival order, then the end once.
+// Sends a chat request and hands back the answer in pieces: the pieces in arrival order, then the end
+// once. The handlers may be called on any thread.
 class AnswerStreamer {
 public:
     using PieceHandler = std::function<void(const QString& piece)>;
-    using EndHandler = std::function<void(const StreamEnd& end)>;
+    using EndHandler = std::function<void(ChatTurn::Outcome outcome, const QString& error)>;
 
     virtual ~AnswerStreamer() = default;
 

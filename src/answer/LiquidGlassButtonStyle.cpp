@@ -2,6 +2,7 @@
 
 #include "shared/ColorTheme.h"
 #include "shared/LiquidGlass.h"
+#include "shared/Symbols.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -51,14 +52,14 @@ LiquidGlassButtonStyle::Appearance LiquidGlassButtonStyle::appearance(bool press
     return look;
 }
 
-LiquidGlassButton::LiquidGlassButton(bool prominent, const QIcon& symbol, int symbolSize, const QString& text, QWidget* parent)
+LiquidGlassButton::LiquidGlassButton(bool prominent, const QString& symbol, int symbolSize, const QString& text, QWidget* parent)
     : QAbstractButton(parent)
+    , m_symbol(symbol)
     , m_symbolSize(symbolSize)
     , m_hoverAnimation(new QVariantAnimation(this))
     , m_scaleAnimation(new QVariantAnimation(this))
 {
     m_style.prominent = prominent;
-    setIcon(symbol);
     setText(text);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -78,9 +79,9 @@ LiquidGlassButton::LiquidGlassButton(bool prominent, const QIcon& symbol, int sy
     connect(this, &QAbstractButton::released, this, &LiquidGlassButton::animateTo);
 }
 
-void LiquidGlassButton::setSymbol(const QIcon& symbol)
+void LiquidGlassButton::setSymbol(const QString& symbol)
 {
-    setIcon(symbol);
+    m_symbol = symbol;
     update();
 }
 
@@ -89,7 +90,7 @@ QSize LiquidGlassButton::sizeHint() const
     const LiquidGlassButtonStyle::Appearance look = m_style.appearance(false);
     int width = 0;
     int height = 0;
-    if (!icon().isNull()) {
+    if (!m_symbol.isEmpty()) {
         width = m_symbolSize;
         height = m_symbolSize;
     }
@@ -176,12 +177,12 @@ void LiquidGlassButton::paintEvent(QPaintEvent*)
     // The label: symbol, then text, centred together.
     const QFont font = labelFont(a.fontPixelSize);
     const int textWidth = text().isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(text());
-    const int symbolWidth = icon().isNull() ? 0 : m_symbolSize;
+    const int symbolWidth = m_symbol.isEmpty() ? 0 : m_symbolSize;
     const int gap = symbolWidth > 0 && textWidth > 0 ? 8 : 0;
     qreal x = body.center().x() - (symbolWidth + gap + textWidth) / 2.0;
     if (symbolWidth > 0) {
-        const QRectF frame(x, body.center().y() - m_symbolSize / 2.0, m_symbolSize, m_symbolSize);
-        icon().paint(&painter, frame.toAlignedRect());
+        const QPointF corner(x, body.center().y() - m_symbolSize / 2.0);
+        painter.drawImage(corner, Symbols::render(m_symbol, QSizeF(m_symbolSize, m_symbolSize), a.foreground, devicePixelRatioF()));
         x += symbolWidth + gap;
     }
     if (textWidth > 0) {

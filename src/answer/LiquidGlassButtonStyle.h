@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QIcon>
 
 class QVariantAnimation;
 
@@ -33,16 +32,16 @@ struct LiquidGlassButtonStyle {
     Appearance appearance(bool pressed) const;
 };
 
-// A button drawn with LiquidGlassButtonStyle: an optional symbol in a square frame, then an optional text,
-// centred in the button.
+// A button drawn with LiquidGlassButtonStyle: an optional named symbol in a square frame, then an optional
+// text, centred in the button.
 class LiquidGlassButton : public QAbstractButton {
     Q_OBJECT
 public:
-    LiquidGlassButton(bool prominent, const QIcon& symbol, int symbolSize, const QString& text = {}, QWidget* parent = nullptr);
+    LiquidGlassButton(bool prominent, const QString& symbol, int symbolSize, const QString& text = {}, QWidget* parent = nullptr);
 
     const LiquidGlassButtonStyle& style() const { return m_style; }
-    // Replaces the symbol, for example with an activity indicator's frame.
-    void setSymbol(const QIcon& symbol);
+    // Replaces the symbol; the empty name leaves the frame empty.
+    void setSymbol(const QString& symbol);
 
     QSize sizeHint() const override;
 
@@ -55,6 +54,7 @@ private:
     void animateTo();
 
     LiquidGlassButtonStyle m_style;
+    QString m_symbol;
     int m_symbolSize;
     qreal m_hover = 0.0; // 0 resting, 1 hovered, animated between
     qreal m_scale = 1.0;

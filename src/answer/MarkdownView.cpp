@@ -15,6 +15,7 @@ namespace {
 const QString kStyleSheet = QStringLiteral(
     "pre { background-color: rgba(255,255,255,0.06); }"
     "code { background-color: rgba(255,255,255,0.06); }"
+    "pre code { background-color: transparent; }"
     "th { background-color: rgba(255,255,255,0.08); }"
     "a { color: #6CA8FF; }");
 
@@ -43,6 +44,7 @@ MarkdownView::MarkdownView(QWidget* parent)
     document()->setUndoRedoEnabled(false);
     document()->setDefaultStyleSheet(kStyleSheet);
     document()->setDefaultFont(baseFont());
+    setRightToLeft(false);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { contentChanged(); });
 }
@@ -54,6 +56,7 @@ void MarkdownView::setMarkdown(const QString& markdown)
     m_shownLength = markdown.size();
     m_committedLength = markdown.size();
     m_tailPosition = document()->characterCount() - 1;
+    contentChanged();
 }
 
 void MarkdownView::streamMarkdown(const QString& markdown, bool continues)
@@ -73,6 +76,7 @@ void MarkdownView::streamMarkdown(const QString& markdown, bool continues)
     }
     appendHtml(markdownToHtml(markdown.mid(cut)));
     m_shownLength = markdown.size();
+    contentChanged();
 }
 
 void MarkdownView::clearShown()
@@ -132,6 +136,26 @@ void MarkdownView::restoreBlockFormat(int position, const QTextBlockFormat& form
     QTextCursor cursor(document());
     cursor.setPosition(position);
     cursor.setBlockFormat(format);
+}
+
+void MarkdownView::setTextWidth(int width)
+{
+    if (lineWrapMode() == FixedPixelWidth && lineWrapColumnOrWidth() == width)
+        return;
+    setLineWrapMode(FixedPixelWidth);
+    setLineWrapColumnOrWidth(width);
+    contentChanged();
+}
+
+void MarkdownView::setRightToLeft(bool rightToLeft)
+{
+    const Qt::LayoutDirection direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    QTextOption option = document()->defaultTextOption();
+    if (option.textDirection() == direction)
+        return;
+    option.setTextDirection(direction);
+    document()->setDefaultTextOption(option);
+    setLayoutDirection(direction);
 }
 
 QVariant MarkdownView::loadResource(int, const QUrl&)

@@ -18,6 +18,12 @@ public:
     // finished blocks already shown are kept; otherwise it is rendered from its start.
     void streamMarkdown(const QString& markdown, bool continues);
 
+    // Wraps lines at `width` whatever the view's own width, so the height is known before layout.
+    void setTextWidth(int width);
+
+    // Lays the whole text out right to left, or left to right; never by each paragraph's own letters.
+    void setRightToLeft(bool rightToLeft);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

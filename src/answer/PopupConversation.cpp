@@ -136,10 +136,10 @@ void PopupConversation::requestAnswer(const QString& promptTemplate, const QStri
                 self->applyPiece(piece, target);
         });
     };
-    auto onEnd = [self, generation](const StreamEnd& end) {
-        MainQueue::post([self, generation, end] {
+    auto onEnd = [self, generation](ChatTurn::Outcome outcome, const QString& error) {
+        MainQueue::post([self, generation, outcome, error] {
             if (self && self->m_generation == generation)
-                self->endRequest(end);
+                self->endRequest(outcome, error);
         });
     };
     m_currentStream = m_streamer.stream(promptTemplate, m_setup.model(), text, std::move(onPiece), std::move(onEnd));
@@ -161,15 +161,15 @@ void PopupConversation::applyPiece(const QString& piece, PieceTarget target)
     emit answerChanged();
 }
 
-void PopupConversation::endRequest(const StreamEnd& end)
+void PopupConversation::endRequest(ChatTurn::Outcome outcome, const QString& error)
 {
     m_currentStream.reset();
     if (m_messages.isEmpty())
         return;
     const QUuid id = m_messages.last().id;
-    if (end.kind == StreamEnd::Kind::Failed) {
-        (m_hasRep ? m_incomplete : m_failed).insert(id, end.message);
-    } else if (end.kind == StreamEnd::Kind::Completed && !m_hasRep) {
+    if (outcome == ChatTurn::Outcome::Failed) {
+        (m_hasRep ? m_incomplete : m_failed).insert(id, error);
+    } else if (outcome == ChatTurn::Outcome::Completed && !m_hasRep) {
         // An answer that ended without a single piece would otherwise wait for ever.
         m_failed.insert(id, tr("The service sent an empty answer."));
     }

@@ -78,7 +78,7 @@ private:
     void requestAnswer(const QString& promptTemplate, const QString& text, PieceTarget target);
     void replaceCurrentTask(const std::function<void()>& request);
     void applyPiece(const QString& piece, PieceTarget target);
-    void endRequest(const StreamEnd& end);
+    void endRequest(ChatTurn::Outcome outcome, const QString& error);
     void setWaiting();
     void freezeLastAnswer();
 

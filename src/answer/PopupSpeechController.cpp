@@ -16,8 +16,8 @@ void PopupSpeechController::startSpeech(const QString& text)
 {
     m_text = text;
     m_hasStarted = true;
-    if (m_audioURL) {
-        m_audioURL.reset();
+    if (!m_audioURL.isEmpty()) {
+        m_audioURL.clear();
         emit audioURLChanged();
     }
     // Loading is set here rather than a turn later, so a second press at once is already refused.
@@ -51,7 +51,7 @@ void PopupSpeechController::finish(quint64 generation, const std::optional<QStri
     if (generation != m_generation)
         return;
     if (path) {
-        m_audioURL = path;
+        m_audioURL = QUrl::fromLocalFile(*path);
         emit audioURLChanged();
     }
     setLoading(false);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -21,7 +22,7 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool hasStarted() const { return m_hasStarted; }
     QString text() const { return m_text; }
-    std::optional<QString> audioURL() const { return m_audioURL; } // the speech file's path
+    QUrl audioURL() const { return m_audioURL; } // the speech file; empty when there is none
 
     // Starts reading `text` aloud; returns at once. The file shown before goes away at once.
     void startSpeech(const QString& text);
@@ -39,6 +40,6 @@ private:
     bool m_isLoading = false;
     bool m_hasStarted = false;
     QString m_text;
-    std::optional<QString> m_audioURL;
+    QUrl m_audioURL;
     quint64 m_generation = 0;
 };

@@ -83,7 +83,9 @@ QWidget* WebSearchPopupView::makeHeader(UrlOpener& opener)
     row->setSpacing(8);
 
     m_indicator = new ActivityIndicator(14);
-    m_indicator->setColor(foreground());
+    QPalette palette = m_indicator->palette();
+    palette.setColor(QPalette::WindowText, foreground());
+    m_indicator->setPalette(palette);
     m_indicator->setVisible(m_isLoading);
     row->addWidget(m_indicator);
 

@@ -60,7 +60,7 @@ TEST(CloseButtonStyle, PressedTakesPrecedenceOverHover)
 
 TEST(StyledButtons, TrackThePointer)
 {
-    LiquidGlassButton glass(false, QIcon(), 30, QStringLiteral("Go"));
+    LiquidGlassButton glass(false, QString(), 30, QStringLiteral("Go"));
     CloseButton close;
     for (QAbstractButton* button : {static_cast<QAbstractButton*>(&glass), static_cast<QAbstractButton*>(&close)}) {
         QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));

@@ -94,11 +94,11 @@ TEST_F(SpeechTest, ControllerPublishesTheFileOfASuccessfulRequest)
 
     speech.pending[0].done(QByteArrayLiteral("mp3"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }, 5000));
-    ASSERT_TRUE(controller.audioURL());
-    EXPECT_EQ(readAll(*controller.audioURL()), QByteArrayLiteral("mp3"));
+    ASSERT_TRUE(controller.audioURL().isLocalFile());
+    EXPECT_EQ(readAll(controller.audioURL().toLocalFile()), QByteArrayLiteral("mp3"));
 
     controller.startSpeech(QStringLiteral("again"));
-    EXPECT_FALSE(controller.audioURL()); // cleared before any network activity
+    EXPECT_TRUE(controller.audioURL().isEmpty()); // cleared before any network activity
 }
 
 TEST_F(SpeechTest, AFailedRequestLeavesNoFile)
@@ -108,7 +108,7 @@ TEST_F(SpeechTest, AFailedRequestLeavesNoFile)
     controller.startSpeech(QString());
     speech.pending[0].done(std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }, 5000));
-    EXPECT_FALSE(controller.audioURL());
+    EXPECT_TRUE(controller.audioURL().isEmpty());
     EXPECT_TRUE(controller.hasStarted());
     EXPECT_EQ(controller.text(), QString());
 }
@@ -126,8 +126,7 @@ TEST_F(SpeechTest, OnlyTheNewestRequestSetsTheAudio)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
 
-    ASSERT_TRUE(controller.audioURL());
-    EXPECT_EQ(readAll(*controller.audioURL()), QByteArrayLiteral("new audio"));
+    EXPECT_EQ(readAll(controller.audioURL().toLocalFile()), QByteArrayLiteral("new audio"));
 }
 
 TEST_F(SpeechTest, AnOlderRequestEndingFirstKeepsTheNewerOneLoading)

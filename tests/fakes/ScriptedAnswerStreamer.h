@@ -20,8 +20,8 @@ public:
         std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
 
         void send(const QString& piece) const { onPiece(piece); }
-        void finish() const { onEnd({StreamEnd::Kind::Completed, {}}); }
-        void fail(const QString& message) const { onEnd({StreamEnd::Kind::Failed, message}); }
+        void finish() const { onEnd(ChatTurn::Outcome::Completed, {}); }
+        void fail(const QString& message) const { onEnd(ChatTurn::Outcome::Failed, message); }
         bool isCancelled() const { return *cancelled; }
     };
 

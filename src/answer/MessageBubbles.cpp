@@ -1,0 +1,192 @@
+#include "answer/MessageBubbles.h"
+
+#include "answer/ActivityIndicator.h"
+#include "answer/HoverTooltipModifier.h"
+#include "answer/LiquidGlassButtonStyle.h"
+#include "answer/MarkdownView.h"
+#include "answer/TextDirection.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QColor withOpacity(QColor color, qreal opacity)
+{
+    color.setAlphaF(opacity);
+    return color;
+}
+
+const QColor kGray(142, 142, 147);
+const QColor kBlue(10, 132, 255);
+const QString kPlaySymbol = QStringLiteral("play.fill");
+
+QLabel* makeCaption(const QString& text, QWidget* parent)
+{
+    auto* caption = new QLabel(text, parent);
+    QFont font = caption->font();
+    font.setPixelSize(12);
+    caption->setFont(font);
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, withOpacity(palette.color(QPalette::WindowText), 0.55));
+    caption->setPalette(palette);
+    return caption;
+}
+
+void setDirection(QLabel* label, bool rightToLeft)
+{
+    label->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+}
+
+} // namespace
+
+BubbleFrame::BubbleFrame(const QColor& fill, QWidget* parent)
+    : QWidget(parent)
+    , m_fill(fill)
+    , m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(8, 8, 8, 8);
+    m_column->setSpacing(6);
+}
+
+void BubbleFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 10, 10);
+    painter.fillPath(shape, m_fill);
+}
+
+QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(0, 4, 0, 4);
+    QFont font = label->font();
+    font.setPixelSize(18);
+    font.setWeight(weight);
+    label->setFont(font);
+    setDirection(label, isRightToLeftText(text));
+    return label;
+}
+
+ReadAloudTextBox::ReadAloudTextBox(const QString& text, QWidget* parent)
+    : BubbleFrame(withOpacity(kGray, 0.08), parent)
+{
+    setObjectName(QStringLiteral("READALOUDMESSAGE"));
+    column()->addWidget(makeConversationText(text, QFont::Medium, this));
+}
+
+QuestionBubble::QuestionBubble(const QString& question, QWidget* parent)
+    : BubbleFrame(withOpacity(kGray, 0.08), parent)
+{
+    column()->addWidget(makeCaption(tr("Question", "Question label"), this));
+    column()->addWidget(makeConversationText(question, QFont::Medium, this));
+}
+
+AnswerBubble::AnswerBubble(const QUuid& id, QWidget* parent)
+    : BubbleFrame(withOpacity(kBlue, 0.06), parent)
+    , m_id(id)
+    , m_playButton(new LiquidGlassButton(false, kPlaySymbol, 20, QString(), this))
+    , m_playSpinner(new ActivityIndicator(20, m_playButton))
+    , m_waitingRow(new QWidget(this))
+    , m_waitingText(makeConversationText(QString(), QFont::Normal, m_waitingRow))
+    , m_failure(makeConversationText(QString(), QFont::Normal, this))
+    , m_incomplete(makeCaption(QString(), this))
+{
+    auto* header = new QHBoxLayout;
+    header->addWidget(makeCaption(tr("Answer", "Answer label"), this));
+    header->addStretch();
+    m_playButton->setFixedWidth(30);
+    new HoverTooltipModifier(tr("Play", "Play"), m_playButton);
+    connect(m_playButton, &QAbstractButton::clicked, this, &AnswerBubble::playClicked);
+    m_playSpinner->hide();
+    header->addWidget(m_playButton);
+    column()->addLayout(header);
+
+    auto* waiting = new QHBoxLayout(m_waitingRow);
+    waiting->setContentsMargins(0, 0, 0, 0);
+    waiting->setSpacing(8);
+    waiting->addWidget(new ActivityIndicator(16, m_waitingRow), 0, Qt::AlignVCenter);
+    waiting->addWidget(m_waitingText, 1);
+    column()->addWidget(m_waitingRow);
+
+    m_failure->setPalette(palette());
+    m_failure->setStyleSheet(QStringLiteral("color: #FF6B5E;"));
+    column()->addWidget(m_failure);
+    m_incomplete->setWordWrap(true);
+    column()->addWidget(m_incomplete);
+    m_failure->hide();
+    m_incomplete->hide();
+}
+
+void AnswerBubble::showOnly(QWidget* body)
+{
+    for (QWidget* candidate : {m_waitingRow, static_cast<QWidget*>(m_failure), static_cast<QWidget*>(m_markdown)}) {
+        if (candidate)
+            candidate->setVisible(candidate == body);
+    }
+}
+
+void AnswerBubble::showWaiting(const QString& text)
+{
+    m_shownRevision.reset();
+    m_waitingText->setText(text);
+    setDirection(m_waitingText, isRightToLeftText(text));
+    showOnly(m_waitingRow);
+}
+
+void AnswerBubble::showFailure(const QString& message)
+{
+    m_shownRevision.reset();
+    m_failure->setText(tr("No answer: %1").arg(message));
+    showOnly(m_failure);
+}
+
+void AnswerBubble::setContentWidth(int width)
+{
+    m_contentWidth = width;
+    if (m_markdown)
+        m_markdown->setTextWidth(width - 16);
+}
+
+void AnswerBubble::showAnswer(const QString& markdown, quint64 revision)
+{
+    if (!m_markdown) {
+        m_markdown = new MarkdownView(this);
+        if (m_contentWidth > 0)
+            m_markdown->setTextWidth(m_contentWidth - 16);
+        column()->insertWidget(column()->indexOf(m_incomplete), m_markdown);
+    }
+    const bool continues = m_shownRevision == revision && markdown.size() >= m_directionScanned;
+    if (!continues) {
+        m_directionScanned = 0;
+        m_rightToLeft = false;
+    }
+    // The text only grows while it streams: test just the new part for right-to-left letters.
+    m_rightToLeft = m_rightToLeft || isRightToLeftText(QStringView(markdown).mid(m_directionScanned));
+    m_directionScanned = markdown.size();
+    m_markdown->setRightToLeft(m_rightToLeft);
+    m_markdown->streamMarkdown(markdown, continues);
+    m_shownRevision = revision;
+    showOnly(m_markdown);
+}
+
+void AnswerBubble::setIncomplete(const QString& message)
+{
+    m_incomplete->setText(message.isEmpty() ? QString() : tr("The answer is incomplete: %1").arg(message));
+    m_incomplete->setVisible(!message.isEmpty());
+}
+
+void AnswerBubble::setSpeechLoading(bool loading)
+{
+    m_playButton->setSymbol(loading ? QString() : kPlaySymbol);
+    m_playSpinner->move((m_playButton->width() - m_playSpinner->width()) / 2,
+                        (m_playButton->height() - m_playSpinner->height()) / 2);
+    m_playSpinner->setVisible(loading);
+}

@@ -1,0 +1,217 @@
+#include "answer/AnswerStreamer.h"
+#include "answer/MarkdownView.h"
+#include "answer/MessageBubbles.h"
+#include "answer/PopupView.h"
+#include "answer/SampleAnswer.h"
+#include "answer/CloseButtonStyle.h"
+#include "popbar/TextInputView.h"
+#include "shared/ColorTheme.h"
+#include "shared/CustomCodeSyntaxHighlighter.h"
+#include "shared/SettingsStore.h"
+
+#include "fakes/FakeAudioEngine.h"
+#include "fakes/FakeUrlOpener.h"
+#include "fakes/ManualProgressTimer.h"
+#include "fakes/ScriptedAnswerStreamer.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PopupViewTest : public ::testing::Test {
+protected:
+    PopupViewTest() : settings(home.path(QStringLiteral("settings.json"))) { ColorTheme::setColorScheme(ColorTheme::Scheme::Dark); }
+
+    std::unique_ptr<PopupView> makeView(bool readAloudOnly = false, const QString& text = QStringLiteral("The selected text"))
+    {
+        PopupServices services{
+            .streamer = streamer,
+            .settings = settings,
+            .logFeatureUsage = [this](const QString& name) { events.append(name); },
+            .speechAudio = [](const QString&, std::function<void(std::optional<QByteArray>)>) {},
+            .closePanel = [this] { ++closes; },
+            .player = AudioPlayerServices{.urlOpener = opener, .engines = files.factory(), .timers = timers.factory()},
+        };
+        const LLMAction action = readAloudOnly ? LLMAction(LLMAction::Kind::respondToThis) : LLMAction(LLMAction::Kind::summarize);
+        return std::make_unique<PopupView>(std::move(services), text, action, readAloudOnly, readAloudOnly,
+                                           std::make_unique<CustomCodeSyntaxHighlighter>());
+    }
+
+    // Delivers a piece and lets one frame be drawn.
+    void send(PopupView& view, int request, const QString& piece)
+    {
+        streamer.requests[request].send(piece);
+        nextFrame(view);
+    }
+
+    static void nextFrame(PopupView& view)
+    {
+        QCoreApplication::processEvents();
+        QSignalSpy frames(&view, &PopupView::frameRendered);
+        frames.wait(1000);
+    }
+
+    static AnswerBubble* lastBubble(PopupView& view)
+    {
+        PopupConversation& c = view.conversation();
+        return view.answerBubble(c.messageId(c.messageCount() - 1));
+    }
+
+    TempHome home;
+    SettingsStore settings;
+    ScriptedAnswerStreamer streamer;
+    FakeUrlOpener opener;
+    FakeAudioFiles files;
+    ManualTimers timers;
+    QStringList events;
+    int closes = 0;
+};
+
+TEST_F(PopupViewTest, ShowsTheWaitingRowThenTheStreamedMarkdown)
+{
+    auto view = makeView();
+    view->show();
+    ASSERT_EQ(streamer.requests.size(), 1);
+    EXPECT_EQ(streamer.requests[0].model, QStringLiteral("gpt-4o"));
+    EXPECT_TRUE(streamer.requests[0].promptTemplate.contains(QStringLiteral("Summarize")));
+    AnswerBubble* bubble = lastBubble(*view);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->markdownView(), nullptr); // only the waiting row so far
+    EXPECT_FALSE(view->followUpRow()->isVisible());
+
+    send(*view, 0, QStringLiteral("# Hel"));
+    send(*view, 0, QStringLiteral("lo\n\nworld"));
+    ASSERT_NE(bubble->markdownView(), nullptr);
+    EXPECT_EQ(bubble->markdownView()->toPlainText(), QStringLiteral("Hello\nworld"));
+    EXPECT_TRUE(view->followUpRow()->isVisible());
+}
+
+TEST_F(PopupViewTest, MessageAreaFollowsTheContentUpTo600)
+{
+    auto view = makeView();
+    view->show();
+    const double waiting = view->textHeight();
+    EXPECT_GT(waiting, 40);
+    EXPECT_LT(waiting, 200);
+    EXPECT_EQ(view->messageArea()->height(), int(waiting));
+
+    send(*view, 0, sampleMarkdownAnswer(6000));
+    EXPECT_EQ(view->textHeight(), PopupView::maximumTextHeight);
+    QScrollBar* bar = view->messageArea()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum()); // kept at the end while pieces arrive
+    send(*view, 0, QStringLiteral("\n\nMore text at the end."));
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(PopupViewTest, RightToLeftAnswersAndQuestionsAreLaidOutByTheirOwnLetters)
+{
+    auto view = makeView();
+    view->show();
+    send(*view, 0, QStringLiteral("English with one word \u05E9\u05DC\u05D5\u05DD"));
+    AnswerBubble* first = lastBubble(*view);
+    EXPECT_EQ(first->markdownView()->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+
+    view->conversation().setFollowUpQuestion(QStringLiteral("Why?"));
+    view->conversation().submitFollowUp();
+    send(*view, 1, QStringLiteral("Plain English"));
+    EXPECT_EQ(lastBubble(*view)->markdownView()->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+    EXPECT_EQ(first->markdownView()->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+}
+
+TEST_F(PopupViewTest, OnlyTheLastAnswerWaitsAndEarlierAnswersKeepTheirText)
+{
+    auto view = makeView();
+    view->show();
+    send(*view, 0, QStringLiteral("First **answer**"));
+    auto* input = view->followUpRow()->findChild<TextInputView*>();
+    ASSERT_NE(input, nullptr);
+    input->setText(QStringLiteral("And then?"));
+    QTest::keyClick(input->findChild<QLineEdit*>(), Qt::Key_Return);
+    nextFrame(*view);
+
+    ASSERT_EQ(view->conversation().messageCount(), 3);
+    EXPECT_EQ(streamer.requests[1].text.count(QStringLiteral("And then?")), 1);
+    EXPECT_TRUE(input->text().isEmpty());
+    AnswerBubble* first = view->answerBubble(view->conversation().messageId(0));
+    EXPECT_EQ(first->markdownView()->toPlainText(), QStringLiteral("First answer"));
+    EXPECT_EQ(lastBubble(*view)->markdownView(), nullptr);
+}
+
+TEST_F(PopupViewTest, AFailureBeforeAnyPieceReplacesTheWaitingRow)
+{
+    auto view = makeView();
+    view->show();
+    streamer.requests[0].fail(QStringLiteral("Incorrect API key provided"));
+    nextFrame(*view);
+    bool shown = false;
+    for (QLabel* label : lastBubble(*view)->findChildren<QLabel*>())
+        shown |= label->isVisible() && label->text().contains(QStringLiteral("Incorrect API key provided"));
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(PopupViewTest, ReloadButtonAsksTheFirstQuestionAgainAndCloseClosesThePanel)
+{
+    auto view = makeView();
+    view->show();
+    send(*view, 0, QStringLiteral("Answer"));
+    auto buttons = view->toolbar()->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 5);
+    QTest::mouseClick(buttons[2], Qt::LeftButton);
+    EXPECT_EQ(events, QStringList{QStringLiteral("clicked_on_reload_answer")});
+    ASSERT_EQ(streamer.requests.size(), 2);
+    EXPECT_TRUE(streamer.requests[0].isCancelled());
+
+    QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+
+    view->hide(); // leaving the screen ends the running request
+    EXPECT_TRUE(streamer.requests[1].isCancelled());
+}
+
+TEST_F(PopupViewTest, ReadAloudPopupShowsTheTextAndPlayerOnly)
+{
+    auto view = makeView(true, QStringLiteral("Read this aloud"));
+    view->show();
+    EXPECT_TRUE(streamer.requests.isEmpty());
+    EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("READALOUDMESSAGE")), nullptr);
+    EXPECT_TRUE(view->playerRow()->isVisible());
+    EXPECT_TRUE(view->toolbar()->findChildren<QAbstractButton*>().isEmpty());
+    EXPECT_FALSE(view->followUpRow()->isVisible());
+}
+
+TEST_F(PopupViewTest, ScreenshotOfALongAnswer)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 36));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Base, QColor(40, 40, 48));
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(dark);
+    // Hosted as a child, so its size is not held to the small offscreen screen.
+    QWidget host;
+    auto view = makeView(false, QStringLiteral("Clear writing"));
+    view->setParent(&host);
+    host.show();
+    view->show();
+    send(*view, 0, sampleMarkdownAnswer(3000));
+    // The new message-area height reaches the pop-up's size through a few layout passes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->sizeHint().height() > PopupView::maximumTextHeight; }, 2000));
+    view->setFixedSize(view->sizeHint());
+    const QString path = QDir::temp().filePath(QStringLiteral("quillmoth-popup-offscreen.png"));
+    EXPECT_TRUE(view->grab().save(path));
+    view.reset();
+    QApplication::setPalette(saved);
+}
+
+} // namespace
