@@ -104,7 +104,7 @@ QWidget* WebSearchPopupView::makeHeader(UrlOpener& opener)
     host->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(host, 1);
 
-    auto* open = new LiquidGlassButton(false, Symbols::icon(QStringLiteral("arrow.up.right.square"), foreground()), 14);
+    auto* open = new LiquidGlassButton(false, QStringLiteral("arrow.up.right.square"), 14);
     open->setFixedSize(30, 24);
     open->setToolTip(tr("Open in Browser"));
     // The search the pop-up was opened with, not the page the user may have gone on to.
