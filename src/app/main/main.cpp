@@ -1,18 +1,24 @@
 #include "app/AppDelegate.h"
+#include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuitOnSignal.h"
 #include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
 #include "platform/Clock.h"
+#include "platform/BuildInfo.h"
 #include "platform/Installed.h"
+#include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/HttpAnalyticsClient.h"
 #include "platform/qt/QtScreenInfo.h"
+#include "platform/qt/QtUrlOpener.h"
 #include "platform/x11/X11Compositor.h"
+#include "shared/PauseModel.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char* argv[])
 {
@@ -38,6 +44,16 @@ int main(int argc, char* argv[])
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
                                                            &Accessibility::shared),
                              windowManager);
+    QtUrlOpener urlOpener;
+    NoUpdater updater;
+    MenuItemView menu(quillmoth.menu(), PauseModel::shared(), updater, urlOpener,
+                      {[&quillmoth] { quillmoth.showSettings(); },
+                       // Until the About pane comes: the name and version.
+                       [] {
+                           QMessageBox::about(nullptr, QObject::tr("About QuillmothAI"),
+                                              QStringLiteral("QuillmothAI %1 (%2)").arg(BuildInfo::shortVersion(), BuildInfo::buildNumber()));
+                       },
+                       [] { QCoreApplication::quit(); }});
     quillmoth.launch();
     return QApplication::exec();
 }
