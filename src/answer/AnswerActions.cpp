@@ -6,6 +6,7 @@
 #include "platform/Clipboard.h"
 #include "platform/NoteStore.h"
 #include "platform/SharePicker.h"
+#include "shared/CharacterCount.h"
 
 #include <QThreadPool>
 #include <QTimer>
@@ -43,7 +44,7 @@ void AnswerActions::shareAnswer(QWidget* anchor, QPoint position)
 QString AnswerActions::noteName() const
 {
     //: Notes title prefix for saved prompt
-    return tr("Prompt") + QStringLiteral(": ") + UserPerceived::firstCharacters(kNoteNameCharacters, m_selectedText);
+    return tr("Prompt") + QStringLiteral(": ") + firstCharacters(kNoteNameCharacters, m_selectedText);
 }
 
 void AnswerActions::saveAnswerToNotes()

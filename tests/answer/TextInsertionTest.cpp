@@ -1,4 +1,5 @@
 #include "answer/TextInsertion.h"
+#include "shared/CharacterCount.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(TextInsertionTest, CountsWhatTheUserSeesNotCodeUnits)
     for (int i = 0; i < 200; ++i)
         twoHundred += thumb;
     ASSERT_EQ(twoHundred.size(), 800);
-    EXPECT_EQ(UserPerceived::characterCount(twoHundred), 200);
+    EXPECT_EQ(characterCount(twoHundred), 200);
     EXPECT_EQ(insertionMethodFor(twoHundred), InsertionMethod::type);
 
     // "e" with a combining acute accent is one character too.
@@ -34,11 +35,11 @@ TEST(TextInsertionTest, CountsWhatTheUserSeesNotCodeUnits)
 TEST(TextInsertionTest, FirstCharactersNeverSplitACharacter)
 {
     const QString text = QStringLiteral("ab👍🏽🇫🇷cd");
-    EXPECT_EQ(UserPerceived::firstCharacters(3, text), QStringLiteral("ab👍🏽"));
-    EXPECT_EQ(UserPerceived::firstCharacters(4, text), QStringLiteral("ab👍🏽🇫🇷"));
-    EXPECT_EQ(UserPerceived::firstCharacters(50, text), text);
-    EXPECT_EQ(UserPerceived::firstCharacters(0, text), QString());
-    EXPECT_EQ(UserPerceived::characterCount(QStringLiteral("a\r\nb")), 3);
+    EXPECT_EQ(firstCharacters(3, text), QStringLiteral("ab👍🏽"));
+    EXPECT_EQ(firstCharacters(4, text), QStringLiteral("ab👍🏽🇫🇷"));
+    EXPECT_EQ(firstCharacters(50, text), text);
+    EXPECT_EQ(firstCharacters(0, text), QString());
+    EXPECT_EQ(characterCount(QStringLiteral("a\r\nb")), 3);
 }
 
 } // namespace
