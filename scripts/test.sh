@@ -25,5 +25,7 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
 openbox >"$scratch/openbox.log" 2>&1 &
 wm_pid=$!
+# Windows mapped before openbox manages the screen stay unmanaged: wait for its check window.
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
 dbus-run-session -- ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" "$@"

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
-
-class QVariantAnimation;
+#include "answer/AnimatedStyleButton.h"
 
 // The round red close button of the pop-ups, glowing red on hover.
 struct CloseButtonStyle {
@@ -20,7 +18,7 @@ struct CloseButtonStyle {
     Appearance appearance(bool pressed) const;
 };
 
-class CloseButton : public QAbstractButton {
+class CloseButton : public AnimatedStyleButton {
     Q_OBJECT
 public:
     explicit CloseButton(QWidget* parent = nullptr);
@@ -30,15 +28,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void setStyleHovering(bool hovering) override { m_style.isHovering = hovering; }
+    bool styleHovering() const override { return m_style.isHovering; }
+    qreal styleScale(bool pressed) const override { return m_style.appearance(pressed).scale; }
 
 private:
-    void animateTo();
-
     CloseButtonStyle m_style;
-    qreal m_glow = 0.0;
-    qreal m_scale = 1.0;
-    QVariantAnimation* m_glowAnimation;
-    QVariantAnimation* m_scaleAnimation;
 };

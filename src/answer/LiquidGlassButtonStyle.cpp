@@ -7,7 +7,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -53,30 +52,12 @@ LiquidGlassButtonStyle::Appearance LiquidGlassButtonStyle::appearance(bool press
 }
 
 LiquidGlassButton::LiquidGlassButton(bool prominent, const QString& symbol, int symbolSize, const QString& text, QWidget* parent)
-    : QAbstractButton(parent)
+    : AnimatedStyleButton(LiquidGlassButtonStyle::animationMs, parent)
     , m_symbol(symbol)
     , m_symbolSize(symbolSize)
-    , m_hoverAnimation(new QVariantAnimation(this))
-    , m_scaleAnimation(new QVariantAnimation(this))
 {
     m_style.prominent = prominent;
     setText(text);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
-    for (QVariantAnimation* animation : {m_hoverAnimation, m_scaleAnimation}) {
-        animation->setDuration(LiquidGlassButtonStyle::animationMs);
-        animation->setEasingCurve(QEasingCurve::InOutQuad);
-    }
-    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_hover = value.toReal();
-        update();
-    });
-    connect(m_scaleAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_scale = value.toReal();
-        update();
-    });
-    connect(this, &QAbstractButton::pressed, this, &LiquidGlassButton::animateTo);
-    connect(this, &QAbstractButton::released, this, &LiquidGlassButton::animateTo);
 }
 
 void LiquidGlassButton::setSymbol(const QString& symbol)
@@ -102,32 +83,6 @@ QSize LiquidGlassButton::sizeHint() const
     return {static_cast<int>(width + 2 * look.horizontalPadding), static_cast<int>(height + 2 * look.verticalPadding)};
 }
 
-void LiquidGlassButton::animateTo()
-{
-    m_hoverAnimation->stop();
-    m_hoverAnimation->setStartValue(m_hover);
-    m_hoverAnimation->setEndValue(m_style.isHovering ? 1.0 : 0.0);
-    m_hoverAnimation->start();
-    m_scaleAnimation->stop();
-    m_scaleAnimation->setStartValue(m_scale);
-    m_scaleAnimation->setEndValue(m_style.appearance(isDown()).scale);
-    m_scaleAnimation->start();
-}
-
-void LiquidGlassButton::enterEvent(QEnterEvent* event)
-{
-    m_style.isHovering = true;
-    animateTo();
-    QAbstractButton::enterEvent(event);
-}
-
-void LiquidGlassButton::leaveEvent(QEvent* event)
-{
-    m_style.isHovering = false;
-    animateTo();
-    QAbstractButton::leaveEvent(event);
-}
-
 void LiquidGlassButton::paintEvent(QPaintEvent*)
 {
     LiquidGlassButtonStyle resting = m_style;
@@ -142,15 +97,15 @@ void LiquidGlassButton::paintEvent(QPaintEvent*)
     // Room for the shadow below and the hover scale around the body.
     const QRectF body = QRectF(rect()).adjusted(2, 1, -2, -4);
     painter.translate(body.center());
-    painter.scale(m_scale, m_scale);
+    painter.scale(scale(), scale());
     painter.translate(-body.center());
 
     QPainterPath shape;
     shape.addRoundedRect(body, a.cornerRadius, a.cornerRadius);
 
     // A few offset, fading rings stand in for the blurred shadow.
-    const qreal shadowOpacity = mix(a.shadowOpacity, b.shadowOpacity, m_hover);
-    const qreal shadowRadius = mix(a.shadowRadius, b.shadowRadius, m_hover);
+    const qreal shadowOpacity = mix(a.shadowOpacity, b.shadowOpacity, hoverAmount());
+    const qreal shadowRadius = mix(a.shadowRadius, b.shadowRadius, hoverAmount());
     painter.save();
     painter.translate(0, a.shadowOffsetY / 2);
     for (int ring = 1; ring <= 3; ++ring) {
@@ -164,8 +119,8 @@ void LiquidGlassButton::paintEvent(QPaintEvent*)
     LiquidGlassModifier{a.cornerRadius}.paint(painter, body);
 
     QLinearGradient sheen(body.topLeft(), body.bottomRight());
-    sheen.setColorAt(0, white(mix(a.sheenStartOpacity, b.sheenStartOpacity, m_hover)));
-    sheen.setColorAt(1, white(mix(a.sheenEndOpacity, b.sheenEndOpacity, m_hover)));
+    sheen.setColorAt(0, white(mix(a.sheenStartOpacity, b.sheenStartOpacity, hoverAmount())));
+    sheen.setColorAt(1, white(mix(a.sheenEndOpacity, b.sheenEndOpacity, hoverAmount())));
     painter.fillPath(shape, sheen);
 
     QLinearGradient rim(body.topLeft(), body.bottomRight());

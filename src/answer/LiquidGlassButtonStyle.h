@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QColor>
+#include "answer/AnimatedStyleButton.h"
 
-class QVariantAnimation;
+#include <QColor>
 
 // The glass button of the pop-ups: semibold rounded type on glass with a light gradient sheen, a rim,
 // a soft shadow, and a slight scale on hover and press. The prominent variant is larger.
@@ -34,7 +33,7 @@ struct LiquidGlassButtonStyle {
 
 // A button drawn with LiquidGlassButtonStyle: an optional named symbol in a square frame, then an optional
 // text, centred in the button.
-class LiquidGlassButton : public QAbstractButton {
+class LiquidGlassButton : public AnimatedStyleButton {
     Q_OBJECT
 public:
     LiquidGlassButton(bool prominent, const QString& symbol, int symbolSize, const QString& text = {}, QWidget* parent = nullptr);
@@ -47,17 +46,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void setStyleHovering(bool hovering) override { m_style.isHovering = hovering; }
+    bool styleHovering() const override { return m_style.isHovering; }
+    qreal styleScale(bool pressed) const override { return m_style.appearance(pressed).scale; }
 
 private:
-    void animateTo();
-
     LiquidGlassButtonStyle m_style;
     QString m_symbol;
     int m_symbolSize;
-    qreal m_hover = 0.0; // 0 resting, 1 hovered, animated between
-    qreal m_scale = 1.0;
-    QVariantAnimation* m_hoverAnimation;
-    QVariantAnimation* m_scaleAnimation;
 };

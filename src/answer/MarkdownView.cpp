@@ -3,6 +3,7 @@
 #include "answer/MarkdownHtml.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -77,6 +78,14 @@ void MarkdownView::streamMarkdown(const QString& markdown, bool continues)
     appendHtml(markdownToHtml(markdown.mid(cut)));
     m_shownLength = markdown.size();
     contentChanged();
+}
+
+void MarkdownView::finishMarkdown(const QString& markdown)
+{
+    static const QRegularExpression referenceDefinition(QStringLiteral(R"(^ {0,3}\[[^\]]+\]:)"),
+                                                        QRegularExpression::MultilineOption);
+    if (markdown.contains(referenceDefinition))
+        setMarkdown(markdown);
 }
 
 void MarkdownView::clearShown()

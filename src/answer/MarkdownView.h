@@ -14,6 +14,10 @@ public:
     // Renders `markdown` as a whole.
     void setMarkdown(const QString& markdown);
 
+    // The text shown by streamMarkdown() is complete. Blocks rendered apart differ from the whole only
+    // where a link reference definition reaches back to earlier text; such a text is rendered again whole.
+    void finishMarkdown(const QString& markdown);
+
     // Renders a text that grows. With `continues` the text extends the one shown before and the
     // finished blocks already shown are kept; otherwise it is rendered from its start.
     void streamMarkdown(const QString& markdown, bool continues);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 
 namespace {
 
@@ -35,10 +36,13 @@ QLabel* makeCaption(const QString& text, QWidget* parent)
     return caption;
 }
 
-void setDirection(QLabel* label, bool rightToLeft)
+// Shows `text` laid out by the right-to-left rule. A plain-text label takes its direction from the
+// text's first strong letter, so an invisible direction mark leads the text.
+void setDirectedText(QLabel* label, const QString& text)
 {
+    const bool rightToLeft = isRightToLeftText(text);
+    label->setText((rightToLeft ? QChar(0x200F) : QChar(0x200E)) + text);
     label->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
 }
 
 } // namespace
@@ -52,18 +56,40 @@ BubbleFrame::BubbleFrame(const QColor& fill, QWidget* parent)
     m_column->setSpacing(6);
 }
 
-void BubbleFrame::paintEvent(QPaintEvent*)
+void BubbleFrame::paintEvent(QPaintEvent* event)
 {
+    // A long answer makes the bubble many screens tall: only the rounded ends are drawn as a path, the
+    // exposed middle as a plain rectangle.
+    constexpr qreal radius = 10;
+    const QRectF whole(rect());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 10, 10);
-    painter.fillPath(shape, m_fill);
+    painter.setClipRect(event->rect());
+    if (whole.height() <= 4 * radius) {
+        QPainterPath shape;
+        shape.addRoundedRect(whole, radius, radius);
+        painter.fillPath(shape, m_fill);
+        return;
+    }
+    const QRectF top(whole.left(), whole.top(), whole.width(), 2 * radius);
+    const QRectF bottom(whole.left(), whole.bottom() - 2 * radius, whole.width(), 2 * radius);
+    for (const QRectF& end : {top, bottom}) {
+        if (!end.intersects(event->rect()))
+            continue;
+        QPainterPath shape;
+        shape.addRoundedRect(end.adjusted(0, end == top ? 0 : -radius, 0, end == top ? radius : 0), radius, radius);
+        painter.save();
+        painter.setClipRect(end.intersected(event->rect()));
+        painter.fillPath(shape, m_fill);
+        painter.restore();
+    }
+    painter.fillRect(QRectF(whole.left(), top.bottom(), whole.width(), bottom.top() - top.bottom()).intersected(event->rect()),
+                     m_fill);
 }
 
 QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(0, 4, 0, 4);
@@ -71,7 +97,7 @@ QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget*
     font.setPixelSize(18);
     font.setWeight(weight);
     label->setFont(font);
-    setDirection(label, isRightToLeftText(text));
+    setDirectedText(label, text);
     return label;
 }
 
@@ -136,8 +162,7 @@ void AnswerBubble::showOnly(QWidget* body)
 void AnswerBubble::showWaiting(const QString& text)
 {
     m_shownRevision.reset();
-    m_waitingText->setText(text);
-    setDirection(m_waitingText, isRightToLeftText(text));
+    setDirectedText(m_waitingText, text);
     showOnly(m_waitingRow);
 }
 
@@ -175,6 +200,12 @@ void AnswerBubble::showAnswer(const QString& markdown, quint64 revision)
     m_markdown->streamMarkdown(markdown, continues);
     m_shownRevision = revision;
     showOnly(m_markdown);
+}
+
+void AnswerBubble::finishAnswer(const QString& markdown)
+{
+    if (m_markdown && m_markdown->isVisibleTo(this))
+        m_markdown->finishMarkdown(markdown);
 }
 
 void AnswerBubble::setIncomplete(const QString& message)

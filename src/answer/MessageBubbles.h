@@ -61,6 +61,8 @@ public:
     // The answer as Markdown. With the same `revision` as the previous call the text only grew, and only
     // its unfinished end is rendered again.
     void showAnswer(const QString& markdown, quint64 revision);
+    // The answer's text is final.
+    void finishAnswer(const QString& markdown);
     // A note under a partial answer whose request failed; empty hides it.
     void setIncomplete(const QString& message);
     // The play button shows a spinner while this answer's speech loads.

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kCardWidth = PopupView::popupWidth - 10;
-constexpr int kRowWidth = kCardWidth - 40;
 
 const QString kFollowUpPrompt = QStringLiteral("Answer this follow-up question based on the conversation context");
 
@@ -35,6 +34,16 @@ protected:
         LiquidGlassModifier{10}.paint(painter, QRectF(rect()), window()->testAttribute(Qt::WA_TranslucentBackground));
     }
 };
+
+// A new row of `parent`, its children laid out left to right inside `margins`.
+std::pair<QWidget*, QHBoxLayout*> paddedRow(QWidget* parent, const QMargins& margins, int spacing = 0)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    return {row, layout};
+}
 
 LiquidGlassButton* toolbarButton(const QString& symbol, const QString& tooltip, QWidget* parent,
                                  bool prominent = false, const QString& text = {})
@@ -103,7 +112,7 @@ PopupView::PopupView(PopupServices services, const QString& text, const LLMActio
 
     connect(m_conversation.get(), &PopupConversation::answerChanged, this, &PopupView::scheduleFrame);
     connect(m_conversation.get(), &PopupConversation::messagesChanged, this, &PopupView::scheduleFrame);
-    connect(m_conversation.get(), &PopupConversation::answerEnded, this, &PopupView::scheduleFrame);
+    connect(m_conversation.get(), &PopupConversation::answerEnded, this, &PopupView::finishAnswer);
     connect(m_conversation.get(), &PopupConversation::followUpInputShown, this, [this] {
         m_followUpRow->show();
         m_followUpDivider->show();
@@ -121,9 +130,7 @@ PopupView::~PopupView() = default;
 
 QWidget* PopupView::divider()
 {
-    auto* holder = new QWidget(m_card);
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(20, 0, 20, 0);
+    auto [holder, layout] = paddedRow(m_card, {20, 0, 20, 0});
     auto* line = new QFrame(holder);
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 38);"));
@@ -133,9 +140,7 @@ QWidget* PopupView::divider()
 
 QWidget* PopupView::buildMessageArea()
 {
-    auto* area = new QWidget(m_card);
-    auto* layout = new QHBoxLayout(area);
-    layout->setContentsMargins(10, 0, 10, 0);
+    auto [area, layout] = paddedRow(m_card, {10, 0, 10, 0});
 
     m_scrollArea = new QScrollArea(area);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
@@ -166,10 +171,7 @@ QWidget* PopupView::buildMessageArea()
 
 QWidget* PopupView::buildFollowUpRow()
 {
-    auto* row = new QWidget(m_card);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(20, 10, 20, 10);
-    layout->setSpacing(10);
+    auto [row, layout] = paddedRow(m_card, {20, 10, 20, 10}, 10);
     m_followUpInput = new TextInputView(tr("Add Follow-up Question", "Add Follow-up Question"), true, [this] {
         m_conversation->submitFollowUp();
         m_followUpInput->setText(m_conversation->followUpQuestion());
@@ -182,20 +184,16 @@ QWidget* PopupView::buildFollowUpRow()
 
 QWidget* PopupView::buildPlayerRow()
 {
-    auto* row = new QWidget(m_card);
+    QWidget* row = paddedRow(m_card, {20, 10, 20, 10}).first;
     row->setFixedWidth(kCardWidth);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(20, 10, 20, 10);
     return row;
 }
 
 QWidget* PopupView::buildToolbar()
 {
-    m_toolbar = new QWidget(m_card);
+    QHBoxLayout* layout;
+    std::tie(m_toolbar, layout) = paddedRow(m_card, {20, 0, 20, 20}, 10);
     m_toolbar->setFixedWidth(kCardWidth);
-    auto* layout = new QHBoxLayout(m_toolbar);
-    layout->setContentsMargins(20, 0, 20, 20);
-    layout->setSpacing(10);
     if (m_showReadAloudOnly)
         return m_toolbar;
 
@@ -295,8 +293,11 @@ void PopupView::addMissingRows()
     if (count <= m_rowCount)
         return;
     // The answer that was the last one takes its final text before the new rows come.
-    if (m_rowCount > 0)
+    if (m_rowCount > 0) {
         renderAnswer(m_rowCount - 1);
+        if (AnswerBubble* previous = m_answerBubbles.value(m_conversation->messageId(m_rowCount - 1)))
+            previous->finishAnswer(m_conversation->messageContent(m_rowCount - 1));
+    }
     for (qsizetype i = m_rowCount; i < count; ++i) {
         QWidget* row;
         if (m_conversation->messageRole(i) == MessageRole::user) {
@@ -314,6 +315,14 @@ void PopupView::addMissingRows()
     }
     m_rowCount = count;
     updatePlayButtons();
+}
+
+void PopupView::finishAnswer(const QUuid& id)
+{
+    renderFrame();
+    const qsizetype last = m_conversation->messageCount() - 1;
+    if (AnswerBubble* bubble = m_answerBubbles.value(id); bubble && m_conversation->messageId(last) == id)
+        bubble->finishAnswer(m_conversation->messageContent(last));
 }
 
 void PopupView::renderAnswer(qsizetype index)

@@ -56,6 +56,9 @@ public:
     CustomCodeSyntaxHighlighter* highlighter() const { return m_highlighter.get(); }
     double textHeight() const { return m_textHeight; }
 
+    // Draws the changes since the last frame now rather than at the next frame.
+    void renderFrame();
+
     // The answer whose read-aloud request is under way.
     std::optional<QUuid> activeSpeechMessageId() const { return m_activeSpeechMessageId; }
     void setActiveSpeechMessageId(std::optional<QUuid> id);
@@ -94,9 +97,9 @@ private:
     QWidget* divider();
 
     void scheduleFrame();
-    void renderFrame();
     void addMissingRows();
     void renderAnswer(qsizetype index);
+    void finishAnswer(const QUuid& id);
     void measureAndScroll();
     void updatePlayerRow();
     void updatePlayButtons();

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/DarkAppearance.h"
+#include "app/SelectionGestureMonitor.h"
 #include "capture/Accessibility.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/BuildInfo.h"
@@ -12,12 +13,14 @@
 #include <QPointer>
 
 AppDelegate::AppDelegate(SettingsStore& settings, WindowManager& windowManager, AnalyticsClient& analytics,
-                         std::function<Accessibility&()> accessibility, QObject* parent)
+                         std::function<Accessibility&()> accessibility,
+                         std::function<SelectionGestureMonitor&()> selectionGestureMonitor, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_windowManager(windowManager)
     , m_analytics(analytics)
     , m_accessibility(std::move(accessibility))
+    , m_selectionGestureMonitor(std::move(selectionGestureMonitor))
 {
 }
 
@@ -48,4 +51,20 @@ void AppDelegate::checkAccessibilityAndStartMonitoring()
     Accessibility& accessibility = m_accessibility();
     if (!accessibility.isProcessTrusted() && m_settings.get(Keys::hasCompletedOnboarding))
         accessibility.showAccessibilityPermissionAlert();
+
+    QPointer<AppDelegate> self(this);
+    MainQueue::post([self] {
+        if (self)
+            self->installGlobalEventMonitor();
+    });
+    QPointer<WindowManager> windowManager(&m_windowManager);
+    MainQueue::post([windowManager] {
+        if (windowManager)
+            windowManager->registerHotkey();
+    });
+}
+
+void AppDelegate::installGlobalEventMonitor()
+{
+    m_selectionGestureMonitor().installGlobalEventMonitor();
 }

@@ -8,6 +8,7 @@
 
 class Accessibility;
 class AnalyticsClient;
+class SelectionGestureMonitor;
 class SettingsStore;
 class WindowManager;
 
@@ -16,20 +17,24 @@ class WindowManager;
 class AppDelegate : public QObject, public ApplicationDelegate {
     Q_OBJECT
 public:
-    // `accessibility` is looked up when it is first needed, not before.
+    // `accessibility` and `selectionGestureMonitor` are looked up when first needed, not before.
     AppDelegate(SettingsStore& settings, WindowManager& windowManager, AnalyticsClient& analytics,
-                std::function<Accessibility&()> accessibility, QObject* parent = nullptr);
+                std::function<Accessibility&()> accessibility,
+                std::function<SelectionGestureMonitor&()> selectionGestureMonitor, QObject* parent = nullptr);
 
     void applicationDidFinishLaunching();
     void configureAtLaunch();
 
     // Tests the accessibility trust without prompting, shows the accessibility alert when trust is
-    // missing after onboarding, then starts the selection services.
+    // missing after onboarding, then starts the selection services: the global event monitor and
+    // then the global shortcut, each on a later turn of the main queue.
     void checkAccessibilityAndStartMonitoring() override;
+    void installGlobalEventMonitor();
 
 private:
     SettingsStore& m_settings;
     WindowManager& m_windowManager;
     AnalyticsClient& m_analytics;
     std::function<Accessibility&()> m_accessibility;
+    std::function<SelectionGestureMonitor&()> m_selectionGestureMonitor;
 };

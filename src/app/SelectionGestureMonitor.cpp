@@ -5,6 +5,7 @@
 #include "capture/SelectedTextContext.h"
 #include "capture/SelectionGesture.h"
 #include "platform/GlobalInputMonitor.h"
+#include "platform/Installed.h"
 #include "platform/MainQueue.h"
 #include "platform/ScreenInfo.h"
 #include "shared/PauseModel.h"
@@ -42,6 +43,16 @@ SelectionGestureMonitor::SelectionGestureMonitor(Services services, QObject* par
 }
 
 SelectionGestureMonitor::~SelectionGestureMonitor() = default;
+
+SelectionGestureMonitor& SelectionGestureMonitor::shared()
+{
+    static auto* monitor = new SelectionGestureMonitor({Installed<GlobalInputMonitor>::get(), PauseModel::shared(),
+                                                        PopBarWindowHidden::shared(), WindowManager::shared(),
+                                                        Accessibility::shared(), Installed<ScreenInfo>::get(),
+                                                        CustomEditActionVisibilityModel::shared(),
+                                                        SelectionGestureState::shared()});
+    return *monitor;
+}
 
 void SelectionGestureMonitor::installGlobalEventMonitor()
 {
@@ -100,7 +111,8 @@ void SelectionGestureMonitor::showPopBarForSelection()
     SelectedTextContext::capture(m_services.gesture.selectedTextHint)
         .then(this, [this](const std::optional<SelectedTextContext>& context) {
             if (context && hasAtLeastCharacters(context->Text, kShortestSelection)) {
-                m_services.windows.showInPanel(m_services.bars.makePopBar(*context), WindowType::Transparent, false);
+                m_services.windows.showInPanel(Installed<PopBarMaker>::get().makePopBar(*context),
+                                               WindowType::Transparent, false);
             }
             m_services.gesture.clear();
         });

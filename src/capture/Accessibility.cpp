@@ -1,6 +1,7 @@
 #include "capture/Accessibility.h"
 
 #include "platform/Clipboard.h"
+#include "platform/Installed.h"
 #include "platform/KeySynthesizer.h"
 #include "platform/KeyboardVocabulary.h"
 #include "platform/Log.h"
@@ -37,9 +38,11 @@ Accessibility::Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys
 
 Accessibility& Accessibility::shared()
 {
-    if (!g_shared)
-        qFatal("Accessibility::shared() used before start-up installed it");
-    return *g_shared;
+    if (g_shared)
+        return *g_shared;
+    static Accessibility installed(Installed<AccessibilityBackend>::get(), Installed<KeySynthesizer>::get(),
+                                   Installed<Clipboard>::get());
+    return installed;
 }
 
 void Accessibility::setShared(Accessibility* instance)

@@ -20,7 +20,7 @@ class Accessibility {
 public:
     Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys, Clipboard& clipboard);
 
-    // The instance start-up installed with the real implementations.
+    // Made on first use from the implementations start-up installed, unless one was set instead.
     static Accessibility& shared();
     static void setShared(Accessibility* instance);
 

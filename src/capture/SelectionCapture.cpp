@@ -3,6 +3,7 @@
 #include "capture/Accessibility.h"
 #include "capture/LinkDetector.h"
 #include "platform/AppIdentity.h"
+#include "platform/Installed.h"
 #include "platform/Log.h"
 #include "platform/SelectionReader.h"
 #include "shared/SettingsKeys.h"
@@ -46,9 +47,11 @@ SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& id
 
 SelectionCapture& SelectionCapture::shared()
 {
-    if (!g_shared)
-        qFatal("SelectionCapture::shared() used before start-up installed it");
-    return *g_shared;
+    if (g_shared)
+        return *g_shared;
+    static SelectionCapture installed(Accessibility::shared(), Installed<AppIdentity>::get(),
+                                      Installed<SelectionReader>::get(), SettingsStore::shared());
+    return installed;
 }
 
 void SelectionCapture::setShared(SelectionCapture* instance)

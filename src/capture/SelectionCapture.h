@@ -21,7 +21,7 @@ public:
     SelectionCapture(Accessibility& accessibility, AppIdentity& identity, SelectionReader& reader,
                      SettingsStore& settings, Wait wait = sleepFor);
 
-    // The instance start-up installed with the real implementations.
+    // Made on first use from the implementations start-up installed, unless one was set instead.
     static SelectionCapture& shared();
     static void setShared(SelectionCapture* instance);
 

@@ -1,7 +1,11 @@
 #include "windows/FloatingPanel.h"
 
+#include "shared/ColorTheme.h"
+
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
 
 namespace {
 Qt::WindowFlags panelFlags(bool key)
@@ -17,9 +21,18 @@ FloatingPanel::FloatingPanel(bool key, bool main, bool translucent)
     : HostingWindow(panelFlags(key))
     , m_key(key)
     , m_main(main)
+    , m_translucent(translucent)
 {
     setAttribute(Qt::WA_ShowWithoutActivating, !key);
     setAttribute(Qt::WA_TranslucentBackground, translucent);
+    if (!translucent) {
+        // Without a compositor the transparent margins would show as a light frame: fill them with
+        // the dark surface and cut the corners with a window shape instead.
+        QPalette dark = palette();
+        dark.setColor(QPalette::Window, ColorTheme::darkSurface());
+        setPalette(dark);
+        setAutoFillBackground(true);
+    }
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
@@ -60,4 +73,15 @@ void FloatingPanel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         m_dragOffset.reset();
     HostingWindow::mouseReleaseEvent(event);
+}
+
+void FloatingPanel::resizeEvent(QResizeEvent* event)
+{
+    HostingWindow::resizeEvent(event);
+    if (m_translucent)
+        return;
+    constexpr qreal radius = 12;
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(rect()), radius, radius);
+    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
 }

@@ -21,11 +21,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fitContentKeepingLowerEdge();
 
     bool m_key;
     bool m_main;
+    bool m_translucent;
     std::optional<QPoint> m_dragOffset;
 };

@@ -2,6 +2,7 @@
 #include "answer/MarkdownView.h"
 #include "answer/MessageBubbles.h"
 #include "answer/PopupView.h"
+#include "answer/QuietServices.h"
 #include "answer/SampleAnswer.h"
 #include "answer/CloseButtonStyle.h"
 #include "popbar/TextInputView.h"
@@ -33,14 +34,11 @@ protected:
 
     std::unique_ptr<PopupView> makeView(bool readAloudOnly = false, const QString& text = QStringLiteral("The selected text"))
     {
-        PopupServices services{
-            .streamer = streamer,
-            .settings = settings,
-            .logFeatureUsage = [this](const QString& name) { events.append(name); },
-            .speechAudio = [](const QString&, std::function<void(std::optional<QByteArray>)>) {},
-            .closePanel = [this] { ++closes; },
-            .player = AudioPlayerServices{.urlOpener = opener, .engines = files.factory(), .timers = timers.factory()},
-        };
+        PopupServices services = quietPopupServices(streamer, settings, opener);
+        services.logFeatureUsage = [this](const QString& name) { events.append(name); };
+        services.closePanel = [this] { ++closes; };
+        services.player.engines = files.factory();
+        services.player.timers = timers.factory();
         const LLMAction action = readAloudOnly ? LLMAction(LLMAction::Kind::respondToThis) : LLMAction(LLMAction::Kind::summarize);
         return std::make_unique<PopupView>(std::move(services), text, action, readAloudOnly, readAloudOnly,
                                            std::make_unique<CustomCodeSyntaxHighlighter>());
@@ -93,6 +91,19 @@ TEST_F(PopupViewTest, ShowsTheWaitingRowThenTheStreamedMarkdown)
     ASSERT_NE(bubble->markdownView(), nullptr);
     EXPECT_EQ(bubble->markdownView()->toPlainText(), QStringLiteral("Hello\nworld"));
     EXPECT_TRUE(view->followUpRow()->isVisible());
+}
+
+TEST_F(PopupViewTest, AReferenceLinkDefinedAfterItsUseWorksOnceTheAnswerEnds)
+{
+    auto view = makeView();
+    view->show();
+    send(*view, 0, QStringLiteral("See [the docs][d].\n\nMore text.\n\n[d]: https://example.com/docs\n"));
+    MarkdownView* markdown = lastBubble(*view)->markdownView();
+    EXPECT_FALSE(markdown->toHtml().contains(QStringLiteral("https://example.com/docs")));
+    streamer.requests[0].finish();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(markdown->toHtml().contains(QStringLiteral("href=\"https://example.com/docs\"")));
+    EXPECT_EQ(markdown->toPlainText(), QStringLiteral("See the docs.\nMore text."));
 }
 
 TEST_F(PopupViewTest, MessageAreaFollowsTheContentUpTo600)
@@ -152,7 +163,7 @@ TEST_F(PopupViewTest, AFailureBeforeAnyPieceReplacesTheWaitingRow)
     auto view = makeView();
     view->show();
     streamer.requests[0].fail(QStringLiteral("Incorrect API key provided"));
-    nextFrame(*view);
+    QCoreApplication::processEvents(); // the end of a request is drawn at once
     bool shown = false;
     for (QLabel* label : lastBubble(*view)->findChildren<QLabel*>())
         shown |= label->isVisible() && label->text().contains(QStringLiteral("Incorrect API key provided"));

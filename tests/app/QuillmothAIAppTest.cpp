@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/QuillmothAIApp.h"
+#include "app/SelectionGestureMonitor.h"
 #include "app/StatusImage.h"
 #include "capture/Accessibility.h"
 #include "fakes/FakeAnalyticsClient.h"
@@ -18,7 +19,8 @@ protected:
     std::unique_ptr<AppDelegate> makeDelegate()
     {
         return std::make_unique<AppDelegate>(settings, manager, analytics,
-                                             []() -> Accessibility& { return Accessibility::shared(); });
+                                             []() -> Accessibility& { return Accessibility::shared(); },
+                                             []() -> SelectionGestureMonitor& { return SelectionGestureMonitor::shared(); });
     }
 
     FakeAnalyticsClient analytics;

@@ -8,6 +8,7 @@
 #include "fakes/FakePopBarMaker.h"
 #include "fakes/FakeScreenInfo.h"
 #include "fakes/FakeSelectionServices.h"
+#include "platform/Installed.h"
 #include "shared/PauseModel.h"
 #include "shared/SettingsStore.h"
 #include "support/TempHome.h"
@@ -34,7 +35,11 @@ public:
 // The monitor with every collaborator of its own: fake input, screens, selection and bar.
 class SelectionGestureMonitorFixture {
 public:
-    SelectionGestureMonitorFixture() { monitor.installGlobalEventMonitor(); }
+    SelectionGestureMonitorFixture()
+    {
+        Installed<PopBarMaker>::set(bars);
+        monitor.installGlobalEventMonitor();
+    }
     ~SelectionGestureMonitorFixture()
     {
         windows.closePanel();
@@ -72,5 +77,5 @@ public:
     SelectionGestureState gesture;
     FakePopBarMaker bars;
     SelectionGestureMonitor monitor{{input, pause, popBarWindowHidden, windows, selection.accessibility, screens,
-                                     customEditVisibility, gesture, bars}};
+                                     customEditVisibility, gesture}};
 };

@@ -1,12 +1,17 @@
+#include "actions/CustomEditActionVisibilityModel.h"
 #include "app/AppDelegate.h"
+#include "app/SelectionGestureMonitor.h"
 #include "capture/Accessibility.h"
+#include "capture/SelectionGesture.h"
 #include "fakes/FakeAnalyticsClient.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeCompositor.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeKeySynthesizer.h"
 #include "fakes/FakeScreenInfo.h"
+#include "platform/GlobalInputMonitor.h"
 #include "shared/ColorTheme.h"
+#include "shared/PauseModel.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 #include "support/TempHome.h"
@@ -51,6 +56,20 @@ public:
     {
     }
     void showOnboardingWindow() override { m_journal.add(QStringLiteral("onboarding window")); }
+    void registerHotkey() override { m_journal.add(QStringLiteral("hot key")); }
+
+private:
+    FakeJournal& m_journal;
+};
+
+class JournalledInputMonitor final : public GlobalInputMonitor {
+public:
+    explicit JournalledInputMonitor(FakeJournal& journal) : m_journal(journal) {}
+    bool install(uint64_t, Handler) override
+    {
+        m_journal.add(QStringLiteral("monitor installed"));
+        return true;
+    }
 
 private:
     FakeJournal& m_journal;
@@ -96,7 +115,14 @@ protected:
     PopBarWindowHidden hidden{settings};
     JournalledWindowManager windowManager{journal, settings, screens, compositor, hidden};
     FakeAnalyticsClient analytics;
-    AppDelegate delegate{settings, windowManager, analytics, [this]() -> Accessibility& { return accessibility; }};
+    JournalledInputMonitor input{journal};
+    PauseModel pause;
+    CustomEditActionVisibilityModel customEditVisibility;
+    SelectionGestureState gesture;
+    SelectionGestureMonitor selectionGestureMonitor{
+        {input, pause, hidden, windowManager, accessibility, screens, customEditVisibility, gesture}};
+    AppDelegate delegate{settings, windowManager, analytics, [this]() -> Accessibility& { return accessibility; },
+                         [this]() -> SelectionGestureMonitor& { return selectionGestureMonitor; }};
 };
 
 TEST_F(StartUp, FirstLaunchQueuesTheOnboardingWindowAndNothingElse)
@@ -110,7 +136,7 @@ TEST_F(StartUp, LaterLaunchWithTrustShowsNoAlert)
 {
     settings.set(Keys::hasCompletedOnboarding, true);
     answerAlertWith(QStringLiteral("Cancel"));
-    EXPECT_EQ(launch(), QStringList({"trust test", "launch returned"}));
+    EXPECT_EQ(launch(), QStringList({"trust test", "launch returned", "monitor installed", "hot key"}));
 }
 
 TEST_F(StartUp, LaterLaunchWithoutTrustShowsTheAlertOnceAndGoesOn)
@@ -121,8 +147,8 @@ TEST_F(StartUp, LaterLaunchWithoutTrustShowsTheAlertOnceAndGoesOn)
         answerAlertWith(button);
         const QStringList entries = launch();
         const QStringList expected = button == u"Cancel"
-            ? QStringList{"trust test", "alert", "launch returned"}
-            : QStringList{"trust test", "alert", "prompt", "launch returned"};
+            ? QStringList{"trust test", "alert", "launch returned", "monitor installed", "hot key"}
+            : QStringList{"trust test", "alert", "prompt", "launch returned", "monitor installed", "hot key"};
         EXPECT_EQ(entries.mid(entries.lastIndexOf("trust test")), expected) << button.toStdString();
     }
 }
@@ -133,7 +159,7 @@ TEST_F(StartUp, ServicesStartedBeforeOnboardingCompletesRaiseNoAlert)
     answerAlertWith(QStringLiteral("Cancel"));
     delegate.checkAccessibilityAndStartMonitoring();
     QCoreApplication::processEvents();
-    EXPECT_EQ(journal.entries(), QStringList{"trust test"});
+    EXPECT_EQ(journal.entries(), QStringList({"trust test", "monitor installed", "hot key"}));
 }
 
 TEST_F(StartUp, LaunchSetsUpAnalyticsOnceAndTurnsDark)

@@ -2,6 +2,7 @@
 #include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuitOnSignal.h"
+#include "app/SelectionGestureMonitor.h"
 #include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
 #include "platform/Clock.h"
@@ -12,7 +13,15 @@
 #include "platform/qt/HttpAnalyticsClient.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
+#include "platform/x11/AtSpiClient.h"
+#include "platform/x11/X11AccessibilityBackend.h"
+#include "platform/x11/X11AppIdentity.h"
+#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Compositor.h"
+#include "platform/x11/X11GlobalInputMonitor.h"
+#include "platform/x11/X11HotKeyBackend.h"
+#include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/X11SelectionReader.h"
 #include "shared/PauseModel.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"
@@ -40,9 +49,26 @@ int main(int argc, char* argv[])
     Installed<NotificationCenter>::set(notifications);
     Installed<WebPageWindowFactory>::set(webPages);
 
+    AtSpiClient atSpi;
+    X11AccessibilityBackend accessibilityBackend(atSpi);
+    X11KeySynthesizer keys;
+    X11Clipboard clipboard;
+    X11AppIdentity appIdentity;
+    X11SelectionReader selectionReader(atSpi, clipboard);
+    Installed<AccessibilityBackend>::set(accessibilityBackend);
+    Installed<KeySynthesizer>::set(keys);
+    Installed<Clipboard>::set(clipboard);
+    Installed<AppIdentity>::set(appIdentity);
+    Installed<SelectionReader>::set(selectionReader);
+
+    X11GlobalInputMonitor globalInput;
+    X11HotKeyBackend hotKeys;
+    Installed<GlobalInputMonitor>::set(globalInput);
+    Installed<HotKeyBackend>::set(hotKeys);
+
     WindowManager& windowManager = WindowManager::shared();
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
-                                                           &Accessibility::shared),
+                                                           &Accessibility::shared, &SelectionGestureMonitor::shared),
                              windowManager);
     QtUrlOpener urlOpener;
     NoUpdater updater;

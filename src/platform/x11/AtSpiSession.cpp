@@ -198,33 +198,31 @@ unsigned long processOf(X11Connection& x, Window window)
 
 } // namespace
 
-AtSpiSession::AtSpiSession() = default;
-AtSpiSession::~AtSpiSession() = default;
-
-bool AtSpiSession::connect()
+AtSpiSession::AtSpiSession()
 {
-    if (m_triedToConnect)
-        return m_connected;
-    m_triedToConnect = true;
     if (!m_x.isOpen())
-        return false;
+        return;
     // The bus connection is dispatched by this thread alone, never by the GUI thread's loop.
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     if (atspi_init() > 1)
-        return false;
+        return;
     atspi_set_main_context(context);
     atspi_set_timeout(kCallTimeoutMs, kCallTimeoutMs);
     // States change without telling us: keep only what never changes.
-    if (const Ref<AtspiAccessible> desktop{atspi_get_desktop(0)})
-        atspi_accessible_set_cache_mask(desktop.get(), AtspiCache(ATSPI_CACHE_INTERFACES | ATSPI_CACHE_ROLE));
+    const Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop)
+        return;
+    atspi_accessible_set_cache_mask(desktop.get(), AtspiCache(ATSPI_CACHE_INTERFACES | ATSPI_CACHE_ROLE));
+    childCount(desktop.get()); // the first call starts the registry
     m_connected = true;
-    return true;
 }
+
+AtSpiSession::~AtSpiSession() = default;
 
 std::optional<AccessibleElement> AtSpiSession::focusedElement(Deadline deadline)
 {
-    if (!connect())
+    if (!m_connected)
         return std::nullopt;
     const unsigned long pid = processOf(m_x, activeWindow(m_x.display(), m_x.root()));
     const Ref<AtspiAccessible> application = pid ? applicationOf(pid, deadline) : Ref<AtspiAccessible>();
@@ -237,7 +235,7 @@ std::optional<AccessibleElement> AtSpiSession::focusedElement(Deadline deadline)
 
 std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline deadline)
 {
-    if (!connect())
+    if (!m_connected)
         return std::nullopt;
     Display* display = m_x.display();
     Window root = 0;
@@ -276,7 +274,7 @@ std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline dead
 
 std::optional<QString> AtSpiSession::selectedText(WindowId window, Deadline deadline)
 {
-    if (!connect())
+    if (!m_connected)
         return std::nullopt;
     const unsigned long pid = processOf(m_x, window);
     const Ref<AtspiAccessible> application = pid ? applicationOf(pid, deadline) : Ref<AtspiAccessible>();

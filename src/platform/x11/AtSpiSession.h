@@ -12,6 +12,7 @@
 // only; every question gives up at its deadline.
 class AtSpiSession {
 public:
+    // Connects at once: starting the bus and its registry takes longer than a question may wait.
     AtSpiSession();
     ~AtSpiSession();
     AtSpiSession(const AtSpiSession&) = delete;
@@ -22,9 +23,6 @@ public:
     std::optional<QString> selectedText(WindowId window, Deadline deadline);
 
 private:
-    bool connect();
-
     X11Connection m_x;
     bool m_connected = false;
-    bool m_triedToConnect = false;
 };

@@ -81,17 +81,8 @@ bool X11KeySynthesizer::hasFocus(WindowId window)
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     // The focus is on the window itself or on one of its children.
-    while (focus && focus != PointerRoot && focus != window) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        focus = parent == root ? 0 : parent;
-    }
+    while (focus && focus != PointerRoot && focus != window)
+        focus = parentWindow(display, focus);
     return focus == window;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 
 #include <mutex>
 
@@ -156,23 +157,45 @@ QByteArray textProperty(Display* display, Window window, Atom property)
     return value && value->bits == 8 ? value->data : QByteArray();
 }
 
+namespace {
+// The window's parent and children; false when the window is gone.
+bool queryTree(Display* display, Window window, Window& parent, QList<Window>& children)
+{
+    Window root = 0;
+    Window* list = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &list, &count))
+        return false;
+    children = QList<Window>(list, list + count);
+    if (list)
+        XFree(list);
+    if (parent == root)
+        parent = 0;
+    return true;
+}
+} // namespace
+
+Window parentWindow(Display* display, Window window)
+{
+    Window parent = 0;
+    QList<Window> children;
+    return queryTree(display, window, parent, children) ? parent : 0;
+}
+
 Window clientWindowBelow(Display* display, Window window)
 {
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
     if (readProperty(display, window, wmState))
         return window;
-    Window root = 0;
     Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+    QList<Window> children;
+    if (!queryTree(display, window, parent, children))
         return 0;
-    Window found = 0;
-    for (unsigned int i = count; i-- > 0 && !found;)
-        found = clientWindowBelow(display, children[i]);
-    if (children)
-        XFree(children);
-    return found;
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (const Window found = clientWindowBelow(display, *it))
+            return found;
+    }
+    return 0;
 }
 
 Window activeWindow(Display* display, Window root)
@@ -186,19 +209,8 @@ Window activeWindow(Display* display, Window root)
     if (focus == None || focus == PointerRoot)
         return 0;
     // The focus may sit on a child window: climb to the top level, then find its client.
-    for (;;) {
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, focus, &rootReturn, &parent, &children, &count))
-            return 0;
-        if (children)
-            XFree(children);
-        if (parent == rootReturn || parent == 0)
-            break;
+    while (const Window parent = parentWindow(display, focus))
         focus = parent;
-    }
     const Window client = clientWindowBelow(display, focus);
     return client ? client : focus;
 }

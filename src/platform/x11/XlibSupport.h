@@ -30,6 +30,9 @@ QByteArray textProperty(Display* display, Window window, Atom property);
 // The bytes of one item of `bits` size as Xlib holds it in memory.
 int bytesPerItem(int bits);
 
+// The parent of `window`; 0 for a top-level window (a child of the root) and for a window that is gone.
+Window parentWindow(Display* display, Window window);
+
 // The top-level client window the window manager marked with WM_STATE, at or below `window`.
 Window clientWindowBelow(Display* display, Window window);
 

@@ -6,7 +6,10 @@
 #include "platform/x11/X11Selection.h"
 #include "shared/SettingsKeys.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QWidget>
@@ -34,6 +37,20 @@ TEST_F(CaptureTest, TrustedOnTheTestServer)
     EXPECT_TRUE(accessibility.isProcessTrusted());
 }
 
+TEST_F(CaptureTest, PromptTellsHowToGetAnX11Session)
+{
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* prompt = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(prompt, nullptr);
+        shown = prompt->text() + u'\n' + prompt->informativeText();
+        prompt->grab().save(QStringLiteral("/tmp/quillmoth-x11-session-prompt.png"));
+        prompt->accept();
+    });
+    backend.promptForTrust();
+    EXPECT_TRUE(shown.contains(QStringLiteral("X11 (Xorg) session"))) << shown.toStdString();
+}
+
 TEST_F(CaptureTest, TargetSelectionIsReadExactlyByBothRoutesAndTheClipboardIsKept)
 {
     TargetProgram target;
@@ -55,6 +72,8 @@ TEST_F(CaptureTest, TargetSelectionIsReadExactlyByBothRoutesAndTheClipboardIsKep
     // Someone else's PRIMARY selection: route A has to ask the accessibility bus, route B has to
     // make the target copy.
     QGuiApplication::clipboard()->setText(QStringLiteral("elsewhere"), QClipboard::Selection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000))
+        << "the target is on the accessibility bus";
     const std::optional<SelectedTextContext> direct = captureNow(true);
     ASSERT_TRUE(direct);
     EXPECT_EQ(direct->Text, expected) << "route A, through the accessibility bus";

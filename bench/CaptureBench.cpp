@@ -1,0 +1,84 @@
+// The capture against a real program on the X server: route A (selection to text, through the
+// accessibility bus), route B through the target's copy (clipboard saved and restored), and the
+// whole capture on each route. Run it where scripts/test.sh runs the X11 tests.
+#include "shared/SettingsStore.h"
+#include "x11/target/X11SelectionServices.h"
+#include "x11/target/X11TestPrograms.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The real X11 layer, and the target with a line selected by the mouse.
+struct Setup {
+    Setup()
+    {
+        target.setText(QStringLiteral("A selection to read back — with ü, ж and 中文, as in the tests."));
+        target.focus(QStringLiteral("editor"));
+        dragSelect(target.point(0), target.point(40));
+        if (!QTest::qWaitFor([this] { return services.accessibility.focusedElementSupportsSelectedText(); }, 5000))
+            qWarning("The target did not appear on the accessibility bus");
+        // Someone else's PRIMARY selection, so that route B has to make the target copy.
+        QGuiApplication::clipboard()->setText(QStringLiteral("elsewhere"), QClipboard::Selection);
+        source = services.identity.frontmostApplication();
+    }
+
+    QTemporaryDir home;
+    SettingsStore settings{home.filePath(QStringLiteral("settings.json"))};
+    X11SelectionServices services{settings};
+    TargetProgram target;
+    FrontmostApplication source;
+};
+
+Setup* g_setup = nullptr;
+
+void BM_RouteA_SelectionToText(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const SelectionReadResult read = g_setup->services.reader.readSelectedText(g_setup->source);
+        if (!read.text || read.text->size() != 40)
+            state.SkipWithError("route A did not read the selection");
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_RouteA_SelectionToText)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_RouteB_CopyAndRestore(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::optional<QString> text = g_setup->services.reader.copySelectedText(g_setup->source);
+        if (!text || text->size() != 40)
+            state.SkipWithError("route B did not copy the selection");
+    }
+}
+BENCHMARK(BM_RouteB_CopyAndRestore)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_Capture(benchmark::State& state)
+{
+    const std::optional<bool> hint = state.range(0) ? std::optional<bool>(true) : std::nullopt;
+    for (auto _ : state) {
+        const std::optional<SelectedTextContext> context = g_setup->services.capture.captureHere(hint);
+        if (!context || context->Text.size() != 40)
+            state.SkipWithError("the capture did not read the selection");
+    }
+}
+// 1: the hint says the element offers its selected text (route A); 0: no hint (route B, after 100 ms).
+BENCHMARK(BM_Capture)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(7)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Setup setup;
+    g_setup = &setup;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include "answer/DedicatedWindows.h"
+
+#include "ai/SpeechService.h"
+#include "answer/OpenAIAnswerStreamer.h"
+#include "events/EventManager.h"
+#include "platform/Installed.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/ScreenInfo.h"
+#include "shared/CustomCodeSyntaxHighlighter.h"
+#include "shared/SettingsStore.h"
+#include "windows/HostingWindow.h"
+#include "windows/WindowController.h"
+#include "windows/WindowManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+DedicatedWindows::DedicatedWindows(DedicatedWindowServices services)
+    : m_services(std::move(services))
+{
+}
+
+DedicatedWindows::~DedicatedWindows() = default;
+
+DedicatedWindows& DedicatedWindows::shared()
+{
+    static OpenAIAnswerStreamer streamer;
+    static auto* windows = new DedicatedWindows({
+        .windows = WindowManager::shared(),
+        .settings = SettingsStore::shared(),
+        .screens = Installed<ScreenInfo>::get(),
+        .streamer = streamer,
+        .logFeatureUsage = [](const QString& name) { EventManager::shared().logFeatureUsage(name); },
+        .speechAudio =
+            [](const QString& text, std::function<void(std::optional<QByteArray>)> done) {
+                SpeechService::shared().fetchSpeechAudio(text, QCoreApplication::instance(), [done](const std::optional<QByteArray>& audio) { done(audio); });
+            },
+        .player = AudioPlayerServices{.urlOpener = Installed<UrlOpener>::get()},
+        .temporaryDirectory = &Paths::temporaryDirectory,
+        .aboutView = [] { return new QWidget; },
+    });
+    return *windows;
+}
+
+PopupServices DedicatedWindows::popupServices()
+{
+    WindowManager& windows = m_services.windows;
+    return PopupServices{
+        .streamer = m_services.streamer,
+        .settings = m_services.settings,
+        .logFeatureUsage = m_services.logFeatureUsage,
+        .speechAudio = m_services.speechAudio,
+        .closePanel = [&windows] { windows.closePanel(); },
+        .player = m_services.player,
+    };
+}
+
+void DedicatedWindows::showPopup(const QString& text, const LLMAction& action, bool showReadAloudOnly, bool autoPlayReadAloud)
+{
+    auto* view = new PopupView(popupServices(), text, action, showReadAloudOnly, autoPlayReadAloud,
+                               std::make_unique<CustomCodeSyntaxHighlighter>());
+    m_services.windows.showInPanel(view, WindowType::Closable, true);
+}
+
+void DedicatedWindows::showAudioPlayerWindow(const QByteArray& data)
+{
+    // The window shown before goes first: its release removes the fixed-name file, which must not take
+    // the new audio with it.
+    m_services.windows.closePanel();
+    const QString path = QDir(m_services.temporaryDirectory()).filePath(QStringLiteral("selected-tmptts.mp3"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        logLine(QStringLiteral("Error writing data to temporary file: ") + file.errorString());
+        return;
+    }
+    auto* player = new AudioPlayerView(m_services.player, QUrl::fromLocalFile(path), false);
+    m_services.windows.showInPanelWithOnClose(player, WindowType::Closable, [path] { removeTemporarySpeechFile(path); }, false);
+}
+
+void DedicatedWindows::removeTemporarySpeechFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.remove())
+        logLine(QStringLiteral("Error remove temporary file: ") + file.errorString());
+}
+
+void DedicatedWindows::showAboutWindow()
+{
+    // The panel shown before is closed rather than left on screen, empty and out of reach.
+    m_services.windows.closePanel();
+
+    auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setWindowTitle(QObject::tr("About QuillmothAI"));
+    window->setContentView(m_services.aboutView());
+    window->setFixedSize(400, 600);
+    const QList<ScreenFrames> screens = m_services.screens.screens();
+    if (!screens.isEmpty()) {
+        const QRectF visible = screens.first().visibleFrame;
+        const QRectF centred(visible.center() - QPointF(200, 300), QSizeF(400, 600));
+        window->move(m_services.screens.coordinates().toQt(centred).topLeft().toPoint());
+    }
+
+    m_aboutCtr = WindowController::make(window, WindowType::Closable, m_services.screens);
+    QObject::connect(m_aboutCtr.get(), &WindowController::windowWillClose, m_aboutCtr.get(), [this] { m_aboutCtr.reset(); });
+    m_aboutCtr->showWindow();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "actions/LLMAction.h"
+#include "answer/PopupView.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ScreenInfo;
+class WindowController;
+class WindowManager;
+
+// What the dedicated windows need; `shared()` takes the application's own.
+struct DedicatedWindowServices {
+    WindowManager& windows;
+    SettingsStore& settings;
+    const ScreenInfo& screens;
+    AnswerStreamer& streamer;
+    std::function<void(const QString&)> logFeatureUsage;
+    PopupSpeechController::SpeechAudioSource speechAudio;
+    AudioPlayerServices player;
+    std::function<QString()> temporaryDirectory;
+    // The About pane; an empty page until the settings views provide it.
+    std::function<QWidget*()> aboutView;
+};
+
+// The windows the window manager opens besides the bar and the onboarding window: the answer pop-up,
+// the audio-player window and the About window. GUI thread only.
+class DedicatedWindows {
+public:
+    explicit DedicatedWindows(DedicatedWindowServices services);
+    ~DedicatedWindows();
+
+    static DedicatedWindows& shared();
+
+    // The answer pop-up for `text`, in a closable key panel by the pointer, in place of the panel shown.
+    void showPopup(const QString& text, const LLMAction& action, bool showReadAloudOnly, bool autoPlayReadAloud);
+
+    // A player for speech audio in a closable panel that does not take the focus. The audio goes to
+    // "selected-tmptts.mp3" in the temporary folder, removed again when the window goes.
+    void showAudioPlayerWindow(const QByteArray& data);
+    static void removeTemporarySpeechFile(const QString& path);
+
+    // The About window: a titled window of 400 by 600 points, centred. The panel shown before is closed.
+    void showAboutWindow();
+    std::shared_ptr<WindowController> aboutWindow() const { return m_aboutCtr; }
+
+private:
+    PopupServices popupServices();
+
+    DedicatedWindowServices m_services;
+    std::shared_ptr<WindowController> m_aboutCtr;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "answer/DedicatedWindows.h"
+#include "answer/PopupView.h"
+
+// Services for pop-ups in tests and benchmarks: the given streamer, settings and opener, speech that
+// never comes, and usage events and closing that do nothing. Tests replace what they watch.
+inline PopupServices quietPopupServices(AnswerStreamer& streamer, SettingsStore& settings, UrlOpener& opener)
+{
+    return PopupServices{
+        .streamer = streamer,
+        .settings = settings,
+        .logFeatureUsage = [](const QString&) {},
+        .speechAudio = [](const QString&, std::function<void(std::optional<QByteArray>)>) {},
+        .closePanel = [] {},
+        .player = AudioPlayerServices{.urlOpener = opener},
+    };
+}
+
+inline DedicatedWindowServices quietDedicatedWindowServices(WindowManager& windows, SettingsStore& settings,
+                                                            const ScreenInfo& screens, AnswerStreamer& streamer,
+                                                            UrlOpener& opener, const QString& temporaryDirectory)
+{
+    const PopupServices popup = quietPopupServices(streamer, settings, opener);
+    return DedicatedWindowServices{
+        .windows = windows,
+        .settings = settings,
+        .screens = screens,
+        .streamer = streamer,
+        .logFeatureUsage = popup.logFeatureUsage,
+        .speechAudio = popup.speechAudio,
+        .player = popup.player,
+        .temporaryDirectory = [temporaryDirectory] { return temporaryDirectory; },
+        .aboutView = [] { return new QWidget; },
+    };
+}
