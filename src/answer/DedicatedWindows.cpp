@@ -89,9 +89,6 @@ void DedicatedWindows::removeTemporarySpeechFile(const QString& path)
 
 void DedicatedWindows::showAboutWindow()
 {
-    // The panel shown before is closed rather than left on screen, empty and out of reach.
-    m_services.windows.closePanel();
-
     auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setWindowTitle(QObject::tr("About QuillmothAI"));
     window->setContentView(m_services.aboutView());
@@ -103,7 +100,6 @@ void DedicatedWindows::showAboutWindow()
         window->move(m_services.screens.coordinates().toQt(centred).topLeft().toPoint());
     }
 
-    m_aboutCtr = WindowController::make(window, WindowType::Closable, m_services.screens);
-    QObject::connect(m_aboutCtr.get(), &WindowController::windowWillClose, m_aboutCtr.get(), [this] { m_aboutCtr.reset(); });
-    m_aboutCtr->showWindow();
+    // The panel shown before is closed rather than left on screen, empty and out of reach.
+    m_services.windows.showWindow(WindowController::make(window, WindowType::Closable, m_services.screens));
 }

@@ -44,13 +44,12 @@ public:
     void showAudioPlayerWindow(const QByteArray& data);
     static void removeTemporarySpeechFile(const QString& path);
 
-    // The About window: a titled window of 400 by 600 points, centred. The panel shown before is closed.
+    // The About window: a titled window of 400 by 600 points, centred, which becomes the window
+    // manager's current window in place of the panel shown before.
     void showAboutWindow();
-    std::shared_ptr<WindowController> aboutWindow() const { return m_aboutCtr; }
 
 private:
     PopupServices popupServices();
 
     DedicatedWindowServices m_services;
-    std::shared_ptr<WindowController> m_aboutCtr;
 };

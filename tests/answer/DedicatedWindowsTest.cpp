@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -121,15 +122,15 @@ TEST_F(DedicatedWindowsTest, AudioFileFailuresAreLogged)
     EXPECT_TRUE(log.contains(QStringLiteral("Error remove temporary file: ")));
 }
 
-TEST_F(DedicatedWindowsTest, AboutWindowClosesThePanelShownBefore)
+TEST_F(DedicatedWindowsTest, AboutWindowReplacesThePanelShownBeforeAndYieldsToTheNext)
 {
     windows.showPopup(QStringLiteral("selected"), LLMAction(LLMAction::Kind::summarize), false, false);
     windows.showAboutWindow();
-    EXPECT_EQ(manager.windowCtr(), nullptr);
     EXPECT_TRUE(streamer.requests[0].isCancelled());
 
-    ASSERT_NE(windows.aboutWindow(), nullptr);
-    HostingWindow* about = windows.aboutWindow()->window();
+    ASSERT_NE(manager.windowCtr(), nullptr);
+    EXPECT_EQ(manager.windowCtr()->type(), WindowType::Closable);
+    QPointer<HostingWindow> about = manager.windowCtr()->window();
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About QuillmothAI"));
     EXPECT_EQ(about->size(), QSize(400, 600));
     EXPECT_TRUE(about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -137,7 +138,15 @@ TEST_F(DedicatedWindowsTest, AboutWindowClosesThePanelShownBefore)
     EXPECT_TRUE(about->isVisible());
 
     about->close();
-    EXPECT_EQ(windows.aboutWindow(), nullptr);
+    EXPECT_EQ(manager.windowCtr(), nullptr);
+
+    // The next panel closes it.
+    windows.showAboutWindow();
+    about = manager.windowCtr()->window();
+    windows.showPopup(QStringLiteral("selected"), LLMAction(LLMAction::Kind::summarize), false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(about.isNull() || !about->isVisible());
+    EXPECT_NE(manager.windowCtr()->window(), about.data());
 }
 
 } // namespace
