@@ -2,8 +2,13 @@
 
 #include "ai/SpeechService.h"
 #include "answer/OpenAIAnswerStreamer.h"
+#include "answer/PopupAnswerActions.h"
+#include "capture/Accessibility.h"
 #include "events/EventManager.h"
+#include "platform/Clipboard.h"
 #include "platform/Installed.h"
+#include "platform/NoteStore.h"
+#include "platform/SharePicker.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/ScreenInfo.h"
@@ -41,6 +46,17 @@ DedicatedWindows& DedicatedWindows::shared()
         .player = AudioPlayerServices{.urlOpener = Installed<UrlOpener>::get()},
         .temporaryDirectory = &Paths::temporaryDirectory,
         .aboutView = [] { return new QWidget; },
+        .preparePopup =
+            [](PopupView& popup) {
+                attachAnswerActions(popup, {
+                    .clipboard = Installed<Clipboard>::get(),
+                    .sharePicker = Installed<SharePicker>::get(),
+                    .notes = Installed<NoteStore>::get(),
+                    .accessibility = Accessibility::shared(),
+                    .logFeatureUsage = [](const QString& name) { EventManager::shared().logFeatureUsage(name); },
+                    .closePanel = [] { WindowManager::shared().closePanel(); },
+                });
+            },
     });
     return *windows;
 }
@@ -62,6 +78,8 @@ void DedicatedWindows::showPopup(const QString& text, const LLMAction& action, b
 {
     auto* view = new PopupView(popupServices(), text, action, showReadAloudOnly, autoPlayReadAloud,
                                std::make_unique<CustomCodeSyntaxHighlighter>());
+    if (m_services.preparePopup)
+        m_services.preparePopup(*view);
     m_services.windows.showInPanel(view, WindowType::Closable, true);
 }
 

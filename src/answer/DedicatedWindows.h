@@ -25,6 +25,8 @@ struct DedicatedWindowServices {
     std::function<QString()> temporaryDirectory;
     // The About pane; an empty page until the settings views provide it.
     std::function<QWidget*()> aboutView;
+    // Gives each new answer pop-up what it does besides answering (its answer actions).
+    std::function<void(PopupView&)> preparePopup;
 };
 
 // The windows the window manager opens besides the bar and the onboarding window: the answer pop-up,

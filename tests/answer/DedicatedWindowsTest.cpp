@@ -44,6 +44,7 @@ protected:
     FakeUrlOpener opener;
     FakeAudioFiles files;
     ManualTimers timers;
+    std::vector<PopupView*> prepared;
     DedicatedWindows windows{services()};
 
 private:
@@ -52,6 +53,7 @@ private:
         DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener, temporary());
         s.player.engines = files.factory();
         s.player.timers = timers.factory();
+        s.preparePopup = [this](PopupView& popup) { prepared.push_back(&popup); };
         return s;
     }
 };
@@ -66,6 +68,7 @@ TEST_F(DedicatedWindowsTest, PopupReplacesTheBarInAClosableKeyPanelThatHidesDoNo
     EXPECT_EQ(popup->text(), QStringLiteral("selected"));
     EXPECT_EQ(popup->action().kind(), LLMAction::Kind::fixSpellingAndGrammar);
     EXPECT_NE(popup->highlighter(), nullptr);
+    EXPECT_EQ(prepared, std::vector<PopupView*>{popup}) << "given its answer actions";
     EXPECT_EQ(manager.windowCtr()->type(), WindowType::Closable);
     EXPECT_TRUE(qobject_cast<FloatingPanel*>(manager.windowCtr()->window())->key());
     ASSERT_EQ(streamer.requests.size(), 1);
