@@ -1,16 +1,20 @@
+#include "ai/CertificateTrust.h"
+#include "answer/DedicatedWindows.h"
 #include "app/AppDelegate.h"
 #include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuitOnSignal.h"
 #include "app/SelectionGestureMonitor.h"
+#include "app/main/LiveActions.h"
 #include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
 #include "platform/Clock.h"
-#include "platform/BuildInfo.h"
 #include "platform/Installed.h"
 #include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/HttpAnalyticsClient.h"
+#include "platform/qt/MarkdownNoteStore.h"
+#include "platform/qt/MenuSharePicker.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/x11/AtSpiClient.h"
@@ -27,7 +31,6 @@
 #include "windows/WindowManager.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char* argv[])
 {
@@ -37,6 +40,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
+    trustCertificatesFromEnvironment();
 
     QtScreenInfo screens;
     X11Compositor compositor;
@@ -66,19 +70,23 @@ int main(int argc, char* argv[])
     Installed<GlobalInputMonitor>::set(globalInput);
     Installed<HotKeyBackend>::set(hotKeys);
 
+    QtUrlOpener urlOpener;
+    MenuSharePicker sharePicker(clipboard, urlOpener);
+    MarkdownNoteStore notes(MarkdownNoteStore::defaultFolder(), urlOpener);
+    Installed<UrlOpener>::set(urlOpener);
+    Installed<SharePicker>::set(sharePicker);
+    Installed<NoteStore>::set(notes);
+
+    LiveActions actions(clipboard, urlOpener);
+    Installed<PopBarMaker>::set(actions.popBarMaker());
+
     WindowManager& windowManager = WindowManager::shared();
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
                                                            &Accessibility::shared, &SelectionGestureMonitor::shared),
                              windowManager);
-    QtUrlOpener urlOpener;
     NoUpdater updater;
     MenuItemView menu(quillmoth.menu(), PauseModel::shared(), updater, urlOpener,
-                      {[&quillmoth] { quillmoth.showSettings(); },
-                       // Until the About pane comes: the name and version.
-                       [] {
-                           QMessageBox::about(nullptr, QObject::tr("About QuillmothAI"),
-                                              QStringLiteral("QuillmothAI %1 (%2)").arg(BuildInfo::shortVersion(), BuildInfo::buildNumber()));
-                       },
+                      {[&quillmoth] { quillmoth.showSettings(); }, [] { DedicatedWindows::shared().showAboutWindow(); },
                        [] { QCoreApplication::quit(); }});
     quillmoth.launch();
     return QApplication::exec();
