@@ -1,12 +1,6 @@
 #include "answer/AnswerActions.h"
 
-#include "capture/Accessibility.h"
-#include "fakes/FakeAccessibilityBackend.h"
-#include "fakes/FakeClipboard.h"
-#include "fakes/FakeJournal.h"
-#include "fakes/FakeKeySynthesizer.h"
-#include "fakes/FakeNoteStore.h"
-#include "fakes/FakeSharePicker.h"
+#include "answer/AnswerActionFakes.h"
 #include "support/QtPrinters.h"
 
 #include <QTest>
@@ -24,7 +18,7 @@ QString repeated(const QString& piece, int times)
     return text;
 }
 
-class AnswerActionsTest : public ::testing::Test {
+class AnswerActionsTest : public ::testing::Test, protected AnswerActionFakes {
 protected:
     AnswerActionsTest() { accessibility.setInsertionTarget({QStringLiteral("org.example.Editor"), 0x2a}); }
 
@@ -47,13 +41,6 @@ protected:
         return journal.entries();
     }
 
-    FakeJournal journal;
-    FakeClipboard clipboard{journal};
-    FakeSharePicker picker;
-    FakeNoteStore notes;
-    FakeAccessibilityBackend backend;
-    FakeKeySynthesizer keys{journal};
-    Accessibility accessibility{backend, keys, clipboard};
     std::optional<QString> answer = QStringLiteral("**Fixed** text.\n");
 };
 

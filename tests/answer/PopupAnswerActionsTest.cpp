@@ -1,20 +1,14 @@
 #include "answer/PopupAnswerActions.h"
 
 #include "answer/PopupView.h"
-#include "capture/Accessibility.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "shared/SettingsStore.h"
 
-#include "fakes/FakeAccessibilityBackend.h"
 #include "fakes/FakeAudioEngine.h"
-#include "fakes/FakeClipboard.h"
-#include "fakes/FakeJournal.h"
-#include "fakes/FakeKeySynthesizer.h"
-#include "fakes/FakeNoteStore.h"
-#include "fakes/FakeSharePicker.h"
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/ManualProgressTimer.h"
 #include "fakes/ScriptedAnswerStreamer.h"
+#include "answer/AnswerActionFakes.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -25,7 +19,7 @@
 namespace {
 
 // An answer pop-up with its answer actions, every collaborator a fake.
-class PopupAnswerActionsTest : public ::testing::Test {
+class PopupAnswerActionsTest : public ::testing::Test, protected AnswerActionFakes {
 protected:
     std::unique_ptr<PopupView> makeView(bool readAloudOnly, const QString& text = QStringLiteral("**Selected** text"))
     {
@@ -55,13 +49,6 @@ protected:
     FakeUrlOpener opener;
     FakeAudioFiles files;
     ManualTimers timers;
-    FakeJournal journal;
-    FakeClipboard clipboard{journal};
-    FakeSharePicker picker;
-    FakeNoteStore notes;
-    FakeAccessibilityBackend backend;
-    FakeKeySynthesizer keys{journal};
-    Accessibility accessibility{backend, keys, clipboard};
     QStringList spokenTexts;
     std::function<void(std::optional<QByteArray>)> pendingSpeech;
 };
