@@ -2,8 +2,13 @@
 
 #include "ai/SpeechService.h"
 #include "answer/OpenAIAnswerStreamer.h"
+#include "answer/PopupAnswerActions.h"
+#include "capture/Accessibility.h"
 #include "events/EventManager.h"
+#include "platform/Clipboard.h"
 #include "platform/Installed.h"
+#include "platform/NoteStore.h"
+#include "platform/SharePicker.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/ScreenInfo.h"
@@ -41,6 +46,17 @@ DedicatedWindows& DedicatedWindows::shared()
         .player = AudioPlayerServices{.urlOpener = Installed<UrlOpener>::get()},
         .temporaryDirectory = &Paths::temporaryDirectory,
         .aboutView = [] { return new QWidget; },
+        .preparePopup =
+            [](PopupView& popup) {
+                attachAnswerActions(popup, {
+                    .clipboard = Installed<Clipboard>::get(),
+                    .sharePicker = Installed<SharePicker>::get(),
+                    .notes = Installed<NoteStore>::get(),
+                    .accessibility = Accessibility::shared(),
+                    .logFeatureUsage = [](const QString& name) { EventManager::shared().logFeatureUsage(name); },
+                    .closePanel = [] { WindowManager::shared().closePanel(); },
+                });
+            },
     });
     return *windows;
 }
@@ -62,6 +78,8 @@ void DedicatedWindows::showPopup(const QString& text, const LLMAction& action, b
 {
     auto* view = new PopupView(popupServices(), text, action, showReadAloudOnly, autoPlayReadAloud,
                                std::make_unique<CustomCodeSyntaxHighlighter>());
+    if (m_services.preparePopup)
+        m_services.preparePopup(*view);
     m_services.windows.showInPanel(view, WindowType::Closable, true);
 }
 
@@ -89,9 +107,6 @@ void DedicatedWindows::removeTemporarySpeechFile(const QString& path)
 
 void DedicatedWindows::showAboutWindow()
 {
-    // The panel shown before is closed rather than left on screen, empty and out of reach.
-    m_services.windows.closePanel();
-
     auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setWindowTitle(QObject::tr("About QuillmothAI"));
     window->setContentView(m_services.aboutView());
@@ -103,7 +118,6 @@ void DedicatedWindows::showAboutWindow()
         window->move(m_services.screens.coordinates().toQt(centred).topLeft().toPoint());
     }
 
-    m_aboutCtr = WindowController::make(window, WindowType::Closable, m_services.screens);
-    QObject::connect(m_aboutCtr.get(), &WindowController::windowWillClose, m_aboutCtr.get(), [this] { m_aboutCtr.reset(); });
-    m_aboutCtr->showWindow();
+    // The panel shown before is closed rather than left on screen, empty and out of reach.
+    m_services.windows.showWindow(WindowController::make(window, WindowType::Closable, m_services.screens));
 }

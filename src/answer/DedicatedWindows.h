@@ -25,6 +25,8 @@ struct DedicatedWindowServices {
     std::function<QString()> temporaryDirectory;
     // The About pane; an empty page until the settings views provide it.
     std::function<QWidget*()> aboutView;
+    // Gives each new answer pop-up what it does besides answering (its answer actions).
+    std::function<void(PopupView&)> preparePopup;
 };
 
 // The windows the window manager opens besides the bar and the onboarding window: the answer pop-up,
@@ -44,13 +46,12 @@ public:
     void showAudioPlayerWindow(const QByteArray& data);
     static void removeTemporarySpeechFile(const QString& path);
 
-    // The About window: a titled window of 400 by 600 points, centred. The panel shown before is closed.
+    // The About window: a titled window of 400 by 600 points, centred, which becomes the window
+    // manager's current window in place of the panel shown before.
     void showAboutWindow();
-    std::shared_ptr<WindowController> aboutWindow() const { return m_aboutCtr; }
 
 private:
     PopupServices popupServices();
 
     DedicatedWindowServices m_services;
-    std::shared_ptr<WindowController> m_aboutCtr;
 };

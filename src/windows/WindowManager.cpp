@@ -10,6 +10,7 @@
 #include "windows/ApplicationDelegate.h"
 #include "windows/FloatingPanel.h"
 #include "windows/PopBarWindowHidden.h"
+#include "windows/SharePickerOpen.h"
 #include "windows/WindowController.h"
 
 #include <QPointer>
@@ -75,7 +76,7 @@ void WindowManager::observeClose(const std::shared_ptr<WindowController>& contro
 bool WindowManager::hidePopBar(HideMode mode)
 {
     const auto controller = m_windowCtr;
-    if (!controller)
+    if (!controller || sharePickerOpen())
         return false;
     if (mode != HideMode::force && controller->type() == WindowType::Closable)
         return false;
@@ -103,6 +104,8 @@ bool WindowManager::closeIfMouseOutside(HideMode mode, const std::shared_ptr<Win
 
 void WindowManager::closePanel()
 {
+    if (sharePickerOpen())
+        return;
     closeCurrent();
 }
 

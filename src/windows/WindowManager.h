@@ -42,6 +42,8 @@ public:
     // Shows `view` (taken over) in a new floating panel by the pointer, closing the panel shown before.
     virtual void showInPanel(QWidget* view, WindowType type, bool key);
     virtual void showInPanelWithOnClose(QWidget* view, WindowType type, std::function<void()> onClose, bool key);
+    // Makes a window built elsewhere (a titled window) the current one, closing the one shown before.
+    void showWindow(const std::shared_ptr<WindowController>& controller) { present(controller); }
     virtual bool closeIfMouseOutside(HideMode mode, const std::shared_ptr<WindowController>& controller);
     // Registers the global shortcut of the settings, replacing the previous one once the new one holds.
     virtual void registerHotkey();

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ protected:
     FakeUrlOpener opener;
     FakeAudioFiles files;
     ManualTimers timers;
+    std::vector<PopupView*> prepared;
     DedicatedWindows windows{services()};
 
 private:
@@ -51,6 +53,7 @@ private:
         DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener, temporary());
         s.player.engines = files.factory();
         s.player.timers = timers.factory();
+        s.preparePopup = [this](PopupView& popup) { prepared.push_back(&popup); };
         return s;
     }
 };
@@ -65,6 +68,7 @@ TEST_F(DedicatedWindowsTest, PopupReplacesTheBarInAClosableKeyPanelThatHidesDoNo
     EXPECT_EQ(popup->text(), QStringLiteral("selected"));
     EXPECT_EQ(popup->action().kind(), LLMAction::Kind::fixSpellingAndGrammar);
     EXPECT_NE(popup->highlighter(), nullptr);
+    EXPECT_EQ(prepared, std::vector<PopupView*>{popup}) << "given its answer actions";
     EXPECT_EQ(manager.windowCtr()->type(), WindowType::Closable);
     EXPECT_TRUE(qobject_cast<FloatingPanel*>(manager.windowCtr()->window())->key());
     ASSERT_EQ(streamer.requests.size(), 1);
@@ -121,15 +125,15 @@ TEST_F(DedicatedWindowsTest, AudioFileFailuresAreLogged)
     EXPECT_TRUE(log.contains(QStringLiteral("Error remove temporary file: ")));
 }
 
-TEST_F(DedicatedWindowsTest, AboutWindowClosesThePanelShownBefore)
+TEST_F(DedicatedWindowsTest, AboutWindowReplacesThePanelShownBeforeAndYieldsToTheNext)
 {
     windows.showPopup(QStringLiteral("selected"), LLMAction(LLMAction::Kind::summarize), false, false);
     windows.showAboutWindow();
-    EXPECT_EQ(manager.windowCtr(), nullptr);
     EXPECT_TRUE(streamer.requests[0].isCancelled());
 
-    ASSERT_NE(windows.aboutWindow(), nullptr);
-    HostingWindow* about = windows.aboutWindow()->window();
+    ASSERT_NE(manager.windowCtr(), nullptr);
+    EXPECT_EQ(manager.windowCtr()->type(), WindowType::Closable);
+    QPointer<HostingWindow> about = manager.windowCtr()->window();
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About QuillmothAI"));
     EXPECT_EQ(about->size(), QSize(400, 600));
     EXPECT_TRUE(about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -137,7 +141,15 @@ TEST_F(DedicatedWindowsTest, AboutWindowClosesThePanelShownBefore)
     EXPECT_TRUE(about->isVisible());
 
     about->close();
-    EXPECT_EQ(windows.aboutWindow(), nullptr);
+    EXPECT_EQ(manager.windowCtr(), nullptr);
+
+    // The next panel closes it.
+    windows.showAboutWindow();
+    about = manager.windowCtr()->window();
+    windows.showPopup(QStringLiteral("selected"), LLMAction(LLMAction::Kind::summarize), false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(about.isNull() || !about->isVisible());
+    EXPECT_NE(manager.windowCtr()->window(), about.data());
 }
 
 } // namespace

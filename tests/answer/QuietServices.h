@@ -32,5 +32,6 @@ inline DedicatedWindowServices quietDedicatedWindowServices(WindowManager& windo
         .player = popup.player,
         .temporaryDirectory = [temporaryDirectory] { return temporaryDirectory; },
         .aboutView = [] { return new QWidget; },
+        .preparePopup = {},
     };
 }

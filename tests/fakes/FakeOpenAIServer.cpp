@@ -10,7 +10,7 @@
 
 #include <sys/socket.h>
 
-FakeOpenAIServer::FakeOpenAIServer(const QSslConfiguration& tls)
+FakeOpenAIServer::FakeOpenAIServer(const QSslConfiguration& tls, quint16 port)
 {
     if (tls.isNull()) {
         m_server = std::make_unique<QTcpServer>();
@@ -20,7 +20,7 @@ FakeOpenAIServer::FakeOpenAIServer(const QSslConfiguration& tls)
         m_server = std::move(server);
     }
     QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] { accept(); });
-    m_server->listen(QHostAddress::LocalHost);
+    m_server->listen(QHostAddress::LocalHost, port);
 }
 
 FakeOpenAIServer::~FakeOpenAIServer()

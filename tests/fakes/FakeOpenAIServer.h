@@ -15,7 +15,8 @@ class QTcpSocket;
 
 // A fake OpenAI-compatible service on 127.0.0.1, scripted per test. Every connection carries one
 // request, which is recorded and answered with the next scripted answer: byte segments written after
-// their delays, then a close, a reset or a stall. Plain HTTP unless TLS is given.
+// their delays, then a close, a reset or a stall. Plain HTTP unless TLS is given; any free port
+// unless one is asked for.
 class FakeOpenAIServer {
 public:
     struct Segment {
@@ -37,7 +38,7 @@ public:
         QJsonObject json() const;
     };
 
-    explicit FakeOpenAIServer(const QSslConfiguration& tls = QSslConfiguration());
+    explicit FakeOpenAIServer(const QSslConfiguration& tls = QSslConfiguration(), quint16 port = 0);
     ~FakeOpenAIServer();
     FakeOpenAIServer(const FakeOpenAIServer&) = delete;
     FakeOpenAIServer& operator=(const FakeOpenAIServer&) = delete;

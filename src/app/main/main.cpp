@@ -1,14 +1,22 @@
+#include "ai/CertificateTrust.h"
+#include "answer/DedicatedWindows.h"
 #include "app/AppDelegate.h"
+#include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuitOnSignal.h"
 #include "app/SelectionGestureMonitor.h"
+#include "app/main/LiveActions.h"
 #include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
 #include "platform/Clock.h"
 #include "platform/Installed.h"
+#include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/HttpAnalyticsClient.h"
+#include "platform/qt/MarkdownNoteStore.h"
+#include "platform/qt/MenuSharePicker.h"
 #include "platform/qt/QtScreenInfo.h"
+#include "platform/qt/QtUrlOpener.h"
 #include "platform/x11/AtSpiClient.h"
 #include "platform/x11/X11AccessibilityBackend.h"
 #include "platform/x11/X11AppIdentity.h"
@@ -18,6 +26,7 @@
 #include "platform/x11/X11HotKeyBackend.h"
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "shared/PauseModel.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"
 
@@ -31,6 +40,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
+    trustCertificatesFromEnvironment();
 
     QtScreenInfo screens;
     X11Compositor compositor;
@@ -60,10 +70,24 @@ int main(int argc, char* argv[])
     Installed<GlobalInputMonitor>::set(globalInput);
     Installed<HotKeyBackend>::set(hotKeys);
 
+    QtUrlOpener urlOpener;
+    MenuSharePicker sharePicker(clipboard, urlOpener);
+    MarkdownNoteStore notes(MarkdownNoteStore::defaultFolder(), urlOpener);
+    Installed<UrlOpener>::set(urlOpener);
+    Installed<SharePicker>::set(sharePicker);
+    Installed<NoteStore>::set(notes);
+
+    LiveActions actions(clipboard, urlOpener);
+    Installed<PopBarMaker>::set(actions.popBarMaker());
+
     WindowManager& windowManager = WindowManager::shared();
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
                                                            &Accessibility::shared, &SelectionGestureMonitor::shared),
                              windowManager);
+    NoUpdater updater;
+    MenuItemView menu(quillmoth.menu(), PauseModel::shared(), updater, urlOpener,
+                      {[&quillmoth] { quillmoth.showSettings(); }, [] { DedicatedWindows::shared().showAboutWindow(); },
+                       [] { QCoreApplication::quit(); }});
     quillmoth.launch();
     return QApplication::exec();
 }

@@ -1,0 +1,47 @@
+#include "answer/PopupAnswerActions.h"
+
+#include "answer/MarkdownConversion.h"
+#include "answer/PopupView.h"
+
+#include <memory>
+
+namespace {
+void speakMessage(PopupView& popup, const QUuid& id)
+{
+    if (popup.speech().isLoading())
+        return;
+    for (const ChatMessage& message : popup.conversation().messages()) {
+        if (message.id != id)
+            continue;
+        popup.setActiveSpeechMessageId(id);
+        popup.speech().startSpeech(MarkdownConversion::plainText(message.content));
+        return;
+    }
+}
+} // namespace
+
+void attachAnswerActions(PopupView& popup, AnswerActions::Services services)
+{
+    PopupConversation& conversation = popup.conversation();
+    auto actions = std::make_shared<AnswerActions>(std::move(services), popup.text(), [&conversation] {
+        return conversation.hasRep() ? std::optional<QString>(conversation.transText()) : std::nullopt;
+    });
+
+    QObject::connect(&popup, &PopupView::copyClicked, &popup, [actions] { actions->copyAnswer(); });
+    QObject::connect(&popup, &PopupView::shareClicked, &popup, [actions, &popup] {
+        QWidget* toolbar = popup.toolbar();
+        actions->shareAnswer(toolbar, QPoint(0, toolbar->height()));
+    });
+    QObject::connect(&popup, &PopupView::saveToNotesClicked, &popup, [actions] { actions->saveAnswerToNotes(); });
+    QObject::connect(&popup, &PopupView::replaceClicked, &popup, [actions] { actions->replaceSelection(); });
+
+    QObject::connect(&popup, &PopupView::playClicked, &popup, [&popup](const QUuid& id) { speakMessage(popup, id); });
+    QObject::connect(&popup.speech(), &PopupSpeechController::isLoadingChanged, &popup, [&popup](bool loading) {
+        if (!loading)
+            popup.setActiveSpeechMessageId(std::nullopt);
+    });
+    QObject::connect(&popup, &PopupView::appeared, &popup, [&popup] {
+        if (popup.showReadAloudOnly() && popup.autoPlayReadAloud() && !PopupConversation::isRunningForPreviews())
+            popup.speech().startSpeech(MarkdownConversion::plainText(popup.text()));
+    });
+}

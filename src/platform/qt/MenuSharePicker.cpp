@@ -1,0 +1,71 @@
+#include "platform/qt/MenuSharePicker.h"
+
+#include "platform/Clipboard.h"
+#include "platform/Log.h"
+#include "platform/UrlOpener.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+MenuSharePicker::MenuSharePicker(Clipboard& clipboard, UrlOpener& opener)
+    : m_clipboard(clipboard)
+    , m_opener(opener)
+{
+}
+
+QUrl MenuSharePicker::emailAddress(const QString& text)
+{
+    QUrl address(QStringLiteral("mailto:"));
+    // Fully encoded: "&", "=", "#" and line breaks in the text must not end the body.
+    address.setQuery(QStringLiteral("body=") + QString::fromLatin1(QUrl::toPercentEncoding(text)), QUrl::StrictMode);
+    return address;
+}
+
+void MenuSharePicker::share(const QString& text, QWidget* anchor, QPoint position, std::function<void()> finished)
+{
+    auto* menu = new QMenu(anchor);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto chosen = std::make_shared<bool>(false);
+
+    menu->addAction(tr("Copy"), [this, text, chosen, finished] {
+        *chosen = true;
+        m_clipboard.setText(text);
+        finished();
+    });
+    menu->addAction(tr("Email"), [this, text, chosen, finished] {
+        *chosen = true;
+        m_opener.openUrl(emailAddress(text));
+        finished();
+    });
+    menu->addAction(tr("Save as…"), [this, text, anchor, chosen, finished] {
+        *chosen = true;
+        saveAs(text, anchor, finished);
+    });
+    // A chosen item runs after the menu has hidden, within the same click: look one turn later.
+    QObject::connect(menu, &QMenu::aboutToHide, [chosen, finished] {
+        QTimer::singleShot(0, [chosen, finished] {
+            if (!*chosen)
+                finished();
+        });
+    });
+    menu->popup(anchor ? anchor->mapToGlobal(position) : position);
+}
+
+void MenuSharePicker::saveAs(const QString& text, QWidget* anchor, const std::function<void()>& finished)
+{
+    auto* dialog = new QFileDialog(anchor, tr("Save as…"), QString(), tr("Text (*.txt *.md)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    QObject::connect(dialog, &QFileDialog::fileSelected, [text](const QString& path) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+            logLine(QStringLiteral("Failed to save the answer: ") + file.errorString());
+    });
+    QObject::connect(dialog, &QDialog::finished, [finished] { finished(); });
+    dialog->open();
+}

@@ -1,0 +1,93 @@
+#include "platform/webengine/WebEnginePage.h"
+
+#include <QCoreApplication>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace {
+constexpr int kLoadTimeoutMs = 60 * 1000;
+} // namespace
+
+const QString WebEnginePage::userAgent = QStringLiteral(
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/86.0.4240.193 Safari/537.36");
+
+// No zoom and no horizontal scrolling: the pop-up is narrow.
+const QString WebEnginePage::layoutScript = QStringLiteral(R"JS((function () {
+    var meta = document.querySelector('meta[name="viewport"]');
+    if (!meta) {
+        meta = document.createElement('meta');
+        meta.name = 'viewport';
+        document.head.appendChild(meta);
+    }
+    meta.content = 'width=device-width, initial-scale=1.0, maximum-scale=1.0, user-scalable=no';
+    [document.documentElement, document.body].forEach(function (element) {
+        if (!element) return;
+        element.style.overflowX = 'hidden';
+        element.style.width = '100%';
+        element.style.maxWidth = '100%';
+        element.style.boxSizing = 'border-box';
+    });
+    var style = document.createElement('style');
+    style.textContent = '*{max-width:100% !important; box-sizing:border-box !important;} img,video,iframe,canvas,table,pre,code{max-width:100% !important; height:auto !important;}';
+    document.head.appendChild(style);
+})();)JS");
+
+QWebEngineProfile* WebEnginePage::searchProfile()
+{
+    // Off the record, and shared by every pop-up of the process.
+    static QWebEngineProfile* profile = [] {
+        auto* made = new QWebEngineProfile(QCoreApplication::instance());
+        made->setHttpUserAgent(userAgent);
+        QWebEngineScript script;
+        script.setName(QStringLiteral("fit-to-width"));
+        script.setSourceCode(layoutScript);
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setRunsOnSubFrames(false);
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        made->scripts()->insert(script);
+        return made;
+    }();
+    return profile;
+}
+
+WebEnginePage::WebEnginePage(QObject* parent)
+    : WebPage(parent)
+    , m_view(new QWebEngineView)
+{
+    m_view->setPage(new QWebEnginePage(searchProfile(), m_view));
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(kLoadTimeoutMs);
+    connect(&m_timeout, &QTimer::timeout, m_view.data(), &QWebEngineView::stop);
+    connect(m_view.data(), &QWebEngineView::loadStarted, this, [this] {
+        m_timeout.start();
+        emit loadStarted();
+    });
+    connect(m_view.data(), &QWebEngineView::loadFinished, this, [this](bool ok) {
+        m_timeout.stop();
+        emit loadFinished(ok);
+    });
+}
+
+WebEnginePage::~WebEnginePage()
+{
+    delete m_view.data(); // unless the view it was put into took it along
+}
+
+QWidget* WebEnginePage::view()
+{
+    return m_view;
+}
+
+void WebEnginePage::load(const QUrl& url)
+{
+    m_view->load(url);
+}
+
+QUrl WebEnginePage::url() const
+{
+    return m_view->url();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/WebPage.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWebEngineView>
+
+class QWebEngineProfile;
+
+// A page of the web-search pop-up on QtWebEngine: a profile of its own (nothing kept on disk), a
+// desktop browser's user agent and a script that lays every page out to the view's width.
+class WebEnginePage final : public WebPage {
+    Q_OBJECT
+public:
+    explicit WebEnginePage(QObject* parent = nullptr);
+    ~WebEnginePage() override;
+
+    QWidget* view() override;
+    void load(const QUrl& url) override;
+    QUrl url() const override;
+
+    static const QString userAgent;
+    static const QString layoutScript;
+
+private:
+    static QWebEngineProfile* searchProfile();
+
+    QPointer<QWebEngineView> m_view;
+    QTimer m_timeout;
+};
