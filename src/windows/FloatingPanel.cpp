@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 Qt::WindowFlags panelFlags(bool key)
@@ -51,7 +54,10 @@ void FloatingPanel::fitContentKeepingLowerEdge()
         return;
     const QRect current = geometry();
     const int bottom = current.top() + current.height();
-    setGeometry(QRect(QPoint(current.left(), bottom - wanted.height()), wanted));
+    // Growing upward stops at the top of the screen's free area; from there the panel grows down.
+    const int screenTop = screen() ? screen()->availableGeometry().top() : bottom - wanted.height();
+    const int top = std::max(bottom - wanted.height(), std::min(screenTop, current.top()));
+    setGeometry(QRect(QPoint(current.left(), top), wanted));
 }
 
 void FloatingPanel::mousePressEvent(QMouseEvent* event)

@@ -59,8 +59,12 @@ void WindowController::positionNearMouse()
     x = std::min(x, visible.left() + visible.width() - width);
 
     qreal y = p.y() + 18;
-    if (visible.top() + visible.height() < y)
+    const qreal visibleTop = visible.top() + visible.height();
+    if (visibleTop < y)
         y = p.y() - 48;
+    // A panel taller than the room above the pointer would start off screen, its top unreachable.
+    if (y + current.height() > visibleTop)
+        y = std::max(visible.top(), visibleTop - current.height());
 
     const QRectF placed = m_screens.coordinates().toQt(QRectF(x, y, width, current.height()));
     m_window->move(placed.topLeft().toPoint());

@@ -19,6 +19,15 @@ TEST_F(WindowsFixture, PanelGrowsUpwardWhenItsViewGrows)
     EXPECT_EQ(bar->frame().topLeft(), QPointF(400, 300));
 }
 
+TEST_F(WindowsFixture, GrowingStopsAtTheTopOfTheScreen)
+{
+    const auto bar = showBarAt(400, 800);
+    auto* window = bar->window();
+    window->contentView()->setFixedSize(320, 600);
+    QTRY_COMPARE(window->height(), 600);
+    EXPECT_EQ(window->geometry().top(), window->screen()->availableGeometry().top());
+}
+
 TEST_F(WindowsFixture, DraggingTheBackgroundMovesThePanel)
 {
     screens.mouse = {500, 300};

@@ -27,9 +27,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"KeptRightOfLeftEdge", {10, 300}, 300, {0, 318}},
                       PlacementCase{"KeptLeftOfRightEdge", {1430, 300}, 300, {1140, 318}},
                       PlacementCase{"BelowPointerNearTheTop", {500, 870}, 300, {350, 822}},
-                      PlacementCase{"TopEdgeItselfStillAbove", {500, 857}, 300, {350, 875}},
+                      // The rule alone would put this one just above the visible frame; it is kept inside instead.
+                      PlacementCase{"TopEdgeItselfStillAbove", {500, 857}, 300, {350, 835}},
                       PlacementCase{"WiderThanScreenEndsAtRightEdge", {500, 300}, 1600, {-160, 318}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowsFixture, TallPanelNearTheTopStaysOnScreen)
+{
+    screens.mouse = {500, 800};
+    manager.showInPanel(viewOfSize(300, 336), WindowType::Closable, true);
+    const QRectF frame = manager.windowCtr()->frame();
+    EXPECT_EQ(frame.topLeft(), QPointF(350, 875 - 336)) << "its top edge meets the top of the visible frame";
+}
 
 TEST_F(WindowsFixture, PointerOnNoScreenLeavesThePanelWhereItWasMade)
 {
