@@ -78,6 +78,7 @@ std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<b
         return std::nullopt;
 
     std::optional<QString> text;
+    const std::lock_guard oneAtATime(m_oneAtATime);
     if (Accessibility::isSandboxed() || selectedTextHint != true) {
         m_wait(kWaitBeforeCopy);
         text = m_reader.copySelectedText(source);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 class Accessibility;
@@ -32,6 +33,8 @@ public:
     QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint);
 
     // The capture itself, on the calling thread (never the GUI thread: it waits on other programs).
+    // Captures run one at a time: each may borrow the clipboard and must put it back before the next
+    // one saves it.
     std::optional<SelectedTextContext> captureHere(std::optional<bool> selectedTextHint);
 
     QString frontmostBundleIdentifier();
@@ -44,4 +47,5 @@ private:
     SelectionReader& m_reader;
     SettingsStore& m_settings;
     Wait m_wait;
+    std::mutex m_oneAtATime;
 };

@@ -14,6 +14,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -200,6 +205,62 @@ TEST_F(SelectionCaptureTest, RunsOffTheGuiThreadAndHandsTheResultBack)
     EXPECT_NE(readerThread, QThread::currentThread());
     EXPECT_EQ(resultThread, QThread::currentThread());
     EXPECT_EQ(result->Text, QStringLiteral("copied"));
+}
+
+// A copy that lasts until the test lets it end, noting whether two copies were ever under way at once
+// (two captures that borrow the clipboard together put back each other's copied text).
+class GatedReader final : public SelectionReader {
+public:
+    SelectionReadResult readSelectedText(const FrontmostApplication&) override { return {}; }
+    std::optional<QString> copySelectedText(const FrontmostApplication&) override
+    {
+        if (++inside > 1)
+            overlapped = true;
+        ++entered;
+        {
+            std::unique_lock lock(mutex);
+            opened.wait_for(lock, 5s, [this] { return open; });
+        }
+        --inside;
+        return QStringLiteral("copied");
+    }
+    void letCopiesEnd()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+
+    std::atomic<int> inside = 0;
+    std::atomic<int> entered = 0;
+    std::atomic<bool> overlapped = false;
+
+private:
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+};
+
+TEST_F(SelectionCaptureTest, CapturesThatOverlapTakeTurnsWithTheClipboard)
+{
+    GatedReader gated;
+    SelectionCapture serial{accessibility, identity, gated, settings, [](std::chrono::milliseconds) {}};
+    std::optional<SelectedTextContext> first;
+    std::optional<SelectedTextContext> second;
+
+    std::thread firstCapture([&] { first = serial.captureHere(std::nullopt); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gated.entered == 1; }));
+    std::thread secondCapture([&] { second = serial.captureHere(std::nullopt); });
+    // The second capture must not start copying while the first still borrows the clipboard.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return gated.entered == 2; }, 300));
+    gated.letCopiesEnd();
+    firstCapture.join();
+    secondCapture.join();
+
+    EXPECT_FALSE(gated.overlapped);
+    EXPECT_EQ(gated.entered, 2);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->Text, QStringLiteral("copied"));
 }
 
 } // namespace
