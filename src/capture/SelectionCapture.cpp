@@ -66,6 +66,7 @@ QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::optio
 
 std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<bool> selectedTextHint)
 {
+    const uint64_t ticket = ++m_newest;
     if (!m_accessibility.isProcessTrusted())
         return std::nullopt;
 
@@ -79,6 +80,8 @@ std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<b
 
     std::optional<QString> text;
     const std::lock_guard oneAtATime(m_oneAtATime);
+    if (ticket != m_newest)
+        return std::nullopt;
     if (Accessibility::isSandboxed() || selectedTextHint != true) {
         m_wait(kWaitBeforeCopy);
         text = m_reader.copySelectedText(source);

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -34,7 +35,8 @@ public:
 
     // The capture itself, on the calling thread (never the GUI thread: it waits on other programs).
     // Captures run one at a time: each may borrow the clipboard and must put it back before the next
-    // one saves it.
+    // one saves it. A capture that waited while a newer one was asked for is refused: only the
+    // newest selection matters, and a burst of gestures must not queue up on the shared pool.
     std::optional<SelectedTextContext> captureHere(std::optional<bool> selectedTextHint);
 
     QString frontmostBundleIdentifier();
@@ -48,4 +50,5 @@ private:
     SettingsStore& m_settings;
     Wait m_wait;
     std::mutex m_oneAtATime;
+    std::atomic<uint64_t> m_newest = 0;
 };

@@ -241,26 +241,45 @@ private:
     bool open = false;
 };
 
-TEST_F(SelectionCaptureTest, CapturesThatOverlapTakeTurnsWithTheClipboard)
+// Counts the captures that have begun: each asks which application is in front first.
+class CountingIdentity final : public AppIdentity {
+public:
+    FrontmostApplication frontmostApplication() override
+    {
+        ++asked;
+        return {QStringLiteral("org.example.Editor"), 0x2a00007};
+    }
+    std::atomic<int> asked = 0;
+};
+
+TEST_F(SelectionCaptureTest, CapturesThatOverlapTakeTurnsAndOnlyTheNewestWaitingOneRuns)
 {
     GatedReader gated;
-    SelectionCapture serial{accessibility, identity, gated, settings, [](std::chrono::milliseconds) {}};
+    CountingIdentity counting;
+    SelectionCapture serial{accessibility, counting, gated, settings, [](std::chrono::milliseconds) {}};
     std::optional<SelectedTextContext> first;
     std::optional<SelectedTextContext> second;
+    std::optional<SelectedTextContext> third;
 
     std::thread firstCapture([&] { first = serial.captureHere(std::nullopt); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return gated.entered == 1; }));
     std::thread secondCapture([&] { second = serial.captureHere(std::nullopt); });
-    // The second capture must not start copying while the first still borrows the clipboard.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return gated.entered == 2; }, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counting.asked == 2; }));
+    std::thread thirdCapture([&] { third = serial.captureHere(std::nullopt); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counting.asked == 3; }));
+    // No other capture may start copying while the first still borrows the clipboard.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return gated.entered > 1; }, 300));
     gated.letCopiesEnd();
     firstCapture.join();
     secondCapture.join();
+    thirdCapture.join();
 
     EXPECT_FALSE(gated.overlapped);
-    EXPECT_EQ(gated.entered, 2);
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(second->Text, QStringLiteral("copied"));
+    EXPECT_EQ(gated.entered, 2) << "the capture overtaken while it waited does not copy";
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(second);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->Text, QStringLiteral("copied"));
 }
 
 } // namespace
