@@ -31,6 +31,7 @@
 #include "windows/WindowManager.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 int main(int argc, char* argv[])
 {
@@ -89,5 +90,8 @@ int main(int argc, char* argv[])
                       {[&quillmoth] { quillmoth.showSettings(); }, [] { DedicatedWindows::shared().showAboutWindow(); },
                        [] { QCoreApplication::quit(); }});
     quillmoth.launch();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Captures and insertions on the pool use the platform objects above: let them end first.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }
