@@ -88,7 +88,13 @@ void DedicatedWindows::showAudioPlayerWindow(const QByteArray& data)
     // The window shown before goes first: its release removes the fixed-name file, which must not take
     // the new audio with it.
     m_services.windows.closePanel();
-    const QString path = QDir(m_services.temporaryDirectory()).filePath(QStringLiteral("selected-tmptts.mp3"));
+    const QString temporary = m_services.temporaryDirectory();
+    if (temporary.isEmpty()) {
+        // QDir("") is the working folder: the file would land among the user's own.
+        logLine(QStringLiteral("Error writing data to temporary file: no temporary folder"));
+        return;
+    }
+    const QString path = QDir(temporary).filePath(QStringLiteral("selected-tmptts.mp3"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         logLine(QStringLiteral("Error writing data to temporary file: ") + file.errorString());

@@ -57,11 +57,18 @@ void MarkdownView::setMarkdown(const QString& markdown)
     m_shownLength = markdown.size();
     m_committedLength = markdown.size();
     m_tailPosition = document()->characterCount() - 1;
+    m_renderedWhole = true;
     contentChanged();
 }
 
 void MarkdownView::streamMarkdown(const QString& markdown, bool continues)
 {
+    // A text rendered whole has no cut to continue from: cutting it apart again would repeat its end.
+    if (continues && m_renderedWhole && markdown.size() >= m_shownLength) {
+        if (markdown.size() > m_shownLength)
+            setMarkdown(markdown);
+        return;
+    }
     if (!continues || markdown.size() < m_shownLength) {
         clearShown();
         document()->clear();
@@ -94,6 +101,7 @@ void MarkdownView::clearShown()
     m_committedLength = 0;
     m_tailPosition = 0;
     m_shownLength = 0;
+    m_renderedWhole = false;
 }
 
 // Adds the blocks of `html` after everything shown. Inserted HTML takes the formats of the blocks

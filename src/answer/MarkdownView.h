@@ -46,5 +46,6 @@ private:
     qsizetype m_committedLength = 0; // source characters whose blocks are final
     int m_tailPosition = 0;          // document position where the unfinished blocks begin
     qsizetype m_shownLength = 0;
+    bool m_renderedWhole = false; // shown by setMarkdown() rather than in streamed pieces
     int m_contentHeight = 0;
 };

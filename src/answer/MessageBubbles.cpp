@@ -27,6 +27,7 @@ const QString kPlaySymbol = QStringLiteral("play.fill");
 QLabel* makeCaption(const QString& text, QWidget* parent)
 {
     auto* caption = new QLabel(text, parent);
+    caption->setTextFormat(Qt::PlainText); // it may carry the service's own words
     QFont font = caption->font();
     font.setPixelSize(12);
     caption->setFont(font);

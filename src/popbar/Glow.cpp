@@ -40,7 +40,8 @@ QImage glowImage(const QImage& source, int radius, const QColor& color)
     padded.fill(Qt::transparent);
     {
         QPainter painter(&padded);
-        painter.drawImage(radius, radius, source);
+        // At its pixel size: drawn by its device pixel ratio, a high-density source would shrink.
+        painter.drawImage(QRect(QPoint(radius, radius), source.size()), source);
     }
     std::vector<int> alpha(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {

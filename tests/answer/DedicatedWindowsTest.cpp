@@ -125,6 +125,24 @@ TEST_F(DedicatedWindowsTest, AudioFileFailuresAreLogged)
     EXPECT_TRUE(log.contains(QStringLiteral("Error remove temporary file: ")));
 }
 
+TEST_F(DedicatedWindowsTest, WithoutATemporaryFolderTheAudioIsWrittenNowhere)
+{
+    DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener, QString());
+    s.temporaryDirectory = [] { return QString(); }; // the folder could not be made
+    DedicatedWindows noFolder(std::move(s));
+    const QString working = home.path(QStringLiteral("working"));
+    QDir().mkpath(working);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(working);
+    LogCapture log;
+    noFolder.showAudioPlayerWindow(QByteArrayLiteral("x"));
+    QDir::setCurrent(previous);
+
+    EXPECT_TRUE(QDir(working).isEmpty()) << "not into the working folder";
+    EXPECT_TRUE(log.contains(QStringLiteral("Error writing data to temporary file: ")));
+    EXPECT_EQ(manager.windowCtr(), nullptr);
+}
+
 TEST_F(DedicatedWindowsTest, AboutWindowReplacesThePanelShownBeforeAndYieldsToTheNext)
 {
     windows.showPopup(QStringLiteral("selected"), LLMAction(LLMAction::Kind::summarize), false, false);

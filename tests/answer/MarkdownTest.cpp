@@ -123,6 +123,22 @@ TEST(MarkdownView, StreamingInPiecesEndsAsTheWholeRendering)
     }
 }
 
+TEST(MarkdownView, AnAnswerRenderedWholeAtItsEndStaysWholeWhenDrawnAgain)
+{
+    // The pop-up draws its last answer again on later frames (a scroll bar coming or going).
+    const QString answer = QStringLiteral("See [the docs][d].\n\n[d]: https://example.com/docs\n\nMore text.");
+    MarkdownView view;
+    view.streamMarkdown(answer, false);
+    view.finishMarkdown(answer);
+    view.streamMarkdown(answer, true);
+    EXPECT_EQ(view.document()->toPlainText(), QStringLiteral("See the docs.\nMore text."));
+    EXPECT_TRUE(view.toHtml().contains(QStringLiteral("href=\"https://example.com/docs\"")));
+
+    const QString longer = answer + QStringLiteral(" And [more][d].");
+    view.streamMarkdown(longer, true);
+    EXPECT_EQ(view.document()->toPlainText(), QStringLiteral("See the docs.\nMore text. And more."));
+}
+
 TEST(MarkdownView, AReplacedTextIsRenderedFromItsStart)
 {
     MarkdownView view;

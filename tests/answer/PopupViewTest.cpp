@@ -170,6 +170,23 @@ TEST_F(PopupViewTest, AFailureBeforeAnyPieceReplacesTheWaitingRow)
     EXPECT_TRUE(shown);
 }
 
+TEST_F(PopupViewTest, TheServicesWordsAfterAPartialAnswerAreShownAsTheyAre)
+{
+    auto view = makeView();
+    view->show();
+    send(*view, 0, QStringLiteral("Partial"));
+    const QString message = QStringLiteral("<b>upstream</b> closed &amp; gone");
+    streamer.requests[0].fail(message);
+    QCoreApplication::processEvents();
+    QLabel* shown = nullptr;
+    for (QLabel* label : lastBubble(*view)->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains(message))
+            shown = label;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText) << "never read as HTML";
+}
+
 TEST_F(PopupViewTest, ReloadButtonAsksTheFirstQuestionAgainAndCloseClosesThePanel)
 {
     auto view = makeView();
