@@ -153,8 +153,10 @@ QJsonObject SettingsStore::readFile(bool startUp) const
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    // An empty file holds nothing to lose at start-up; later it is more likely an outside editor
+    // caught between truncating and writing, so what we hold is kept.
     if (bytes.trimmed().isEmpty())
-        return {}; // nothing to lose
+        return startUp ? QJsonObject() : m_values;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError && document.isObject())

@@ -166,6 +166,19 @@ TEST_F(SettingsStoreTest, OutsideEditIntoInvalidJsonKeepsCurrentValues)
     EXPECT_EQ(restarted.stringList(PlainSettings::pinnedActions), QStringList{QStringLiteral("quillmothai.copy")});
 }
 
+TEST_F(SettingsStoreTest, FileEmptiedFromOutsideKeepsCurrentValues)
+{
+    SettingsStore store(file);
+    store.set(Keys::OpenAIVoice, QStringLiteral("nova"));
+    store.setStringList(PlainSettings::pinnedActions, {QStringLiteral("quillmothai.copy")});
+    writeFile(file, "");
+    EXPECT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("nova"));
+    store.set(Keys::showOnSelection, false);
+    SettingsStore restarted(file);
+    EXPECT_EQ(restarted.stringList(PlainSettings::pinnedActions), QStringList{QStringLiteral("quillmothai.copy")})
+        << "a later write must not leave only its own key";
+}
+
 TEST_F(SettingsStoreTest, ObserversHearEveryChangeSynchronously)
 {
     SettingsStore store(file);
