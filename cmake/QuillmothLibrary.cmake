@@ -24,3 +24,14 @@ function(quillmoth_test)
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK x_server)
   endif()
 endfunction()
+
+# quillmoth_add_subfolders(): adds every sub-folder of the calling folder that has a CMakeLists.txt,
+# so a new topic or suite needs no edit here.
+function(quillmoth_add_subfolders)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
+      add_subdirectory(${entry})
+    endif()
+  endforeach()
+endfunction()

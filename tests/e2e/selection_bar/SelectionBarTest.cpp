@@ -9,15 +9,9 @@
 #include "fakes/FakePreferredLanguages.h"
 #include "platform/Installed.h"
 #include "platform/qt/QtScreenInfo.h"
-#include "platform/x11/AtSpiClient.h"
-#include "platform/x11/X11AccessibilityBackend.h"
-#include "platform/x11/X11AppIdentity.h"
-#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11HotKeyBackend.h"
-#include "platform/x11/X11KeySynthesizer.h"
-#include "platform/x11/X11SelectionReader.h"
 #include "popbar/PopBarView.h"
 #include "popbar/SelectionPopBarMaker.h"
 #include "shared/SettingsKeys.h"
@@ -25,6 +19,7 @@
 #include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
 #include "windows/WindowManager.h"
+#include "x11/target/X11SelectionServices.h"
 #include "x11/target/X11TestPrograms.h"
 
 #include <QCursor>
@@ -61,20 +56,13 @@ struct SelectionRoad {
         Installed<GlobalInputMonitor>::set(input);
         Installed<HotKeyBackend>::set(hotKeys);
         Installed<PopBarMaker>::set(bars);
-        Accessibility::setShared(&accessibility);
-        SelectionCapture::setShared(&capture);
+        Accessibility::setShared(&selection.accessibility);
+        SelectionCapture::setShared(&selection.capture);
     }
 
     QtScreenInfo screens;
     X11Compositor compositor;
-    AtSpiClient atSpi;
-    X11AccessibilityBackend backend{atSpi};
-    X11KeySynthesizer keys;
-    X11Clipboard clipboard;
-    Accessibility accessibility{backend, keys, clipboard};
-    X11AppIdentity identity;
-    X11SelectionReader reader{atSpi, clipboard};
-    SelectionCapture capture{accessibility, identity, reader, SettingsStore::shared()};
+    X11SelectionServices selection{SettingsStore::shared()};
     FakePreferredLanguages languages;
     ActionPreferences preferences{SettingsStore::shared(), languages};
     FakeActionBehaviours behaviours;
