@@ -28,4 +28,4 @@ wm_pid=$!
 # Windows mapped before openbox manages the screen stay unmanaged: wait for its check window.
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
-dbus-run-session -- ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" "$@"
+dbus-run-session -- ctest --test-dir "$root/build" --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "$@"
