@@ -9,7 +9,7 @@
 #include "platform/MainQueue.h"
 #include "platform/ScreenInfo.h"
 #include "shared/PauseModel.h"
-#include "windows/PopBarMaker.h"
+#include "popbar/PopBarMaker.h"
 #include "windows/PopBarWindowHidden.h"
 #include "windows/WindowManager.h"
 

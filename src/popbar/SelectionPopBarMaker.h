@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/PopBarMaker.h"
+#include "popbar/PopBarMaker.h"
 
 class ActionBehaviours;
 class PluginManager;

@@ -7,7 +7,7 @@
 #include "platform/Installed.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
-#include "windows/PopBarMaker.h"
+#include "popbar/PopBarMaker.h"
 #include "windows/PopBarWindowHidden.h"
 
 void WindowManager::registerHotkey()

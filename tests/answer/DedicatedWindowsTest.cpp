@@ -1,7 +1,7 @@
 #include "answer/DedicatedWindows.h"
 
-#include "answer/AudioPlayerView.h"
-#include "answer/CloseButtonStyle.h"
+#include "audio/AudioPlayerView.h"
+#include "shared/CloseButtonStyle.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
 #include "windows/FloatingPanel.h"
