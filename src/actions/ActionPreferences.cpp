@@ -3,6 +3,7 @@
 #include "actions/ActionIdentifiers.h"
 #include "actions/LLMAction.h"
 #include "actions/PreferredLanguage.h"
+#include "platform/Installed.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
@@ -54,8 +55,7 @@ ActionPreferences::ActionPreferences(SettingsStore& settings, const PreferredLan
 
 ActionPreferences& ActionPreferences::shared()
 {
-    static ActionPreferences* preferences = new ActionPreferences(SettingsStore::shared(), PreferredLanguages::system());
-    return *preferences;
+    return Installed<ActionPreferences>::get();
 }
 
 void ActionPreferences::setSearchQuery(const QString& query)
