@@ -38,7 +38,28 @@ struct NamedCategory {
     QLoggingCategory category;
 };
 
+QtMessageHandler g_qtHandler = nullptr;
+
+// Hands Qt's handler our lines as lines of its "default" category, which it writes bare.
+void writeWithoutOurCategories(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const bool ours = context.category && qstrncmp(context.category, "quillmoth", 9) == 0
+        && (context.category[9] == '\0' || context.category[9] == '.');
+    if (!ours) {
+        g_qtHandler(type, context, message);
+        return;
+    }
+    const QMessageLogContext bare(context.file, context.line, context.function, "default");
+    g_qtHandler(type, bare, message);
+}
+
 } // namespace
+
+void writeLogLinesWithoutCategory()
+{
+    if (!g_qtHandler)
+        g_qtHandler = qInstallMessageHandler(writeWithoutOurCategories);
+}
 
 const QLoggingCategory& subsystemLogCategory(std::string_view path)
 {

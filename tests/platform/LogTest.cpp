@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -85,4 +86,21 @@ TEST(Log, RulesSilenceOneSubsystem)
     logLine(QStringLiteral("still written"));
     ASSERT_EQ(kept.lines().size(), 1u);
     EXPECT_EQ(kept.lines()[0].second, QStringLiteral("still written"));
+}
+
+TEST(Log, TheProgramWritesItsLinesAsTheyWereAndOthersAsQtDoes)
+{
+    for (const QString& rules : {QString(), QStringLiteral("quillmoth.info=false")}) {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(LOG_PROBE));
+        ASSERT_TRUE(probe.waitForFinished(10000));
+        const QByteArray expected = rules.isEmpty()
+            ? QByteArray("Couldn't restore the clipboard\nqt.probe: a message of Qt's\n")
+            : QByteArray("qt.probe: a message of Qt's\n");
+        EXPECT_EQ(probe.readAllStandardError(), expected) << rules.toStdString();
+    }
 }

@@ -7,6 +7,7 @@
 #include "app/main/WebEngineWindow.h"
 #include "platform/Clock.h"
 #include "platform/LocationProvider.h"
+#include "platform/Log.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
@@ -32,6 +33,7 @@
 
 int main(int argc, char* argv[])
 {
+    writeLogLinesWithoutCategory();
     // The notification web window's engine shares its OpenGL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
