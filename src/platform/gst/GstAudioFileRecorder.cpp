@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -114,7 +115,7 @@ GstAudioFileRecorder::~GstAudioFileRecorder()
 
 bool GstAudioFileRecorder::record()
 {
-    if (!m_pipeline || m_failed)
+    if (m_failed)
         return false;
     {
         std::lock_guard lock(m_mutex);
@@ -175,26 +176,25 @@ GstPadProbeReturn GstAudioFileRecorder::onSamples(GstPad*, GstPadProbeInfo* info
 {
     auto* self = static_cast<GstAudioFileRecorder*>(recorder);
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    {
-        std::lock_guard lock(self->m_mutex);
-        if (self->m_dropping)
-            return GST_PAD_PROBE_DROP;
-    }
     GstMapInfo map;
-    if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return GST_PAD_PROBE_DROP;
+    const bool kept =
         self->takeSamples(reinterpret_cast<const qint16*>(map.data), qsizetype(map.size / sizeof(qint16)));
-        gst_buffer_unmap(buffer, &map);
-    }
-    return GST_PAD_PROBE_OK;
+    gst_buffer_unmap(buffer, &map);
+    return kept ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
 }
 
-void GstAudioFileRecorder::takeSamples(const qint16* samples, qsizetype count)
+bool GstAudioFileRecorder::takeSamples(const qint16* samples, qsizetype count)
 {
     const qsizetype frames = count / m_channels;
+    // Decided and counted at once: once paused, not one more sample is counted or written.
     std::lock_guard lock(m_mutex);
+    if (m_dropping)
+        return false;
     m_frames += frames;
     if (!m_metering)
-        return;
+        return true;
     for (qsizetype frame = 0; frame < frames; ++frame) {
         for (int channel = 0; channel < m_channels; ++channel) {
             const double sample = samples[frame * m_channels + channel] / 32768.0;
@@ -202,6 +202,7 @@ void GstAudioFileRecorder::takeSamples(const qint16* samples, qsizetype count)
         }
     }
     m_meteredFrames += frames;
+    return true;
 }
 
 void GstAudioFileRecorder::updateMeters()

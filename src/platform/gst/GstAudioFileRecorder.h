@@ -30,7 +30,8 @@ public:
 private:
     GstAudioFileRecorder(GstElement* pipeline, GstElement* encoder, int sampleRate, int channels);
     static GstPadProbeReturn onSamples(GstPad* pad, GstPadProbeInfo* info, gpointer recorder);
-    void takeSamples(const qint16* samples, qsizetype count);
+    // Counts and meters the samples; false when they are to be dropped.
+    bool takeSamples(const qint16* samples, qsizetype count);
     // The first error the pipeline reported, or an empty text.
     QString takeError();
 
