@@ -17,7 +17,6 @@ TrashButton::TrashButton(QWidget* parent)
     : QAbstractButton(parent)
 {
     setFixedSize(sizeHint());
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -13,11 +13,14 @@
 #include "x11/target/X11TestPrograms.h"
 
 #include <QJsonArray>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -129,9 +132,16 @@ TEST_F(ExcludedAppsEndToEnd, AnAppExcludedOnThePageShowsNoBarWhileOthersStillDo)
     TargetProgram target;
     target.setText(QStringLiteral("The quick brown fox jumps over the lazy dog"));
     target.focus(QStringLiteral("editor"));
-    dragSelect(target.point(4), target.point(19));
+    const QPoint end = target.point(19);
+    dragSelect(target.point(4), end);
     ASSERT_EQ(target.selectedText(), QStringLiteral("quick brown fox"));
-    EXPECT_TRUE(barShownWithin(10000)) << "no bar for the target, which is not excluded";
+    ASSERT_TRUE(barShownWithin(10000)) << "no bar for the target, which is not excluded";
+    // The target's bar, centred over the pointer where the drag ended, not a late one for xterm.
+    const QStringList geometry = xdotool({"getwindowgeometry", "--shell", programWindows().value(0)}).split(u'\n');
+    QMap<QString, int> values;
+    for (const QString& entry : geometry)
+        values[entry.section(u'=', 0, 0)] = entry.section(u'=', 1).toInt();
+    EXPECT_LE(std::abs(values["X"] + values["WIDTH"] / 2 - end.x()), 2);
     screenshot(QStringLiteral("excluded-target"));
     EXPECT_TRUE(xterm.isRunning());
 }
