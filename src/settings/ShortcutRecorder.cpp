@@ -66,8 +66,13 @@ void ShortcutRecorder::keyPressEvent(QKeyEvent* event)
         finishRecording(std::nullopt);
         return;
     }
-    if (const std::optional<Shortcut> recorded = ShortcutKeys::recordedShortcut(key, modifiers))
+    if (const std::optional<Shortcut> recorded = ShortcutKeys::recordedShortcut(key, modifiers)) {
         finishRecording(recorded);
+        return;
+    }
+    // Tab alone cannot be a shortcut: it still moves on, so the control is no trap for the keyboard.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        focusNextPrevChild(key == Qt::Key_Tab);
 }
 
 void ShortcutRecorder::keyReleaseEvent(QKeyEvent* event)

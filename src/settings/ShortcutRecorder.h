@@ -10,7 +10,8 @@ class QLineEdit;
 
 // The keyboard-shortcut recorder control. A press of one chord records it and ends the recording at
 // once; Backspace or Delete alone clears it; Escape alone stops without a change. A chord that would
-// take over typing (a plain letter) is not taken. Its text uses the Linux names of the keys.
+// take over typing (a plain letter) is not taken, and Tab alone moves the focus on. Its text uses the
+// Linux names of the keys.
 class ShortcutRecorder : public QKeySequenceEdit {
     Q_OBJECT
 public:

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,6 +68,7 @@ TEST(ShortcutRecorder, TheFirstChordIsStoredInTheFormTheHotKeyLayerReads)
         {"a plain letter would take over typing", Qt::Key_A, Qt::NoModifier, std::nullopt, "Alt+Space"},
         {"Shift alone too", Qt::Key_A, Qt::ShiftModifier, std::nullopt, "Alt+Space"},
         {"a key without a code", Qt::Key_Eacute, Qt::ControlModifier, std::nullopt, "Alt+Space"},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, shortcut(48, Cmd), "Ctrl+Tab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +109,26 @@ TEST(ShortcutRecorder, ModifiersShowWhileHeldAndRecordNothing)
     recorder.control()->clearFocus();
     EXPECT_EQ(recorder.control()->text(), QStringLiteral("Alt+Space"));
     EXPECT_EQ(recorder.writes, 0);
+}
+
+TEST(ShortcutRecorder, TabAloneMovesTheFocusOn)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* view = new ShortcutRecorderView({[] { return Shortcut::optionSpace(); }, [](const Shortcut&) { FAIL(); }}, &window);
+    auto* after = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    for (QWidget* widget : {static_cast<QWidget*>(before), static_cast<QWidget*>(view), static_cast<QWidget*>(after)})
+        layout->addWidget(widget);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->recorder()->setFocus();
+    ASSERT_TRUE(view->recorder()->hasFocus());
+    send(view->recorder(), QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_TRUE(after->hasFocus());
+    view->recorder()->setFocus();
+    send(view->recorder(), QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
 }
 
 TEST(ShortcutRecorder, ClearingOrEscapeLeavesTheBoundShortcut)
