@@ -95,8 +95,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        // An outline is stroked on the pixel centres inside the edge.
+        const qreal inset = m_outline ? 0.5 : 0;
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+        shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
         painter.fillPath(shape, m_fill);
         if (m_outline) {
             painter.setPen(QPen(*m_outline, 1));
