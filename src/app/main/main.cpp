@@ -8,6 +8,7 @@
 #include "app/main/LiveActions.h"
 #include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
+#include "events/EventManager.h"
 #include "platform/Clock.h"
 #include "platform/Installed.h"
 #include "platform/Updater.h"
@@ -17,6 +18,7 @@
 #include "platform/qt/MenuSharePicker.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
+#include "platform/qt/XdgLoginItemService.h"
 #include "platform/x11/AtSpiClient.h"
 #include "platform/x11/X11AccessibilityBackend.h"
 #include "platform/x11/X11AppIdentity.h"
@@ -27,6 +29,7 @@
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/X11SelectionReader.h"
 #include "shared/PauseModel.h"
+#include "settings/SettingsView.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"
 
@@ -82,9 +85,15 @@ int main(int argc, char* argv[])
     Installed<PopBarMaker>::set(actions.popBarMaker());
 
     WindowManager& windowManager = WindowManager::shared();
+    XdgLoginItemService loginItems;
+    // The shared services are first used when the window opens.
+    const auto settingsView = [&loginItems, &windowManager]() -> QWidget* {
+        return new SettingsView({SettingsStore::shared(), PauseModel::shared(), EventManager::shared(), loginItems,
+                                 Accessibility::shared(), [&windowManager] { windowManager.registerHotkey(); }});
+    };
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
                                                            &Accessibility::shared, &SelectionGestureMonitor::shared),
-                             windowManager);
+                             windowManager, settingsView);
     NoUpdater updater;
     MenuItemView menu(quillmoth.menu(), PauseModel::shared(), updater, urlOpener,
                       {[&quillmoth] { quillmoth.showSettings(); }, [] { DedicatedWindows::shared().showAboutWindow(); },
