@@ -45,26 +45,26 @@ std::unique_ptr<GstAudioFileRecorder> GstAudioFileRecorder::prepare(const QStrin
         return nullptr;
     }
 
-    struct Part {
+    struct Stage {
         const char* factory;
         GstElement* element;
     };
-    Part parts[] = {{"pulsesrc", nullptr},  {"audioconvert", nullptr}, {"audioresample", nullptr},
-                    {"capsfilter", nullptr}, {"voaacenc", nullptr},     {"mp4mux", nullptr},
-                    {"filesink", nullptr}};
+    Stage stages[] = {{"pulsesrc", nullptr},  {"audioconvert", nullptr}, {"audioresample", nullptr},
+                      {"capsfilter", nullptr}, {"voaacenc", nullptr},     {"mp4mux", nullptr},
+                      {"filesink", nullptr}};
     GstElement* pipeline = gst_pipeline_new("recording");
-    for (Part& part : parts) {
-        part.element = gst_element_factory_make(part.factory, nullptr);
-        if (!part.element) {
-            *error = QStringLiteral("the GStreamer element %1 is not installed").arg(QLatin1String(part.factory));
+    for (Stage& stage : stages) {
+        stage.element = gst_element_factory_make(stage.factory, nullptr);
+        if (!stage.element) {
+            *error = QStringLiteral("the GStreamer element %1 is not installed").arg(QLatin1String(stage.factory));
             gst_object_unref(pipeline);
             return nullptr;
         }
-        gst_bin_add(GST_BIN(pipeline), part.element);
+        gst_bin_add(GST_BIN(pipeline), stage.element);
     }
-    GstElement* const filter = parts[3].element;
-    GstElement* const encoder = parts[4].element;
-    GstElement* const sink = parts[6].element;
+    GstElement* const filter = stages[3].element;
+    GstElement* const encoder = stages[4].element;
+    GstElement* const sink = stages[6].element;
 
     GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout", G_TYPE_STRING,
                                         "interleaved", "rate", G_TYPE_INT, sampleRate, "channels", G_TYPE_INT,
@@ -75,8 +75,8 @@ std::unique_ptr<GstAudioFileRecorder> GstAudioFileRecorder::prepare(const QStrin
     g_object_set(sink, "location", QFile::encodeName(path).constData(), nullptr);
 
     bool linked = true;
-    for (std::size_t i = 0; linked && i + 1 < std::size(parts); ++i)
-        linked = gst_element_link(parts[i].element, parts[i + 1].element);
+    for (std::size_t i = 0; linked && i + 1 < std::size(stages); ++i)
+        linked = gst_element_link(stages[i].element, stages[i + 1].element);
 
     std::unique_ptr<GstAudioFileRecorder> recorder(new GstAudioFileRecorder(pipeline, encoder, sampleRate, channels));
     if (!linked) {
