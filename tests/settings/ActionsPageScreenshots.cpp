@@ -35,6 +35,11 @@ TEST_F(ActionsPageScreenshots, PageSearchingAndNot)
         QCoreApplication::sendEvent(page->rows().at(1), &enter);
         save(*page, QStringLiteral("actions-") + suffix);
         auto* scroll = page->findChild<QScrollArea*>();
+        for (ActionRow* row : page->rows()) {
+            if (row->action().actionMeta().title == QLatin1String("Rewrite in Professional Tone"))
+                scroll->ensureWidgetVisible(row, 0, 200);
+        }
+        save(*page, QStringLiteral("actions-long-titles-") + suffix);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         save(*page, QStringLiteral("actions-end-") + suffix);
 
