@@ -68,6 +68,20 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QC
     return label;
 }
 
+// A thin indicator in the text colour rather than the platform's scroll bar, which ignores the page's
+// colours.
+QString scrollIndicatorStyle()
+{
+    const QColor handle = textColor();
+    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
+                          "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, 0.3); border-radius: 3px; min-height: 30px; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(handle.red())
+        .arg(handle.green())
+        .arg(handle.blue());
+}
+
 // The search box's rounded panel with its faint border.
 class SearchBox : public QWidget {
 public:
@@ -105,13 +119,7 @@ ActionListView::ActionListView(const PluginManager& pluginMgr, ActionPreferences
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumHeight(100);
     scroll->viewport()->setAutoFillBackground(false);
-    // A thin indicator in the text colour, as the page's own colours would have it.
-    scroll->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 30px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-            .arg(QStringLiteral("rgba(%1, %2, %3, 0.3)").arg(textColor().red()).arg(textColor().green()).arg(textColor().blue())));
+    scroll->verticalScrollBar()->setStyleSheet(scrollIndicatorStyle());
     m_column = new SlidingColumn(QMargins(8, 8, 8, 8), 4);
     scroll->setWidget(m_column);
     m_results->addWidget(scroll);
@@ -174,10 +182,11 @@ QWidget* ActionListView::makeEmptyState()
     layout->setContentsMargins(0, 40, 0, 40);
     layout->setSpacing(16);
     layout->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 48, textColor(0.6 * 0.5), empty), 0, Qt::AlignHCenter);
-    layout->addWidget(label(tr("No actions found", "Empty state message"), 16, QFont::Medium, textColor(0.6), empty), 0,
-                      Qt::AlignHCenter);
-    QLabel* hint = label(tr("Try adjusting your search or check your actions", "Empty state description"), 14, QFont::Normal,
-                         textColor(0.6 * 0.8), empty);
+    //: Empty state message
+    const QString nothingFound = tr("No actions found");
+    layout->addWidget(label(nothingFound, 16, QFont::Medium, textColor(0.6), empty), 0, Qt::AlignHCenter);
+    //: Empty state description
+    QLabel* hint = label(tr("Try adjusting your search or check your actions"), 14, QFont::Normal, textColor(0.6 * 0.8), empty);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     layout->addWidget(hint);

@@ -12,7 +12,6 @@ CircleSymbolButton::CircleSymbolButton(qreal symbolSize, qreal padding, QWidget*
     , m_padding(padding)
 {
     setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 }
 
