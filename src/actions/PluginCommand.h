@@ -28,7 +28,8 @@ std::optional<QString> pluginSearchPath();
 // thread, until the child has ended. The child's environment is exactly `environment` with "PATH"
 // set to pluginSearchPath() (or removed when there is none); `directory`, when not empty, is its
 // working folder. Its exit status is not looked at: what it wrote is the result, also after a
-// termination at the time limit.
+// termination at the time limit. The run ends with the child: what a descendant of it writes later
+// is not waited for.
 PluginCommandRun runPluginCommand(const QString& directory, const QString& command, const QStringList& arguments,
                                   const QMap<QString, QString>& environment, const PluginCommandLimits& limits = {});
 

@@ -152,4 +152,14 @@ TEST_F(PluginCommandTest, ChildIgnoringTerminationIsKilledAfterTheGracePeriod)
     EXPECT_EQ(run.output, "started\n");
 }
 
+TEST_F(PluginCommandTest, DescendantKeepingTheOutputOpenDoesNotHoldTheRun)
+{
+    script("work/tool", "echo now\n(sleep 30; echo late) &\n");
+    QElapsedTimer clock;
+    clock.start();
+    const PluginCommandRun run = runPluginCommand(path("work"), "tool", {}, {});
+    EXPECT_LT(clock.elapsed(), 20'000) << "the run waited for the child's descendant";
+    EXPECT_EQ(run.output, "now\n");
+}
+
 } // namespace
