@@ -7,6 +7,9 @@
 #include "platform/Paths.h"
 #include "platform/WebPage.h"
 #include "popbar/BarGeometry.h"
+#include "settings/ActionListView.h"
+#include "settings/ApplicationActionListView.h"
+#include "settings/SettingsView.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -45,6 +48,18 @@ EventManager& QuillmothAIServices::events()
     if (!m_events)
         m_events = std::make_unique<EventManager>(platform.analytics, platform.notifications, platform.webPageWindows);
     return *m_events;
+}
+
+QWidget* QuillmothAIServices::makeSettingsView()
+{
+    SettingsPages pages;
+    pages.actions = [this] { return new ActionListView(plugins, actionPreferences, events()); };
+    pages.excludedApps = [this] {
+        return new ApplicationActionListView(settings, events(), platform.runningApplications, platform.appRegistry);
+    };
+    return new SettingsView({settings, pause, events(), platform.loginItems, accessibility,
+                             [this] { windowManager.registerHotkey(); }},
+                            std::move(pages));
 }
 
 ServiceEnvironment QuillmothAIServices::serviceEnvironment()

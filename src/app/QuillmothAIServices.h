@@ -40,6 +40,9 @@ public:
     // Made by its first user: making it asks for permission to show notifications.
     EventManager& events();
 
+    // The content of a new settings window, with its Actions and Excluded Apps pages.
+    QWidget* makeSettingsView();
+
     // In the order they are built; each uses only those above it.
     const PlatformServices platform;
     SettingsStore& settings;

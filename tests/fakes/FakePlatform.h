@@ -4,6 +4,7 @@
 #include "fakes/FakeAccessibilityBackend.h"
 #include "fakes/FakeAnalyticsClient.h"
 #include "fakes/FakeAppIdentity.h"
+#include "fakes/FakeAppRegistry.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeCompositor.h"
@@ -12,9 +13,11 @@
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeKeySynthesizer.h"
 #include "fakes/FakeLocationProvider.h"
+#include "fakes/FakeLoginItemService.h"
 #include "fakes/FakeNoteStore.h"
 #include "fakes/FakeNotificationCenter.h"
 #include "fakes/FakePreferredLanguages.h"
+#include "fakes/FakeRunningApplications.h"
 #include "fakes/FakeScreenInfo.h"
 #include "fakes/FakeSelectionReader.h"
 #include "fakes/FakeSharePicker.h"
@@ -50,6 +53,9 @@ public:
             .urlOpener = opener,
             .sharePicker = sharePicker,
             .notes = notes,
+            .loginItems = loginItems,
+            .runningApplications = runningApplications,
+            .appRegistry = appRegistry,
             .languages = languages,
             .location = location,
         };
@@ -78,6 +84,9 @@ public:
     FakeUrlOpener opener;
     FakeSharePicker sharePicker;
     FakeNoteStore notes;
+    FakeLoginItemService loginItems;
+    FakeRunningApplications runningApplications;
+    FakeAppRegistry appRegistry;
     FakePreferredLanguages languages;
     FakeLocationProvider location;
 };

@@ -16,8 +16,10 @@
 #include "platform/qt/MenuSharePicker.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
+#include "platform/qt/XdgLoginItemService.h"
 #include "platform/webengine/WebEnginePage.h"
 #include "platform/x11/AtSpiClient.h"
+#include "platform/x11/DesktopAppRegistry.h"
 #include "platform/x11/X11AccessibilityBackend.h"
 #include "platform/x11/X11AppIdentity.h"
 #include "platform/x11/X11Clipboard.h"
@@ -25,6 +27,7 @@
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11HotKeyBackend.h"
 #include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11SelectionReader.h"
 #include "shared/SettingsStore.h"
 
@@ -61,6 +64,9 @@ int main(int argc, char* argv[])
     QtUrlOpener urlOpener;
     MenuSharePicker sharePicker(clipboard, urlOpener);
     MarkdownNoteStore notes(MarkdownNoteStore::defaultFolder(), urlOpener);
+    XdgLoginItemService loginItems;
+    DesktopAppRegistry appRegistry;
+    X11RunningApplications runningApps(appRegistry);
 
     QuillmothAIServices services(
         {
@@ -81,6 +87,9 @@ int main(int argc, char* argv[])
             .urlOpener = urlOpener,
             .sharePicker = sharePicker,
             .notes = notes,
+            .loginItems = loginItems,
+            .runningApplications = runningApps,
+            .appRegistry = appRegistry,
             .languages = PreferredLanguages::system(),
             .location = LocationProvider::system(),
         },
@@ -89,7 +98,7 @@ int main(int argc, char* argv[])
     WindowManager& windowManager = services.windowManager;
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(services.settings, windowManager, analytics,
                                                            services.accessibility, services.selectionGestureMonitor),
-                             windowManager);
+                             windowManager, [&services] { return services.makeSettingsView(); });
     NoUpdater updater;
     MenuItemView menu(quillmoth.menu(), services.pause, updater, urlOpener,
                       {[&quillmoth] { quillmoth.showSettings(); }, [&services] { services.dedicatedWindows.showAboutWindow(); },

@@ -1,10 +1,13 @@
 // Selecting text in real X programs shows the bar by the pointer; the global shortcut shows it too.
 #include "app/QuillmothAIServices.h"
 #include "fakes/FakeAnalyticsClient.h"
+#include "fakes/FakeAppRegistry.h"
 #include "fakes/FakeLocationProvider.h"
+#include "fakes/FakeLoginItemService.h"
 #include "fakes/FakeNoteStore.h"
 #include "fakes/FakeNotificationCenter.h"
 #include "fakes/FakePreferredLanguages.h"
+#include "fakes/FakeRunningApplications.h"
 #include "fakes/FakeSharePicker.h"
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/FakeWebPage.h"
@@ -61,6 +64,9 @@ struct SelectionRoad {
                 .urlOpener = opener,
                 .sharePicker = sharePicker,
                 .notes = notes,
+                .loginItems = loginItems,
+                .runningApplications = runningApplications,
+                .appRegistry = appRegistry,
                 .languages = languages,
                 .location = location,
             },
@@ -84,6 +90,9 @@ struct SelectionRoad {
     FakeUrlOpener opener;
     FakeSharePicker sharePicker;
     FakeNoteStore notes;
+    FakeLoginItemService loginItems;
+    FakeRunningApplications runningApplications;
+    FakeAppRegistry appRegistry;
     FakePreferredLanguages languages;
     FakeLocationProvider location;
     std::unique_ptr<QuillmothAIServices> services;
