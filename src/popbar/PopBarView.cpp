@@ -6,7 +6,9 @@
 #include "popbar/FullBarFace.h"
 #include "popbar/LoadingRow.h"
 #include "popbar/SmartEditFace.h"
+#include "windows/FloatingPanel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 PopBarView::PopBarView(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
@@ -25,6 +27,15 @@ PopBarView::PopBarView(QList<PerformAction> actions, QList<PerformAction> moreAc
     layout->addWidget(m_faceWidget);
     redraw();
     connect(&m_model, &PopBarModel::changed, this, &PopBarView::scheduleRedraw);
+}
+
+bool PopBarView::event(QEvent* event)
+{
+    // A list that hangs below the bar row must not lift the row: the panel keeps its top edge.
+    if (event->type() == QEvent::ParentChange)
+        if (auto* panel = qobject_cast<FloatingPanel*>(window()))
+            panel->setGrowsDownward(m_model.canShowDropdownBelow());
+    return QWidget::event(event);
 }
 
 void PopBarView::scheduleRedraw()

@@ -20,6 +20,9 @@ public:
     PopBarFace face() const { return m_face; }
     QWidget* faceWidget() const { return m_faceWidget; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void scheduleRedraw();
     void redraw();
