@@ -8,7 +8,7 @@
 namespace {
 void speakMessage(PopupView& popup, const QUuid& id)
 {
-    if (popup.speech().isLoading())
+    if (popup.speech().isLoading() || !popup.conversation().hasArrived(id))
         return;
     for (const ChatMessage& message : popup.conversation().messages()) {
         if (message.id != id)
