@@ -1,6 +1,25 @@
 #include "ai/ServerSentEventParser.h"
 
+#include <utility>
+
 void ServerSentEventParser::feed(QByteArrayView bytes, const DataHandler& onData)
+{
+    if (!m_atStreamStart) {
+        feedLines(bytes, onData);
+        return;
+    }
+    // A byte-order mark may open the stream, possibly split across reads; it is no part of a line.
+    static constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    m_streamHead.append(bytes);
+    if (m_streamHead.size() < byteOrderMark.size() && byteOrderMark.startsWith(m_streamHead))
+        return;
+    m_atStreamStart = false;
+    const QByteArray head = std::exchange(m_streamHead, {});
+    feedLines(head.startsWith(byteOrderMark) ? QByteArrayView(head).sliced(byteOrderMark.size()) : QByteArrayView(head),
+              onData);
+}
+
+void ServerSentEventParser::feedLines(QByteArrayView bytes, const DataHandler& onData)
 {
     const char* next = bytes.data();
     const char* const end = next + bytes.size();

@@ -66,6 +66,8 @@ QList<WireCase> wireCases()
          {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
         {"CRLF line ends", crlf, {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
         {"CR line ends", cr, {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
+        {"byte-order mark before the first event", "\xEF\xBB\xBF" + content("a") + done, {"choice content=a", "done"}},
+        {"byte-order mark before CRLF lines", "\xEF\xBB\xBF" + crlf, {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
         {"multi-byte characters", content("h\xC3\xA9llo \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\x89") + done,
          {QStringLiteral("choice content=héllo — 日本 🎉"), "done"}},
         {"comments and other fields", ": keep-alive\n\n" + content("a") + ":ping\nevent: message\nid: 7\nretry: 100\n"
