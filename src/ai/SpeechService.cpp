@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr qint64 kCacheLifeSeconds = 120;
+constexpr std::chrono::seconds kCacheLife{120};
 
 void deliverLater(QObject* context, const SpeechService::AudioHandler& done, const std::optional<QByteArray>& audio)
 {
@@ -47,7 +47,7 @@ void SpeechService::fetchSpeechAudio(const QString& text, QObject* context, Audi
     const QPointer<QObject> caller(context);
     requestSpeech(text, voice, speed, [this, key, caller, done](const std::optional<QByteArray>& audio) {
         if (audio)
-            m_speechCache.insert(key, VoiceData{*audio, m_environment.clock->now()});
+            m_speechCache.insert(key, VoiceData{*audio, m_environment.clock->steadyNow()});
         if (caller)
             done(audio);
     });
@@ -55,9 +55,9 @@ void SpeechService::fetchSpeechAudio(const QString& text, QObject* context, Audi
 
 void SpeechService::purgeSpeechCache()
 {
-    const QDateTime now = m_environment.clock->now();
+    const std::chrono::milliseconds now = m_environment.clock->steadyNow();
     m_speechCache.removeIf([&now](const QHash<QString, VoiceData>::iterator& entry) {
-        return entry->lastAccessTime.addSecs(kCacheLifeSeconds) < now;
+        return entry->lastAccessTime + kCacheLife < now;
     });
 }
 
