@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -161,9 +162,19 @@ QWidget* PopupView::buildMessageArea()
     m_rows->addStretch();
     m_scrollArea->setWidget(m_column);
     m_scrollArea->viewport()->installEventFilter(this);
-    // The view follows the end of the conversation as it grows.
-    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int maximum) { m_scrollArea->verticalScrollBar()->setValue(maximum); });
+    // The view follows the end of the conversation as it grows; the content is laid out after the
+    // frame that changed it, so a running scroll takes the new end as its goal.
+    m_scrollAnimation = new QPropertyAnimation(m_scrollArea->verticalScrollBar(), "value", this);
+    m_scrollAnimation->setDuration(scrollAnimationMs);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_rowCount == 0)
+            return; // a read-aloud pop-up's selection stays at its start
+        if (m_scrollAnimation->state() == QAbstractAnimation::Running)
+            m_scrollAnimation->setEndValue(maximum);
+        else
+            m_scrollArea->verticalScrollBar()->setValue(maximum);
+    });
 
     layout->addWidget(m_scrollArea);
     return area;
@@ -351,6 +362,23 @@ void PopupView::measureAndScroll()
     const int columnHeight = rows->hasHeightForWidth() ? rows->totalHeightForWidth(width) : rows->totalSizeHint().height();
     m_textHeight = std::min(columnHeight + 20, maximumTextHeight);
     m_scrollArea->setFixedHeight(static_cast<int>(m_textHeight));
+    scrollToEnd();
+}
+
+void PopupView::scrollToEnd()
+{
+    if (m_rowCount == 0)
+        return;
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    if (!m_hasScrolled) {
+        m_hasScrolled = true;
+        bar->setValue(bar->maximum());
+        return;
+    }
+    m_scrollAnimation->stop();
+    m_scrollAnimation->setStartValue(bar->value());
+    m_scrollAnimation->setEndValue(bar->maximum());
+    m_scrollAnimation->start();
 }
 
 void PopupView::updatePlayerRow()

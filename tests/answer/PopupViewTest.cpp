@@ -119,9 +119,16 @@ TEST_F(PopupViewTest, MessageAreaFollowsTheContentUpTo600)
     EXPECT_EQ(view->textHeight(), PopupView::maximumTextHeight);
     QScrollBar* bar = view->messageArea()->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), bar->maximum()); // kept at the end while pieces arrive
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); })); // kept at the end while pieces arrive
+
+    // Scrolled up by the user: the next piece brings the view down again, gliding.
+    bar->setValue(0);
+    send(*view, 0, QStringLiteral(" More"));
+    EXPECT_LT(bar->value(), bar->maximum());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0 && bar->value() < bar->maximum(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }));
     send(*view, 0, QStringLiteral("\n\nMore text at the end."));
-    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }));
 }
 
 TEST_F(PopupViewTest, RightToLeftAnswersAndQuestionsAreLaidOutByTheirOwnLetters)
