@@ -9,11 +9,13 @@
 class QWebEngineProfile;
 
 // A page of the web-search pop-up on QtWebEngine: a profile of its own (nothing kept on disk), a
-// desktop browser's user agent and a script that lays every page out to the view's width.
+// desktop browser's user agent and a script that lays every page out to the view's width. The page
+// cannot be magnified.
 class WebEnginePage final : public WebPage {
     Q_OBJECT
 public:
-    explicit WebEnginePage(QObject* parent = nullptr);
+    // `loadTimeoutMs`: how long the first load may take before it is given up.
+    explicit WebEnginePage(QObject* parent = nullptr, int loadTimeoutMs = 60 * 1000);
     ~WebEnginePage() override;
 
     QWidget* view() override;
@@ -22,6 +24,9 @@ public:
 
     static const QString userAgent;
     static const QString layoutScript;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static QWebEngineProfile* searchProfile();
