@@ -31,10 +31,14 @@ PopBarView::PopBarView(QList<PerformAction> actions, QList<PerformAction> moreAc
 
 bool PopBarView::event(QEvent* event)
 {
-    // A list that hangs below the bar row must not lift the row: the panel keeps its top edge.
-    if (event->type() == QEvent::ParentChange)
-        if (auto* panel = qobject_cast<FloatingPanel*>(window()))
+    // Opening the list must not move the bar row: a list hanging below keeps the panel's top edge,
+    // and the row, laid out from the right, keeps its right edge as the list widens the panel.
+    if (event->type() == QEvent::ParentChange) {
+        if (auto* panel = qobject_cast<FloatingPanel*>(window())) {
             panel->setGrowsDownward(m_model.canShowDropdownBelow());
+            panel->setKeepsRightEdge(true);
+        }
+    }
     return QWidget::event(event);
 }
 

@@ -65,7 +65,8 @@ void FloatingPanel::fitContent()
         const int freeTop = free ? free->top() : bottom - wanted.height();
         top = std::max(bottom - wanted.height(), std::min(freeTop, current.top()));
     }
-    setGeometry(QRect(QPoint(current.left(), top), wanted));
+    const int left = m_keepsRightEdge ? current.left() + current.width() - wanted.width() : current.left();
+    setGeometry(QRect(QPoint(left, top), wanted));
 }
 
 void FloatingPanel::mousePressEvent(QMouseEvent* event)

@@ -17,6 +17,8 @@ public:
     bool key() const { return m_key; }
     bool main() const { return m_main; }
     void setGrowsDownward(bool downward) { m_growsDownward = downward; }
+    // For a view laid out from its right edge: the panel widens to the left.
+    void setKeepsRightEdge(bool keeps) { m_keepsRightEdge = keeps; }
 
 protected:
     bool event(QEvent* event) override;
@@ -32,5 +34,6 @@ private:
     bool m_main;
     bool m_translucent;
     bool m_growsDownward = false;
+    bool m_keepsRightEdge = false;
     std::optional<QPoint> m_dragOffset;
 };

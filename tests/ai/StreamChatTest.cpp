@@ -130,7 +130,7 @@ struct FaultCase {
     ChatTurn::Outcome outcome;
     QString error; // a fragment of the logged error
     QString host = QStringLiteral("127.0.0.1");
-    QString logged; // what the log line says before the error
+    QString logged = {}; // what the log line says before the error
 };
 
 QByteArray jsonError(const char* message)

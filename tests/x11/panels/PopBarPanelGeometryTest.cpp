@@ -3,13 +3,14 @@
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/x11/X11Compositor.h"
 #include "popbar/BarGeometry.h"
+#include "popbar/BarIconTile.h"
 #include "popbar/BarRecorder.h"
 #include "popbar/BarRow.h"
 #include "popbar/FullBarFace.h"
 #include "popbar/ManualScheduler.h"
 #include "popbar/PopBarView.h"
-#include "support/QtPrinters.h"
 #include "support/WindowStack.h"
+#include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
 
 #include <QCursor>
@@ -45,6 +46,11 @@ protected:
         return view;
     }
 
+    static std::string describe(const QRect& r)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    }
+
     static QRect onScreen(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
     ManualScheduler scheduler;
@@ -63,20 +69,19 @@ TEST_P(PopBarPanelGeometry, OpeningTheListLeavesTheBarRowInPlace)
     auto* face = view->findChild<FullBarFace*>();
     const QRect row = onScreen(face->row());
     const QRect screen = panel->screen()->availableGeometry();
-    ASSERT_TRUE(screen.contains(row)) << row;
+    ASSERT_TRUE(screen.contains(row)) << describe(row);
 
     QTest::mouseClick(face->row()->moreButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return face->picker() && face->picker()->isVisible(); }, 2000));
     QTest::qWait(300); // what the window manager does with the new size
-    EXPECT_EQ(onScreen(face->row()), row) << "the bar row stays where it was";
+    EXPECT_EQ(describe(onScreen(face->row())), describe(row)) << "the bar row stays where it was";
     const QRect list = onScreen(face->picker());
-    EXPECT_TRUE(screen.contains(list)) << list;
+    EXPECT_TRUE(screen.contains(list)) << describe(list);
     if (placement.listBelow) {
         EXPECT_GE(list.top(), row.top() + BarMetrics::listOffsetBelow) << "the list hangs under the row";
         EXPECT_GT(list.bottom(), row.bottom());
     } else {
-        EXPECT_LE(list.bottom(), row.bottom() - BarMetrics::listOffsetAbove) << "the list stands over the row";
-        EXPECT_LT(list.top(), row.top());
+        EXPECT_LE(list.bottom(), row.top()) << "the list stands over the row";
     }
 }
 

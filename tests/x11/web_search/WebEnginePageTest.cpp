@@ -121,11 +121,12 @@ TEST(WebEnginePageTest, OnlyTheFirstLoadIsTimed)
         EXPECT_FALSE(finished.first().first().toBool());
     }
 
-    WebEnginePage page(nullptr, 500);
+    PageServer another;
+    WebEnginePage page(nullptr, 3000);
     page.view()->show();
     QSignalSpy started(&page, &WebPage::loadStarted);
     QSignalSpy finished(&page, &WebPage::loadFinished);
-    page.load(server.url(QStringLiteral("/fast")));
+    page.load(another.url(QStringLiteral("/fast")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
     ASSERT_TRUE(finished.first().first().toBool());
 
@@ -134,7 +135,7 @@ TEST(WebEnginePageTest, OnlyTheFirstLoadIsTimed)
     auto* view = qobject_cast<QWebEngineView*>(page.view());
     view->page()->runJavaScript(QStringLiteral("location.href = '/slow/followed';"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > startedBefore; }, 10000));
-    EXPECT_FALSE(QTest::qWaitFor([&] { return finished.count() > 1; }, 1500));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return finished.count() > 1; }, 4000));
 }
 
 } // namespace
