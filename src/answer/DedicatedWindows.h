@@ -23,7 +23,7 @@ struct DedicatedWindowServices {
     PopupSpeechController::SpeechAudioSource speechAudio;
     AudioPlayerServices player;
     std::function<QString()> temporaryDirectory;
-    // The About pane; an empty page until the settings views provide it.
+    // The About pane; an empty page unless the application sets its own.
     std::function<QWidget*()> aboutView;
     // Gives each new answer pop-up what it does besides answering (its answer actions).
     std::function<void(PopupView&)> preparePopup;
@@ -49,6 +49,7 @@ public:
     // The About window: a titled window of 400 by 600 points, centred, which becomes the window
     // manager's current window in place of the panel shown before.
     void showAboutWindow();
+    void setAboutView(std::function<QWidget*()> view) { m_services.aboutView = std::move(view); }
 
 private:
     PopupServices popupServices();

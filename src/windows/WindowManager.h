@@ -32,6 +32,10 @@ public:
     ApplicationDelegate* appDelegate() const { return m_appDelegate; }
     void setAppDelegate(ApplicationDelegate* delegate) { m_appDelegate = delegate; }
 
+    // Builds the onboarding window's content, whose "Finish" runs `onCompletion` last.
+    using OnboardingViewFactory = std::function<QWidget*(std::function<void()> onCompletion)>;
+    void setOnboardingView(OnboardingViewFactory factory) { m_onboardingView = std::move(factory); }
+
     // The controller of the current panel or window; none when nothing is shown.
     std::shared_ptr<WindowController> windowCtr() const { return m_windowCtr; }
 
@@ -66,6 +70,7 @@ private:
     const Compositor& m_compositor;
     PopBarWindowHidden& m_popBarWindowHidden;
     ApplicationDelegate* m_appDelegate = nullptr;
+    OnboardingViewFactory m_onboardingView;
     QMetaObject::Connection m_notificationObserver;
     std::shared_ptr<WindowController> m_windowCtr;
     std::unique_ptr<HotKey> m_hotkey;

@@ -1,6 +1,7 @@
 #include "ai/CertificateTrust.h"
 #include "answer/DedicatedWindows.h"
 #include "app/AppDelegate.h"
+#include "app/FeedbackPage.h"
 #include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuitOnSignal.h"
@@ -9,6 +10,7 @@
 #include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
 #include "events/EventManager.h"
+#include "onboarding/OnboardingContainerView.h"
 #include "platform/Clock.h"
 #include "platform/Installed.h"
 #include "platform/Updater.h"
@@ -29,6 +31,7 @@
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/X11SelectionReader.h"
 #include "shared/PauseModel.h"
+#include "settings/AboutSettingsView.h"
 #include "settings/SettingsView.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"
@@ -91,6 +94,13 @@ int main(int argc, char* argv[])
         return new SettingsView({SettingsStore::shared(), PauseModel::shared(), EventManager::shared(), loginItems,
                                  Accessibility::shared(), [&windowManager] { windowManager.registerHotkey(); }});
     };
+    windowManager.setOnboardingView([&loginItems](std::function<void()> onCompletion) -> QWidget* {
+        return new OnboardingContainerView({SettingsStore::shared(), loginItems, Accessibility::shared()}, false,
+                                           std::move(onCompletion));
+    });
+    DedicatedWindows::shared().setAboutView([&urlOpener] {
+        return new AboutSettingsView(mainBundleInfo(), urlOpener, feedbackPageURL().toString());
+    });
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
                                                            &Accessibility::shared, &SelectionGestureMonitor::shared),
                              windowManager, settingsView);
