@@ -196,7 +196,6 @@ QWidget* AboutSettingsView::makeHeader(const QVariantMap& bundleInfo)
 
     auto* names = new QWidget(header);
     auto* nameLayout = column(names, 4, {});
-    //: Application name
     nameLayout->addWidget(label(tr("QuillmothAI"), kTitle2, QFont::DemiBold, textColor(), names), 0, Qt::AlignHCenter);
     if (const std::optional<QString> line = versionLine(bundleInfo)) {
         m_version = label(*line, kCaption, QFont::Normal, secondaryTextColor(), names);
@@ -210,18 +209,15 @@ QWidget* AboutSettingsView::makeAboutSection()
 {
     auto* section = new QWidget(this);
     auto* layout = column(section, 16, {});
-    //: About section title
     layout->addWidget(label(tr("About"), kHeadline, QFont::DemiBold, textColor(), section));
 
     auto* body = new QWidget(section);
     auto* bodyLayout = column(body, 8, {});
-    //: App description
     QLabel* description = label(tr("QuillmothAI is an AI-powered text processing tool that helps you enhance your "
                                    "productivity with intelligent text operations."),
                                  kBody, QFont::Normal, secondaryTextColor(), body);
     description->setWordWrap(true);
     bodyLayout->addWidget(description);
-    //: Send feedback button
     m_feedback = new FeedbackRow(tr("Send Feedback"), body);
     bodyLayout->addWidget(m_feedback);
     connect(m_feedback, &QAbstractButton::clicked, this, &AboutSettingsView::sendFeedback);
