@@ -1,3 +1,4 @@
+#include "actions/ActionPreferences.h"
 #include "ai/CertificateTrust.h"
 #include "answer/DedicatedWindows.h"
 #include "app/AppDelegate.h"
@@ -22,6 +23,7 @@
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/XdgLoginItemService.h"
 #include "platform/x11/AtSpiClient.h"
+#include "platform/x11/DesktopAppRegistry.h"
 #include "platform/x11/X11AccessibilityBackend.h"
 #include "platform/x11/X11AppIdentity.h"
 #include "platform/x11/X11Clipboard.h"
@@ -29,9 +31,12 @@
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11HotKeyBackend.h"
 #include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11SelectionReader.h"
 #include "shared/PauseModel.h"
 #include "settings/AboutSettingsView.h"
+#include "settings/ActionListView.h"
+#include "settings/ApplicationActionListView.h"
 #include "settings/SettingsView.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"
@@ -90,9 +95,20 @@ int main(int argc, char* argv[])
     WindowManager& windowManager = WindowManager::shared();
     XdgLoginItemService loginItems;
     // The shared services are first used when the window opens.
-    const auto settingsView = [&loginItems, &windowManager]() -> QWidget* {
+    DesktopAppRegistry appRegistry;
+    X11RunningApplications runningApps(appRegistry);
+    const auto settingsView = [&]() -> QWidget* {
+        SettingsPages pages;
+        pages.actions = [&actions] {
+            return new ActionListView(actions.plugins(), ActionPreferences::shared(), EventManager::shared());
+        };
+        pages.excludedApps = [&runningApps, &appRegistry] {
+            return new ApplicationActionListView(SettingsStore::shared(), EventManager::shared(), runningApps,
+                                                 appRegistry);
+        };
         return new SettingsView({SettingsStore::shared(), PauseModel::shared(), EventManager::shared(), loginItems,
-                                 Accessibility::shared(), [&windowManager] { windowManager.registerHotkey(); }});
+                                 Accessibility::shared(), [&windowManager] { windowManager.registerHotkey(); }},
+                                std::move(pages));
     };
     windowManager.setOnboardingView([&loginItems](std::function<void()> onCompletion) -> QWidget* {
         return new OnboardingContainerView({SettingsStore::shared(), loginItems, Accessibility::shared()}, false,
