@@ -43,7 +43,7 @@ void SecondaryButtonStyle::drawBackground(QPainter& painter, const QPainterPath&
     painter.drawPath(shape);
 }
 
-StyledButton::StyledButton(const QString& text, std::unique_ptr<ButtonStyle> style, QWidget* parent)
+StyledButton::StyledButton(const QString& text, std::unique_ptr<OnboardingButtonStyle> style, QWidget* parent)
     : QAbstractButton(parent)
     , m_style(std::move(style))
     , m_scaleAnimation(new QVariantAnimation(this))
@@ -51,7 +51,7 @@ StyledButton::StyledButton(const QString& text, std::unique_ptr<ButtonStyle> sty
     setText(text);
     setFont(OnboardingFonts::headline());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_scaleAnimation->setDuration(ButtonStyle::pressAnimationMs);
+    m_scaleAnimation->setDuration(OnboardingButtonStyle::pressAnimationMs);
     m_scaleAnimation->setEasingCurve(easeInOut());
     connect(m_scaleAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_scale = value.toReal();
@@ -65,15 +65,15 @@ void StyledButton::animateScale()
 {
     m_scaleAnimation->stop();
     m_scaleAnimation->setStartValue(m_scale);
-    m_scaleAnimation->setEndValue(ButtonStyle::scale(isDown()));
+    m_scaleAnimation->setEndValue(OnboardingButtonStyle::scale(isDown()));
     m_scaleAnimation->start();
 }
 
 QSize StyledButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(text()) + 2 * ButtonStyle::horizontalInset)),
-            int(std::ceil(metrics.height() + 2 * ButtonStyle::verticalInset))};
+    return {int(std::ceil(metrics.horizontalAdvance(text()) + 2 * OnboardingButtonStyle::horizontalInset)),
+            int(std::ceil(metrics.height() + 2 * OnboardingButtonStyle::verticalInset))};
 }
 
 void StyledButton::paintEvent(QPaintEvent*)
@@ -86,7 +86,7 @@ void StyledButton::paintEvent(QPaintEvent*)
     painter.translate(-body.center());
 
     // A radius larger than half the height makes a capsule, as the rounded rectangle does.
-    const qreal radius = std::min(ButtonStyle::cornerRadius, body.height() / 2);
+    const qreal radius = std::min(OnboardingButtonStyle::cornerRadius, body.height() / 2);
     QPainterPath shape;
     shape.addRoundedRect(body, radius, radius);
     m_style->drawBackground(painter, shape, body);

@@ -12,9 +12,9 @@ class QVariantAnimation;
 // The look of the wizard's buttons: the label in the headline style, inset 30 points at the sides
 // and 12 at top and bottom, on a shape of corner radius 25, shrunk to 95 % around its centre while
 // pressed. Colours follow the onboarding colour rules at the time of drawing.
-class ButtonStyle {
+class OnboardingButtonStyle {
 public:
-    virtual ~ButtonStyle() = default;
+    virtual ~OnboardingButtonStyle() = default;
 
     static constexpr qreal horizontalInset = 30;
     static constexpr qreal verticalInset = 12;
@@ -28,14 +28,14 @@ public:
 };
 
 // The forward actions: a white label on a gradient from the accent colour to the dark surface.
-class PrimaryButtonStyle final : public ButtonStyle {
+class PrimaryButtonStyle final : public OnboardingButtonStyle {
 public:
     QColor labelColor() const override;
     void drawBackground(QPainter& painter, const QPainterPath& shape, const QRectF& rect) const override;
 };
 
 // "Back": a label in the primary text colour on the card surface, with a faint outline.
-class SecondaryButtonStyle final : public ButtonStyle {
+class SecondaryButtonStyle final : public OnboardingButtonStyle {
 public:
     QColor labelColor() const override;
     void drawBackground(QPainter& painter, const QPainterPath& shape, const QRectF& rect) const override;
@@ -47,9 +47,9 @@ public:
 class StyledButton : public QAbstractButton {
     Q_OBJECT
 public:
-    StyledButton(const QString& text, std::unique_ptr<ButtonStyle> style, QWidget* parent = nullptr);
+    StyledButton(const QString& text, std::unique_ptr<OnboardingButtonStyle> style, QWidget* parent = nullptr);
 
-    const ButtonStyle& buttonStyle() const { return *m_style; }
+    const OnboardingButtonStyle& buttonStyle() const { return *m_style; }
     qreal scale() const { return m_scale; }
 
     QSize sizeHint() const override;
@@ -60,7 +60,7 @@ protected:
 private:
     void animateScale();
 
-    std::unique_ptr<ButtonStyle> m_style;
+    std::unique_ptr<OnboardingButtonStyle> m_style;
     qreal m_scale = 1.0;
     QVariantAnimation* m_scaleAnimation;
 };

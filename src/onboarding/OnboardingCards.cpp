@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingCards.h"
 
 #include "onboarding/OnboardingStyle.h"
-#include "onboarding/SymbolView.h"
+#include "onboarding/SymbolBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,11 +53,11 @@ OptionCard::OptionCard(const QString& icon, const QString& title, const QString&
 {
     const int size = symbolSize(OnboardingFonts::title2());
     auto* row = cardRow(this);
-    m_icon = new SymbolView(icon, size, Qt::transparent, this);
+    m_icon = new SymbolBox(icon, size, Qt::transparent, this);
     m_icon->setBoxWidth(kSymbolBox);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     row->addWidget(textColumn(title, description, m_description, this), 1, Qt::AlignVCenter);
-    m_mark = new SymbolView(QStringLiteral("circle"), size, Qt::transparent, this);
+    m_mark = new SymbolBox(QStringLiteral("circle"), size, Qt::transparent, this);
     row->addWidget(m_mark, 0, Qt::AlignVCenter);
     showSelection();
 
@@ -118,7 +118,7 @@ InfoCard::InfoCard(const QString& icon, const QString& title, const QString& des
     : QWidget(parent)
 {
     auto* row = cardRow(this);
-    auto* symbol = new SymbolView(icon, symbolSize(OnboardingFonts::title2()), OnboardingColors::current().accent, this);
+    auto* symbol = new SymbolBox(icon, symbolSize(OnboardingFonts::title2()), OnboardingColors::current().accent, this);
     symbol->setBoxWidth(kSymbolBox);
     row->addWidget(symbol, 0, Qt::AlignTop);
     row->addWidget(textColumn(title, description, m_description, this), 1, Qt::AlignTop);

@@ -6,7 +6,7 @@
 #include <functional>
 
 class QLabel;
-class SymbolView;
+class SymbolBox;
 
 // One choice of a setup step: symbol, title and description, and a mark that shows whether it is the
 // chosen one. The whole card is the button. It does not change its selection itself: the page tells
@@ -20,8 +20,8 @@ public:
     bool isSelected() const { return m_isSelected; }
     void setSelected(bool selected);
 
-    const SymbolView* iconView() const { return m_icon; }
-    const SymbolView* markView() const { return m_mark; }
+    const SymbolBox* iconView() const { return m_icon; }
+    const SymbolBox* markView() const { return m_mark; }
     QLabel* descriptionLabel() const { return m_description; }
     QColor surfaceColor() const;
     QColor borderColor() const;
@@ -36,8 +36,8 @@ private:
     void showSelection();
 
     bool m_isSelected;
-    SymbolView* m_icon;
-    SymbolView* m_mark;
+    SymbolBox* m_icon;
+    SymbolBox* m_mark;
     QLabel* m_description;
 };
 

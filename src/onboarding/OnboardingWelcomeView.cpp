@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingWelcomeView.h"
 
 #include "onboarding/OnboardingStyle.h"
-#include "onboarding/SymbolView.h"
+#include "onboarding/SymbolBox.h"
 #include "shared/ColorTheme.h"
 #include "shared/Symbols.h"
 
@@ -183,7 +183,7 @@ public:
         setFixedSize(diameter, diameter);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SymbolView(icon, symbolSize(OnboardingFonts::system(20, QFont::Medium)), ColorTheme::accent(), this),
+        layout->addWidget(new SymbolBox(icon, symbolSize(OnboardingFonts::system(20, QFont::Medium)), ColorTheme::accent(), this),
                           0, Qt::AlignCenter);
     }
 

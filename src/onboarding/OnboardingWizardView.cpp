@@ -4,7 +4,7 @@
 #include "onboarding/OnboardingCards.h"
 #include "onboarding/OnboardingStyle.h"
 #include "onboarding/PageStage.h"
-#include "onboarding/SymbolView.h"
+#include "onboarding/SymbolBox.h"
 #include "shared/ColorTheme.h"
 
 #include <QHBoxLayout>
@@ -161,7 +161,7 @@ QWidget* OnboardingWizardView::makePage(int step, QWidget* content)
 
     auto* top = new QWidget(page);
     auto* topLayout = column(top, 12, {kSideInset, 0, kSideInset, 0});
-    topLayout->addWidget(new SymbolView(heading.symbol, symbolSize(OnboardingFonts::system(50)), colors.accent, top), 0,
+    topLayout->addWidget(new SymbolBox(heading.symbol, symbolSize(OnboardingFonts::system(50)), colors.accent, top), 0,
                          Qt::AlignHCenter);
     topLayout->addWidget(makeLabel(heading.title, OnboardingFonts::title2(QFont::Bold), colors.primaryText, top,
                                    Qt::AlignCenter, true));
@@ -227,7 +227,7 @@ QWidget* OnboardingWizardView::makePermission()
     auto* granted = new QHBoxLayout(m_granted);
     granted->setContentsMargins(16, 16, 16, 16);
     granted->setSpacing(8);
-    granted->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), symbolSize(OnboardingFonts::body()),
+    granted->addWidget(new SymbolBox(QStringLiteral("checkmark.circle.fill"), symbolSize(OnboardingFonts::body()),
                                       systemGreen(), m_granted));
     granted->addWidget(makeLabel(tr("Accessibility permission granted"), OnboardingFonts::body(), colors.primaryText, m_granted));
     layout->addWidget(m_granted, 0, Qt::AlignHCenter);

@@ -3,7 +3,7 @@
 #include "app/DarkAppearance.h"
 #include "onboarding/OnboardingButtonStyles.h"
 #include "onboarding/OnboardingCards.h"
-#include "onboarding/SymbolView.h"
+#include "onboarding/SymbolBox.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -188,7 +188,7 @@ TEST_F(OnboardingCards, InfoCardTakesNoClicks)
 TEST_F(OnboardingCards, PressedButtonsShrinkAroundTheirCentreAndComeBack)
 {
     for (bool primary : {true, false}) {
-        std::unique_ptr<ButtonStyle> style;
+        std::unique_ptr<OnboardingButtonStyle> style;
         if (primary)
             style = std::make_unique<PrimaryButtonStyle>();
         else

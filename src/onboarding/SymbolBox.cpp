@@ -1,10 +1,10 @@
-#include "onboarding/SymbolView.h"
+#include "onboarding/SymbolBox.h"
 
 #include "shared/Symbols.h"
 
 #include <QPainter>
 
-SymbolView::SymbolView(const QString& name, int size, const QColor& color, QWidget* parent)
+SymbolBox::SymbolBox(const QString& name, int size, const QColor& color, QWidget* parent)
     : QWidget(parent)
     , m_name(name)
     , m_size(size)
@@ -14,7 +14,7 @@ SymbolView::SymbolView(const QString& name, int size, const QColor& color, QWidg
     setFixedSize(sizeHint());
 }
 
-void SymbolView::setSymbol(const QString& name, const QColor& color)
+void SymbolBox::setSymbol(const QString& name, const QColor& color)
 {
     if (name == m_name && color == m_color)
         return;
@@ -23,18 +23,18 @@ void SymbolView::setSymbol(const QString& name, const QColor& color)
     update();
 }
 
-void SymbolView::setBoxWidth(int width)
+void SymbolBox::setBoxWidth(int width)
 {
     m_boxWidth = std::max(width, m_size);
     setFixedSize(sizeHint());
 }
 
-QSize SymbolView::sizeHint() const
+QSize SymbolBox::sizeHint() const
 {
     return {m_boxWidth, m_size};
 }
 
-void SymbolView::paintEvent(QPaintEvent*)
+void SymbolBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QRectF box(0, 0, m_size, m_size);

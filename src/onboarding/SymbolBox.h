@@ -4,10 +4,10 @@
 #include <QWidget>
 
 // A named symbol in one colour, centred in a box of its own (at least the symbol's size).
-class SymbolView : public QWidget {
+class SymbolBox : public QWidget {
     Q_OBJECT
 public:
-    SymbolView(const QString& name, int size, const QColor& color, QWidget* parent = nullptr);
+    SymbolBox(const QString& name, int size, const QColor& color, QWidget* parent = nullptr);
 
     const QString& name() const { return m_name; }
     const QColor& color() const { return m_color; }
