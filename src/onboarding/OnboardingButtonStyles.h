@@ -49,7 +49,6 @@ class StyledButton : public QAbstractButton {
 public:
     StyledButton(const QString& text, std::unique_ptr<OnboardingButtonStyle> style, QWidget* parent = nullptr);
 
-    const OnboardingButtonStyle& buttonStyle() const { return *m_style; }
     qreal scale() const { return m_scale; }
 
     QSize sizeHint() const override;

@@ -27,9 +27,8 @@ public:
 
     QLabel* progressLabel() const { return m_progressLabel; }
     qreal shownProgress() const;
-    // The step page on screen.
+    // The page of `step`.
     QWidget* stepPage(int step) const { return m_pages[step]; }
-    int shownStep() const { return m_shownStep; }
     OptionCard* optionCard(int step, int index) const;
     QAbstractButton* backButton() const { return m_back; }
     QAbstractButton* nextButton() const { return m_next; }

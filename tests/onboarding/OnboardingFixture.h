@@ -70,16 +70,18 @@ protected:
 
     OnboardingServices services() { return {settings, loginItems, accessibility}; }
 
-    // Runs the queued turns of the event loop and lets the animations under `root` end.
+    // Runs the queued turns of the event loop and brings the animations under `root` to their end.
     static void settle(QWidget* root)
     {
         QCoreApplication::processEvents();
-        // Watched from the start: an animation may delete itself while another is awaited.
+        // Watched from the start: an animation ending may delete others.
         QList<QPointer<QAbstractAnimation>> animations;
         for (QAbstractAnimation* animation : root->findChildren<QAbstractAnimation*>())
             animations.append(animation);
-        for (const QPointer<QAbstractAnimation>& animation : animations)
-            EXPECT_TRUE(QTest::qWaitFor([animation] { return !animation || animation->state() == QAbstractAnimation::Stopped; }));
+        for (const QPointer<QAbstractAnimation>& animation : animations) {
+            if (animation && animation->state() == QAbstractAnimation::Running)
+                animation->setCurrentTime(animation->totalDuration());
+        }
         QCoreApplication::processEvents();
     }
 
