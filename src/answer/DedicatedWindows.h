@@ -13,7 +13,7 @@ class ScreenInfo;
 class WindowController;
 class WindowManager;
 
-// What the dedicated windows need; `shared()` takes the application's own.
+// What the dedicated windows need.
 struct DedicatedWindowServices {
     WindowManager& windows;
     SettingsStore& settings;
@@ -23,7 +23,7 @@ struct DedicatedWindowServices {
     PopupSpeechController::SpeechAudioSource speechAudio;
     AudioPlayerServices player;
     std::function<QString()> temporaryDirectory;
-    // The About pane; an empty page unless the application sets its own.
+    // The About pane; an empty page until the settings views provide it.
     std::function<QWidget*()> aboutView;
     // Gives each new answer pop-up what it does besides answering (its answer actions).
     std::function<void(PopupView&)> preparePopup;
@@ -36,8 +36,6 @@ public:
     explicit DedicatedWindows(DedicatedWindowServices services);
     ~DedicatedWindows();
 
-    static DedicatedWindows& shared();
-
     // The answer pop-up for `text`, in a closable key panel by the pointer, in place of the panel shown.
     void showPopup(const QString& text, const LLMAction& action, bool showReadAloudOnly, bool autoPlayReadAloud);
 
@@ -49,7 +47,6 @@ public:
     // The About window: a titled window of 400 by 600 points, centred, which becomes the window
     // manager's current window in place of the panel shown before.
     void showAboutWindow();
-    void setAboutView(std::function<QWidget*()> view) { m_services.aboutView = std::move(view); }
 
 private:
     PopupServices popupServices();

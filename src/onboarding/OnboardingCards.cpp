@@ -25,7 +25,8 @@ QWidget* textColumn(const QString& title, const QString& description, QLabel*& d
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kTextSpacing);
     layout->addWidget(makeLabel(title, OnboardingFonts::headline(), colors.primaryText, column, Qt::AlignLeft, true));
-    descriptionLabel = makeLabel(description, OnboardingFonts::body(), colors.secondaryText, column, Qt::AlignLeft, true);
+    descriptionLabel = makeLabel(description, OnboardingFonts::body(), colors.secondaryText, column, Qt::AlignLeft,
+                                 true);
     layout->addWidget(descriptionLabel);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);

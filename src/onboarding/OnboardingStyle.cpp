@@ -51,8 +51,8 @@ int symbolSize(const QFont& font)
     return int(std::lround(font.pixelSize() * 1.2));
 }
 
-QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent,
-                  Qt::Alignment alignment, bool wraps)
+QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent, Qt::Alignment alignment,
+                  bool wraps)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(font);

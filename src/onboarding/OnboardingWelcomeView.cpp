@@ -67,7 +67,10 @@ public:
         setSizePolicy(policy);
     }
 
-    int heightForWidth(int width) const override { return int(layoutLines(width).size()) * fontMetrics().lineSpacing(); }
+    int heightForWidth(int width) const override
+    {
+        return int(layoutLines(width).size()) * fontMetrics().lineSpacing();
+    }
     QSize sizeHint() const override { return {QLabel::sizeHint().width(), heightForWidth(width())}; }
     QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
 
@@ -165,7 +168,8 @@ protected:
         painter.drawText(QRectF(x, body.top(), textWidth + 1, body.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
         x += textWidth + spacing;
         const QRectF arrowBox(x, body.center().y() - arrow / 2.0, arrow, arrow);
-        painter.drawImage(arrowBox, Symbols::render(QStringLiteral("arrow.right"), arrowBox.size(), Qt::white, devicePixelRatioF()));
+        painter.drawImage(
+            arrowBox, Symbols::render(QStringLiteral("arrow.right"), arrowBox.size(), Qt::white, devicePixelRatioF()));
     }
 };
 
@@ -180,8 +184,9 @@ public:
         setFixedSize(diameter, diameter);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SymbolBox(icon, symbolSize(OnboardingFonts::system(20, QFont::Medium)), ColorTheme::accent(), this),
-                          0, Qt::AlignCenter);
+        layout->addWidget(
+            new SymbolBox(icon, symbolSize(OnboardingFonts::system(20, QFont::Medium)), ColorTheme::accent(), this), 0,
+            Qt::AlignCenter);
     }
 
 protected:
@@ -219,9 +224,10 @@ FeatureRow::FeatureRow(const QString& icon, const QString& title, const QString&
 
     auto* texts = new QWidget(this);
     auto* textLayout = column(texts, 8, {});
-    textLayout->addWidget(makeLabel(title, OnboardingFonts::system(20, QFont::DemiBold), colors.primaryText, texts,
-                                    Qt::AlignLeft, true));
-    m_description = makeLabel(description, OnboardingFonts::system(16), colors.secondaryText, texts, Qt::AlignLeft, true);
+    textLayout->addWidget(
+        makeLabel(title, OnboardingFonts::system(20, QFont::DemiBold), colors.primaryText, texts, Qt::AlignLeft, true));
+    m_description = makeLabel(description, OnboardingFonts::system(16), colors.secondaryText, texts, Qt::AlignLeft,
+                              true);
     textLayout->addWidget(m_description);
     row->addWidget(texts, 1, Qt::AlignTop);
 

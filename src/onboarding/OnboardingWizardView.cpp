@@ -121,7 +121,8 @@ QWidget* OnboardingWizardView::makeHeader()
 {
     auto* header = new QWidget(this);
     auto* layout = column(header, 16, {kSideInset, 30, kSideInset, 40});
-    m_progressLabel = makeLabel(QString(), OnboardingFonts::headline(), OnboardingColors::current().primaryText, header);
+    m_progressLabel = makeLabel(QString(), OnboardingFonts::headline(), OnboardingColors::current().primaryText,
+                                header);
     layout->addWidget(m_progressLabel);
     m_progress = new ProgressLine(header);
     layout->addWidget(m_progress);
@@ -163,9 +164,10 @@ QWidget* OnboardingWizardView::makePage(int step, QWidget* content)
     auto* topLayout = column(top, 12, {kSideInset, 0, kSideInset, 0});
     topLayout->addWidget(new SymbolBox(heading.symbol, symbolSize(OnboardingFonts::system(50)), colors.accent, top), 0,
                          Qt::AlignHCenter);
-    topLayout->addWidget(makeLabel(heading.title, OnboardingFonts::title2(QFont::Bold), colors.primaryText, top,
-                                   Qt::AlignCenter, true));
-    topLayout->addWidget(makeLabel(heading.subtitle, OnboardingFonts::body(), colors.secondaryText, top, Qt::AlignCenter, true));
+    topLayout->addWidget(
+        makeLabel(heading.title, OnboardingFonts::title2(QFont::Bold), colors.primaryText, top, Qt::AlignCenter, true));
+    topLayout->addWidget(
+        makeLabel(heading.subtitle, OnboardingFonts::body(), colors.secondaryText, top, Qt::AlignCenter, true));
     layout->addWidget(top);
 
     content->setParent(page);
@@ -179,13 +181,15 @@ QWidget* OnboardingWizardView::makeTriggerChoices()
 {
     auto* content = new QWidget(this);
     auto* layout = column(content, 20, {});
-    m_cards[0][0] = new OptionCard(QStringLiteral("text.cursor"), QStringLiteral("Show on Text Selection"),
-                                   QStringLiteral("Automatically show popup when you select text"), true,
-                                   [this] { m_model.setPopupTrigger(PopupTrigger::textSelection); }, content);
+    m_cards[0][0] = new OptionCard(
+        QStringLiteral("text.cursor"), QStringLiteral("Show on Text Selection"),
+        QStringLiteral("Automatically show popup when you select text"), true,
+        [this] { m_model.setPopupTrigger(PopupTrigger::textSelection); }, content);
     // Alt is the Linux name of the Option key of "⌥Space".
-    m_cards[0][1] = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Use Hotkey Only"),
-                                   QStringLiteral("Use Alt+Space to trigger popup manually"), false,
-                                   [this] { m_model.setPopupTrigger(PopupTrigger::hotkey); }, content);
+    m_cards[0][1] = new OptionCard(
+        QStringLiteral("keyboard"), QStringLiteral("Use Hotkey Only"),
+        QStringLiteral("Use Alt+Space to trigger popup manually"), false,
+        [this] { m_model.setPopupTrigger(PopupTrigger::hotkey); }, content);
     layout->addWidget(m_cards[0][0]);
     layout->addWidget(m_cards[0][1]);
     return content;
@@ -195,12 +199,14 @@ QWidget* OnboardingWizardView::makeLaunchChoices()
 {
     auto* content = new QWidget(this);
     auto* layout = column(content, 20, {});
-    m_cards[1][0] = new OptionCard(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Yes, launch at login"),
-                                   QStringLiteral("QuillmothAI will start automatically (Recommended)"), false,
-                                   [this] { m_model.setLaunchAtLogin(true); }, content);
-    m_cards[1][1] = new OptionCard(QStringLiteral("xmark.circle"), QStringLiteral("No, I'll start it manually"),
-                                   QStringLiteral("You'll need to launch the app manually each time"), true,
-                                   [this] { m_model.setLaunchAtLogin(false); }, content);
+    m_cards[1][0] = new OptionCard(
+        QStringLiteral("checkmark.circle.fill"), QStringLiteral("Yes, launch at login"),
+        QStringLiteral("QuillmothAI will start automatically (Recommended)"), false,
+        [this] { m_model.setLaunchAtLogin(true); }, content);
+    m_cards[1][1] = new OptionCard(
+        QStringLiteral("xmark.circle"), QStringLiteral("No, I'll start it manually"),
+        QStringLiteral("You'll need to launch the app manually each time"), true,
+        [this] { m_model.setLaunchAtLogin(false); }, content);
     layout->addWidget(m_cards[1][0]);
     layout->addWidget(m_cards[1][1]);
     return content;
@@ -211,11 +217,12 @@ QWidget* OnboardingWizardView::makePermission()
     const OnboardingColors colors = OnboardingColors::current();
     auto* content = new QWidget(this);
     auto* layout = column(content, 20, {});
-    layout->addWidget(new InfoCard(QStringLiteral("info.circle.fill"), QStringLiteral("Why do we need this?"),
-                                   QStringLiteral("QuillmothAI needs accessibility permissions to read text you select in "
-                                                  "other applications. This allows us to provide AI assistance on any "
-                                                  "selected text."),
-                                   content));
+    layout->addWidget(
+        new InfoCard(QStringLiteral("info.circle.fill"), QStringLiteral("Why do we need this?"),
+                     QStringLiteral("QuillmothAI needs accessibility permissions to read text you select in "
+                                    "other applications. This allows us to provide AI assistance on any "
+                                    "selected text."),
+                     content));
     layout->addWidget(new InfoCard(QStringLiteral("hand.raised.fill"), QStringLiteral("Your privacy is protected"),
                                    QStringLiteral("We only read text when you explicitly select it. No background "
                                                   "monitoring or data collection occurs."),
@@ -228,8 +235,9 @@ QWidget* OnboardingWizardView::makePermission()
     granted->setContentsMargins(16, 16, 16, 16);
     granted->setSpacing(8);
     granted->addWidget(new SymbolBox(QStringLiteral("checkmark.circle.fill"), symbolSize(OnboardingFonts::body()),
-                                      systemGreen(), m_granted));
-    granted->addWidget(makeLabel(tr("Accessibility permission granted"), OnboardingFonts::body(), colors.primaryText, m_granted));
+                                     systemGreen(), m_granted));
+    granted->addWidget(
+        makeLabel(tr("Accessibility permission granted"), OnboardingFonts::body(), colors.primaryText, m_granted));
     layout->addWidget(m_granted, 0, Qt::AlignHCenter);
 
     m_grant = new StyledButton(tr("Grant Accessibility Permission"), std::make_unique<PrimaryButtonStyle>(), content);

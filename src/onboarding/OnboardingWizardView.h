@@ -21,7 +21,8 @@ class ProgressLine;
 class OnboardingWizardView : public QWidget {
     Q_OBJECT
 public:
-    OnboardingWizardView(const OnboardingServices& services, std::function<void()> onComplete, QWidget* parent = nullptr);
+    OnboardingWizardView(const OnboardingServices& services, std::function<void()> onComplete,
+                         QWidget* parent = nullptr);
 
     OnboardingWizardModel& model() { return m_model; }
 

@@ -153,8 +153,8 @@ QVariantMap mainBundleInfo()
     return info;
 }
 
-AboutSettingsView::AboutSettingsView(const QVariantMap& bundleInfo, UrlOpener& urlOpener, const QString& feedbackAddress,
-                                     QWidget* parent)
+AboutSettingsView::AboutSettingsView(const QVariantMap& bundleInfo, UrlOpener& urlOpener,
+                                     const QString& feedbackAddress, QWidget* parent)
     : QWidget(parent)
     , m_urlOpener(urlOpener)
     , m_feedbackAddress(feedbackAddress)
@@ -215,7 +215,7 @@ QWidget* AboutSettingsView::makeAboutSection()
     auto* bodyLayout = column(body, 8, {});
     QLabel* description = label(tr("QuillmothAI is an AI-powered text processing tool that helps you enhance your "
                                    "productivity with intelligent text operations."),
-                                 kBody, QFont::Normal, secondaryTextColor(), body);
+                                kBody, QFont::Normal, secondaryTextColor(), body);
     description->setWordWrap(true);
     bodyLayout->addWidget(description);
     m_feedback = new FeedbackRow(tr("Send Feedback"), body);

@@ -63,14 +63,18 @@ TEST_F(OnboardingCards, OptionCardShowsItsSelectionInMarkSymbolSurfaceAndBorder)
     QColor accentTint = ColorTheme::accent();
     accentTint.setAlphaF(0.1f);
     const Case cases[] = {
-        {ColorTheme::Scheme::Dark, false, "circle", QColor(255, 255, 255, 153), colorFromHex("#2A2A35"), Qt::transparent},
-        {ColorTheme::Scheme::Dark, true, "checkmark.circle.fill", ColorTheme::accent(), accentTint, ColorTheme::accent()},
+        {ColorTheme::Scheme::Dark, false, "circle", QColor(255, 255, 255, 153), colorFromHex("#2A2A35"),
+         Qt::transparent},
+        {ColorTheme::Scheme::Dark, true, "checkmark.circle.fill", ColorTheme::accent(), accentTint,
+         ColorTheme::accent()},
         {ColorTheme::Scheme::Light, false, "circle", QColor(0, 0, 0, 153), colorFromHex("#F5F5F5"), Qt::transparent},
-        {ColorTheme::Scheme::Light, true, "checkmark.circle.fill", ColorTheme::accent(), accentTint, ColorTheme::accent()},
+        {ColorTheme::Scheme::Light, true, "checkmark.circle.fill", ColorTheme::accent(), accentTint,
+         ColorTheme::accent()},
     };
     for (const Case& c : cases) {
         ColorTheme::setColorScheme(c.scheme);
-        OptionCard card(QStringLiteral("keyboard"), QStringLiteral("Title"), QStringLiteral("Description"), c.selected, {});
+        OptionCard card(QStringLiteral("keyboard"), QStringLiteral("Title"), QStringLiteral("Description"), c.selected,
+                        {});
         EXPECT_EQ(card.markView()->name(), c.mark);
         EXPECT_EQ(card.markView()->color(), c.symbol);
         EXPECT_EQ(card.iconView()->name(), QStringLiteral("keyboard"));
@@ -86,7 +90,8 @@ TEST_F(OnboardingCards, CardTextsAreDrawnInTheSchemeTextColours)
     const auto inkRange = [](OptionCard* card) {
         const QImage image = card->grab().toImage();
         const qreal ratio = card->devicePixelRatioF();
-        const QRect area(card->descriptionLabel()->mapTo(card, QPoint()) * ratio, card->descriptionLabel()->size() * ratio);
+        const QRect area(card->descriptionLabel()->mapTo(card, QPoint()) * ratio,
+                         card->descriptionLabel()->size() * ratio);
         int darkest = 255;
         int lightest = 0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -100,12 +105,14 @@ TEST_F(OnboardingCards, CardTextsAreDrawnInTheSchemeTextColours)
     // The application's palette, whose button text is white, is what a light page is drawn over.
     applyDarkAppearance();
     ColorTheme::setColorScheme(ColorTheme::Scheme::Light);
-    auto* light = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), QStringLiteral("Description"), false, {});
+    auto* light = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), QStringLiteral("Description"),
+                                 false, {});
     Page lightPage(light);
     EXPECT_LT(inkRange(light).first, 110) << "dark text on the light surface";
 
     ColorTheme::setColorScheme(ColorTheme::Scheme::Dark);
-    auto* dark = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), QStringLiteral("Description"), false, {});
+    auto* dark = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), QStringLiteral("Description"),
+                                false, {});
     Page darkPage(dark);
     EXPECT_GT(inkRange(dark).second, 140) << "light text on the dark surface";
 }
@@ -113,7 +120,8 @@ TEST_F(OnboardingCards, CardTextsAreDrawnInTheSchemeTextColours)
 TEST_F(OnboardingCards, SelectedCardIsDrawnWithItsBorderOnTheTintedSurface)
 {
     const QColor page = colorFromHex("#1D1D1D");
-    auto* card = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), QStringLiteral("Description"), true, {});
+    auto* card = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), QStringLiteral("Description"),
+                                true, {});
     Page holder(card);
     QPalette background;
     background.setColor(QPalette::Window, page);
@@ -133,9 +141,11 @@ TEST_F(OnboardingCards, SelectedCardIsDrawnWithItsBorderOnTheTintedSurface)
 
 TEST_F(OnboardingCards, LongDescriptionsWrapAndTheCardGrows)
 {
-    auto* shortOption = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), QStringLiteral("Short"), false, {});
+    auto* shortOption = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), QStringLiteral("Short"),
+                                       false, {});
     auto* longOption = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), kLongText, false, {});
-    auto* shortInfo = new InfoCard(QStringLiteral("info.circle.fill"), QStringLiteral("Title"), QStringLiteral("Short"));
+    auto* shortInfo = new InfoCard(QStringLiteral("info.circle.fill"), QStringLiteral("Title"),
+                                   QStringLiteral("Short"));
     auto* longInfo = new InfoCard(QStringLiteral("info.circle.fill"), QStringLiteral("Title"), kLongText);
     QWidget page;
     auto* layout = new QVBoxLayout(&page);
@@ -161,13 +171,14 @@ TEST_F(OnboardingCards, LongDescriptionsWrapAndTheCardGrows)
 TEST_F(OnboardingCards, ClickingAnywhereOnAnOptionCardTapsItOnce)
 {
     int taps = 0;
-    auto* card = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), kLongText, false, [&taps] { ++taps; });
+    auto* card = new OptionCard(QStringLiteral("keyboard"), QStringLiteral("Title"), kLongText, false,
+                                [&taps] { ++taps; });
     Page holder(card);
     const QPoint places[] = {
-        card->iconView()->geometry().center(),                                        // the symbol
+        card->iconView()->geometry().center(),                                            // the symbol
         card->descriptionLabel()->mapTo(card, card->descriptionLabel()->rect().center()), // the text
-        card->markView()->geometry().center(),                                        // the mark
-        {card->width() - 4, 4},                                                       // the padding
+        card->markView()->geometry().center(),                                            // the mark
+        {card->width() - 4, 4},                                                           // the padding
     };
     int expected = 0;
     for (const QPoint& place : places) {

@@ -74,7 +74,8 @@ TEST_F(OnboardingContainer, FinishMarksOnboardingCompletedAndCallsTheCompletionO
 
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(completedStored) << "stored before the completion runs";
-    EXPECT_EQ(journal.entries(), (QStringList{"showOnSelection = true", "launchAtLogin = false", "hasCompletedOnboarding = true"}));
+    EXPECT_EQ(journal.entries(),
+              (QStringList{"showOnSelection = true", "launchAtLogin = false", "hasCompletedOnboarding = true"}));
 }
 
 TEST_F(OnboardingContainer, ClosingBeforeFinishStoresNothing)

@@ -80,7 +80,8 @@ TEST_F(OnboardingWelcome, WithoutAnIconTheGreetingStartsWithTheTitle)
     const auto withIcon = showPage();
     ASSERT_NE(withIcon->iconView(), nullptr);
     EXPECT_EQ(withIcon->iconView()->size(), QSize(120, 120));
-    EXPECT_LT(withIcon->iconView()->mapTo(withIcon.get(), QPoint()).y(), withIcon->titleLabel()->mapTo(withIcon.get(), QPoint()).y());
+    EXPECT_LT(withIcon->iconView()->mapTo(withIcon.get(), QPoint()).y(),
+              withIcon->titleLabel()->mapTo(withIcon.get(), QPoint()).y());
 }
 
 TEST_F(OnboardingWelcome, TheTitleKeepsToTwoLinesWhileTheOtherTextsWrapFreely)
@@ -112,7 +113,8 @@ TEST_F(OnboardingWelcome, TextsFollowTheColourScheme)
         EXPECT_EQ(page->titleLabel()->palette().color(QPalette::WindowText), text);
         const QImage image = page->grab().toImage();
         const QColor background = image.pixelColor(4, 4);
-        EXPECT_EQ(background.rgb(), scheme == ColorTheme::Scheme::Dark ? colorFromHex("#1D1D1D").rgb() : QColor(Qt::white).rgb());
+        EXPECT_EQ(background.rgb(),
+                  scheme == ColorTheme::Scheme::Dark ? colorFromHex("#1D1D1D").rgb() : QColor(Qt::white).rgb());
     }
 }
 

@@ -14,7 +14,8 @@ class OnboardingWizard : public OnboardingFixture {
 protected:
     std::unique_ptr<OnboardingWizardView> showWizard()
     {
-        auto wizard = std::make_unique<OnboardingWizardView>(services(), [this] { journal.add(QStringLiteral("completed")); });
+        auto wizard = std::make_unique<OnboardingWizardView>(services(),
+                                                             [this] { journal.add(QStringLiteral("completed")); });
         wizard->resize(600, 800);
         wizard->show();
         settle(wizard.get());
@@ -113,13 +114,25 @@ TEST_F(OnboardingWizard, FinishStoresTheChoicesInOrderThenCompletes)
         QString logLine;
     };
     const Case cases[] = {
-        {"defaults", false, false, std::nullopt,
-         {"showOnSelection = true", "launchAtLogin = false", "hasCompletedOnboarding = true", "completed"}, {}},
-        {"hotkey and launch at login", true, true, std::nullopt,
-         {"showOnSelection = false", "launchAtLogin = true", "register login item", "hasCompletedOnboarding = true", "completed"},
+        {"defaults",
+         false,
+         false,
+         std::nullopt,
+         {"showOnSelection = true", "launchAtLogin = false", "hasCompletedOnboarding = true", "completed"},
          {}},
-        {"failing login item", false, true, QStringLiteral("autostart folder is read-only"),
-         {"showOnSelection = true", "launchAtLogin = true", "register login item", "hasCompletedOnboarding = true", "completed"},
+        {"hotkey and launch at login",
+         true,
+         true,
+         std::nullopt,
+         {"showOnSelection = false", "launchAtLogin = true", "register login item", "hasCompletedOnboarding = true",
+          "completed"},
+         {}},
+        {"failing login item",
+         false,
+         true,
+         QStringLiteral("autostart folder is read-only"),
+         {"showOnSelection = true", "launchAtLogin = true", "register login item", "hasCompletedOnboarding = true",
+          "completed"},
          "Failed to register for launch at login: autostart folder is read-only"},
     };
     for (const Case& c : cases) {
@@ -130,11 +143,13 @@ TEST_F(OnboardingWizard, FinishStoresTheChoicesInOrderThenCompletes)
         JournalLoginItemService caseLoginItems(caseJournal);
         caseLoginItems.failure = c.loginFailure;
         QObject::connect(&caseSettings, &SettingsStore::valueChanged, [&](const QString& name) {
-            caseJournal.add(name + (caseSettings.value(name).toBool() ? QStringLiteral(" = true") : QStringLiteral(" = false")));
+            caseJournal.add(
+                name + (caseSettings.value(name).toBool() ? QStringLiteral(" = true") : QStringLiteral(" = false")));
         });
 
         LogCapture log;
-        OnboardingWizardView wizard({caseSettings, caseLoginItems, accessibility}, [&] { caseJournal.add("completed"); });
+        OnboardingWizardView wizard({caseSettings, caseLoginItems, accessibility},
+                                    [&] { caseJournal.add("completed"); });
         wizard.resize(600, 800);
         wizard.show();
         settle(&wizard);
@@ -233,7 +248,8 @@ TEST_F(OnboardingWizard, TrustIsTestedRightAfterTheAlertCloses)
 TEST_F(OnboardingWizard, TheHotkeyChoiceNamesTheChordTheLinuxWay)
 {
     const auto wizard = showWizard();
-    EXPECT_EQ(wizard->optionCard(0, 1)->descriptionLabel()->text(), QStringLiteral("Use Alt+Space to trigger popup manually"));
+    EXPECT_EQ(wizard->optionCard(0, 1)->descriptionLabel()->text(),
+              QStringLiteral("Use Alt+Space to trigger popup manually"));
 }
 
 } // namespace

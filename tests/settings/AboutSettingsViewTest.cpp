@@ -1,6 +1,6 @@
+#include "settings/AboutSettingsView.h"
 #include "app/DarkAppearance.h"
 #include "fakes/FakeUrlOpener.h"
-#include "settings/AboutSettingsView.h"
 #include "shared/ColorTheme.h"
 #include "support/QtPrinters.h"
 
@@ -38,9 +38,9 @@ TEST(AboutVersionLine, NeedsBothValuesAsText)
     const Case cases[] = {
         {info(QStringLiteral("1.2"), QStringLiteral("45")), QStringLiteral("Version 1.2 (45)")},
         {info(QStringLiteral("0.1.0"), QStringLiteral("1")), QStringLiteral("Version 0.1.0 (1)")},
-        {info(QStringLiteral("1.2"), {}), std::nullopt},            // no build number: no line at all
+        {info(QStringLiteral("1.2"), {}), std::nullopt}, // no build number: no line at all
         {info({}, QStringLiteral("45")), std::nullopt},
-        {info(QStringLiteral("1.2"), 45), std::nullopt},            // a build number stored as a number
+        {info(QStringLiteral("1.2"), 45), std::nullopt}, // a build number stored as a number
         {info(1.2, QStringLiteral("45")), std::nullopt},
         {{}, std::nullopt},
     };
@@ -117,7 +117,8 @@ TEST_F(AboutPane, TheFeedbackRowOpensThePageOncePerClickAnywhereOnIt)
 
 TEST_F(AboutPane, AnAddressThatIsNotOneOpensNothing)
 {
-    for (const QString& address : {QString(), QStringLiteral("not an address"), QStringLiteral("http://exa mple.com")}) {
+    for (const QString& address :
+         {QString(), QStringLiteral("not an address"), QStringLiteral("http://exa mple.com")}) {
         const auto view = show({}, {400, 600}, address);
         view->sendFeedback();
     }

@@ -31,7 +31,8 @@ const QString kOnboardingTitle = QStringLiteral("Welcome to QuillmothAI");
 
 void screenshot(const QString& name)
 {
-    QProcess::execute(QStringLiteral("import"), {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
+    QProcess::execute(QStringLiteral("import"),
+                      {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
 }
 
 QPoint centreIn(QWidget* root, QWidget* widget)
@@ -184,7 +185,8 @@ TEST_F(OnboardingEndToEnd, ClickingThroughStoresTheChoicesAndStartsTheSelectionS
     const OnboardingLayout layout = OnboardingLayout::measure();
     startProgram();
     QString window;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = onboardingWindow()).isEmpty(); }, 15000)) << "no onboarding window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = onboardingWindow()).isEmpty(); }, 15000))
+        << "no onboarding window";
     QTest::qWait(300);
     EXPECT_EQ(windowRect(window).size(), QSize(600, 800));
     screenshot(QStringLiteral("onboarding-welcome"));
@@ -232,7 +234,8 @@ TEST_F(OnboardingEndToEnd, ClosingTheWindowEarlyStoresNothingAndOnboardingComesB
 
     stopProgram();
     startProgram();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !onboardingWindow().isEmpty(); }, 15000)) << "onboarding at the next start";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !onboardingWindow().isEmpty(); }, 15000))
+        << "onboarding at the next start";
 }
 
 } // namespace
