@@ -2,10 +2,10 @@
 // ones: the selection gesture and the global shortcut reach the catalogue's bar, a bar action
 // reaches the platform, the shared services are the graph's own only while it lives, finishing
 // onboarding starts the selection services, and the About window shows its pane.
+#include "app/QuillmothAIServices.h"
 #include "actions/ActionIdentifiers.h"
 #include "app/AppDelegate.h"
 #include "app/FeedbackPage.h"
-#include "app/QuillmothAIServices.h"
 #include "events/EventManager.h"
 #include "fakes/FakePlatform.h"
 #include "onboarding/OnboardingContainerView.h"
