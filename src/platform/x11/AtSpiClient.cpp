@@ -8,6 +8,8 @@
 namespace {
 // Questions waiting beyond this are refused at once: the bus is not answering.
 constexpr size_t kMaxWaitingJobs = 4;
+// Starting the accessibility bus and its registry may take this long; a question waits far less.
+constexpr std::chrono::milliseconds kPrepareLimit{1000};
 } // namespace
 
 AtSpiClient::AtSpiClient()
@@ -74,6 +76,7 @@ bool AtSpiClient::enqueue(Job job)
 void AtSpiClient::run()
 {
     AtSpiSession session;
+    session.prepare(deadlineIn(kPrepareLimit));
     for (;;) {
         Job job;
         {
