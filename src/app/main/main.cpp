@@ -31,7 +31,6 @@
 #include "windows/WindowManager.h"
 
 #include <QApplication>
-#include <QThreadPool>
 
 int main(int argc, char* argv[])
 {
@@ -90,8 +89,5 @@ int main(int argc, char* argv[])
                       {[&quillmoth] { quillmoth.showSettings(); }, [] { DedicatedWindows::shared().showAboutWindow(); },
                        [] { QCoreApplication::quit(); }});
     quillmoth.launch();
-    const int status = QApplication::exec();
-    // Captures and insertions on the pool use the platform objects above: let them end first.
-    QThreadPool::globalInstance()->waitForDone();
-    return status;
+    return finishQuitting(QApplication::exec());
 }
