@@ -166,7 +166,14 @@ std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline dead
         return std::nullopt;
     const std::optional<AtSpiObject> application = applicationOf(processOf(m_x, clientWindowBelow(display, child)), deadline);
     const std::optional<AtSpiObject> window = application ? windowAt(*application, pointer, deadline) : std::nullopt;
-    return window ? describe(deepestAt(*window, pointer, deadline), deadline) : std::nullopt;
+    if (!window)
+        return std::nullopt;
+    // The press that starts a drag focuses what it hits; toolkits do not all find it by position
+    // (GTK's notebook answers no child for its pages).
+    if (const std::optional<AtSpiObject> focused = focusedIn(*window, deadline);
+        focused && AtSpi::extents(m_bus, *focused, deadline).value_or(QRect()).contains(pointer))
+        return describe(*focused, deadline);
+    return describe(deepestAt(*window, pointer, deadline), deadline);
 }
 
 std::optional<QString> AtSpiSession::selectedText(WindowId window, Deadline deadline)
