@@ -2,10 +2,10 @@
 // shows the bar with the selected text, whatever program it was made in, and the program keeps
 // answering; an editor that stops answering costs no more than the reading route's limits.
 #include "platform/KeyboardVocabulary.h"
-#include "shared/SettingsKeys.h"
-#include "shared/SettingsStore.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Selection.h"
+#include "shared/SettingsKeys.h"
+#include "shared/SettingsStore.h"
 #include "x11/target/X11TestPrograms.h"
 
 #include <QElapsedTimer>
@@ -127,12 +127,17 @@ protected:
     }
 
     // A drag-select made by `select` shows the bar, whose text is `expected`.
-    void expectBarFor(const std::function<void()>& select, const QString& expected, const std::string& where)
+    void expectBarFor(const std::function<void()>& select, const QString& expected, const std::string& where,
+                      const QString& screenshotName = {})
     {
         SCOPED_TRACE(where);
         select();
         const QString bar = waitForBar(5000);
         ASSERT_FALSE(bar.isEmpty()) << "no bar";
+        if (!screenshotName.isEmpty()) {
+            QTest::qWait(300); // let it draw
+            screenshot(screenshotName);
+        }
         copyFromBar(bar, expected);
     }
 
@@ -157,7 +162,8 @@ protected:
             const std::string where = "drag " + std::to_string(drag);
             switch (drag % 3) {
             case 0:
-                expectBarFor([&] { editor.dragSelect(5, 5 + length); }, kEditorText.mid(5, length), where + " in the editor");
+                expectBarFor([&] { editor.dragSelect(5, 5 + length); }, kEditorText.mid(5, length), where + " in the editor",
+                             drag == 0 ? QStringLiteral("gtk-editor-bar") : QString());
                 break;
             case 1:
                 expectBarFor([&] { dragSelect(xterm.cell(0), xterm.cell(length)); }, kXtermLine.left(length), where + " in xterm");
@@ -170,8 +176,6 @@ protected:
                     },
                     kTargetText.left(length), where + " in the target");
             }
-            if (drag == 0)
-                screenshot(QStringLiteral("gtk-editor-bar"));
         }
     }
 
