@@ -21,8 +21,9 @@ constexpr int kSelected = 40;
 struct Setup {
     Setup()
     {
-        QProcess::execute(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                                                        "org.a11y.Bus.GetAddress"});
+        QProcess::execute(
+            QStringLiteral("dbus-send"),
+            {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
         editor.emplace(kText);
         editor->dragSelect(0, kSelected);
         if (!QTest::qWaitFor([this] { return services.accessibility.focusedElementSupportsSelectedText(); }, 5000))
@@ -47,7 +48,10 @@ void BM_RouteA_GtkEditor_SelectionToText(benchmark::State& state)
             state.SkipWithError("route A did not read the editor's selection");
     }
 }
-BENCHMARK(BM_RouteA_GtkEditor_SelectionToText)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RouteA_GtkEditor_SelectionToText)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 void BM_RouteA_GtkEditor_Capture(benchmark::State& state)
 {

@@ -21,7 +21,8 @@
 
 namespace {
 
-const QString kEditorText = QStringLiteral("Mousepad holds this line of words for the test\nand a second line below it\n");
+const QString kEditorText = QStringLiteral(
+    "Mousepad holds this line of words for the test\nand a second line below it\n");
 const QString kXtermLine = QStringLiteral("xterm shows this line of words too");
 const QString kTargetText = QStringLiteral("The Qt target has its own line of words");
 constexpr int kDrags = 50;
@@ -45,7 +46,8 @@ std::optional<QString> clipboardText(std::chrono::milliseconds limit = std::chro
 
 void screenshot(const QString& name)
 {
-    QProcess::execute(QStringLiteral("import"), {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
+    QProcess::execute(QStringLiteral("import"),
+                      {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
 }
 
 class GtkEditorTest : public ::testing::Test {
@@ -54,8 +56,8 @@ protected:
     {
         // A desktop session starts its accessibility bus before any program: so does this suite.
         QProcess bus;
-        bus.start(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                                               "org.a11y.Bus.GetAddress"});
+        bus.start(QStringLiteral("dbus-send"),
+                  {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
         ASSERT_TRUE(bus.waitForFinished(10000) && bus.exitCode() == 0) << bus.readAllStandardError().toStdString();
     }
 
@@ -119,7 +121,8 @@ protected:
         QString seen;
         const bool copied = QTest::qWaitFor(
             [&] { return (seen = clipboardText().value_or(QStringLiteral("<nothing>"))) == expected; }, 5000);
-        EXPECT_TRUE(copied) << "expected '" << expected.toStdString() << "', the clipboard holds '" << seen.toStdString() << "'";
+        EXPECT_TRUE(copied) << "expected '" << expected.toStdString() << "', the clipboard holds '"
+                            << seen.toStdString() << "'";
         // Moving the pointer well away hides the bar.
         xdotool({"mousemove", "1900", "1060"});
         EXPECT_TRUE(QTest::qWaitFor([&] { return programWindows().isEmpty(); }, 5000)) << "the bar hides";
@@ -162,11 +165,12 @@ protected:
             const std::string where = "drag " + std::to_string(drag);
             switch (drag % 3) {
             case 0:
-                expectBarFor([&] { editor.dragSelect(5, 5 + length); }, kEditorText.mid(5, length), where + " in the editor",
-                             drag == 0 ? QStringLiteral("gtk-editor-bar") : QString());
+                expectBarFor([&] { editor.dragSelect(5, 5 + length); }, kEditorText.mid(5, length),
+                             where + " in the editor", drag == 0 ? QStringLiteral("gtk-editor-bar") : QString());
                 break;
             case 1:
-                expectBarFor([&] { dragSelect(xterm.cell(0), xterm.cell(length)); }, kXtermLine.left(length), where + " in xterm");
+                expectBarFor([&] { dragSelect(xterm.cell(0), xterm.cell(length)); }, kXtermLine.left(length),
+                             where + " in xterm");
                 break;
             default:
                 expectBarFor(

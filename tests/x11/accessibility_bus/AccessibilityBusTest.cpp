@@ -20,14 +20,18 @@ using namespace std::chrono_literals;
 // A bus of the test's own, at a fixed address so it can come back there.
 class StandInBus {
 public:
-    explicit StandInBus(const QString& socket) : m_address(QStringLiteral("unix:path=") + socket) {}
+    explicit StandInBus(const QString& socket)
+        : m_address(QStringLiteral("unix:path=") + socket)
+    {
+    }
     ~StandInBus() { stop(); }
 
     QByteArray address() const { return m_address.toUtf8(); }
 
     void start()
     {
-        m_daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address", "--address=" + m_address});
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {"--session", "--nofork", "--print-address", "--address=" + m_address});
         ASSERT_TRUE(m_daemon.waitForReadyRead(10000)) << "dbus-daemon did not start";
     }
 
@@ -132,10 +136,11 @@ TEST_F(AccessibilityBusTest, AProgramThatNeverAnswersCostsOnlyTheDeadline)
     X11Connection x;
     AccessibilityBus bus(x);
     ASSERT_TRUE(bus.connect(deadlineIn(2s)));
-    EXPECT_EQ(bus.processOf(silent.name(), deadlineIn(2s)), uint32_t(::getpid())) << "the bus knows who is behind a name";
+    EXPECT_EQ(bus.processOf(silent.name(), deadlineIn(2s)), uint32_t(::getpid()))
+        << "the bus knows who is behind a name";
 
-    const DBusMessagePtr question = PrivateBusConnection::methodCall(silent.name().constData(), "/org/a11y/atspi/accessible/root",
-                                                                     "org.a11y.atspi.Accessible", "GetChildren");
+    const DBusMessagePtr question = PrivateBusConnection::methodCall(
+        silent.name().constData(), "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetChildren");
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(bus.call(question.get(), deadlineIn(300ms)));

@@ -207,11 +207,13 @@ namespace {
 std::optional<AtSpiObject> focusedTextOf(AccessibilityBus& bus, qint64 process)
 {
     const Deadline deadline = deadlineIn(std::chrono::seconds(2));
-    for (const AtSpiObject& application : AtSpi::children(bus, AtSpi::desktop(), deadline).value_or(QList<AtSpiObject>())) {
+    for (const AtSpiObject& application :
+         AtSpi::children(bus, AtSpi::desktop(), deadline).value_or(QList<AtSpiObject>())) {
         if (bus.processOf(application.bus, deadline) != quint32(process))
             continue;
         for (const AtSpiObject& window : AtSpi::children(bus, application, deadline).value_or(QList<AtSpiObject>())) {
-            const QList<AtSpiObject> focused = AtSpi::descendantsWith(bus, window, AtSpi::Focused, 1, deadline).value_or(QList<AtSpiObject>());
+            const QList<AtSpiObject> focused = AtSpi::descendantsWith(bus, window, AtSpi::Focused, 1, deadline)
+                                                   .value_or(QList<AtSpiObject>());
             if (!focused.isEmpty())
                 return focused.first();
         }
@@ -278,8 +280,9 @@ QRect GtkEditorProgram::characterBox(int offset)
     dbus_message_append_args(question.get(), DBUS_TYPE_INT32, &character, DBUS_TYPE_UINT32, &screen, DBUS_TYPE_INVALID);
     const DBusMessagePtr reply = bus.call(question.get(), deadlineIn(std::chrono::seconds(2)));
     dbus_int32_t box[4] = {};
-    if (!reply || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_INT32, &box[0], DBUS_TYPE_INT32, &box[1],
-                                         DBUS_TYPE_INT32, &box[2], DBUS_TYPE_INT32, &box[3], DBUS_TYPE_INVALID))
+    if (!reply
+        || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_INT32, &box[0], DBUS_TYPE_INT32, &box[1],
+                                  DBUS_TYPE_INT32, &box[2], DBUS_TYPE_INT32, &box[3], DBUS_TYPE_INVALID))
         return {};
     return QRect(box[0], box[1], box[2], box[3]);
 }

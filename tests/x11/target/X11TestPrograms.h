@@ -7,11 +7,11 @@
 #include <QProcess>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
-#include <QString>
-#include <QStringList>
 
 // Runs xdotool with `arguments` and gives its standard output, trimmed.
 QString xdotool(const QStringList& arguments);
