@@ -121,7 +121,8 @@ TEST_F(PopupViewTest, MessageAreaFollowsTheContentUpTo600)
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); })); // kept at the end while pieces arrive
 
-    // Scrolled up by the user: the next piece brings the view down again, gliding.
+    // Scrolled up by the user once the view has come to rest: the next piece brings it down again, gliding.
+    QTest::qWait(PopupView::scrollAnimationMs + 100);
     bar->setValue(0);
     send(*view, 0, QStringLiteral(" More"));
     EXPECT_LT(bar->value(), bar->maximum());
