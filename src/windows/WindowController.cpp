@@ -26,14 +26,15 @@ WindowController::WindowController(HostingWindow* window, WindowType type, const
 
 WindowController::~WindowController()
 {
-    delete m_window;
+    delete m_window.data();
 }
 
 void WindowController::release()
 {
     if (auto closing = std::exchange(onClose, nullptr))
         closing();
-    m_window->setContentView(nullptr);
+    if (m_window)
+        m_window->setContentView(nullptr);
 }
 
 QRectF WindowController::frame() const

@@ -3,6 +3,7 @@
 #include "windows/WindowType.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 
 #include <functional>
@@ -20,7 +21,7 @@ public:
     static std::shared_ptr<WindowController> make(HostingWindow* window, WindowType type, const ScreenInfo& screens);
     ~WindowController() override;
 
-    HostingWindow* window() const { return m_window; }
+    HostingWindow* window() const { return m_window.data(); }
     WindowType type() const { return m_type; }
 
     // Run once, when the controller is released.
@@ -49,7 +50,7 @@ private:
     WindowController(HostingWindow* window, WindowType type, const ScreenInfo& screens);
     void release();
 
-    HostingWindow* m_window;
+    QPointer<HostingWindow> m_window; // whoever deletes it first, it is deleted once
     WindowType m_type;
     const ScreenInfo& m_screens;
 };
