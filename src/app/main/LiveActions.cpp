@@ -26,7 +26,7 @@ LiveActions::LiveActions(Clipboard& clipboard, UrlOpener& opener)
           .logFeatureUsage = [](const QString& feature) { EventManager::shared().logFeatureUsage(feature); },
           .makeWebSearchPopup =
               [&opener](const QUrl& url) -> QWidget* {
-                  return new WebSearchPopupView(url, true, std::make_unique<WebEnginePage>(), opener,
+                  return new WebSearchPopupView(url, true, WebEnginePage::make(), opener,
                                                 [] { WindowManager::shared().closePanel(); });
               },
           .makeCustomEditBar =

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <memory>
+
 class QWebEngineProfile;
 
 // A page of the web-search pop-up on QtWebEngine: a profile of its own (nothing kept on disk), a
@@ -15,6 +17,10 @@ class WebEnginePage final : public WebPage {
 public:
     explicit WebEnginePage(QObject* parent = nullptr);
     ~WebEnginePage() override;
+
+    // A new page; none, after one log line, when the engine cannot start in this process (it would
+    // end the whole process).
+    static std::unique_ptr<WebPage> make();
 
     QWidget* view() override;
     void load(const QUrl& url) override;
