@@ -27,6 +27,13 @@ PopBarView::PopBarView(QList<PerformAction> actions, QList<PerformAction> moreAc
     connect(&m_model, &PopBarModel::changed, this, &PopBarView::scheduleRedraw);
 }
 
+// The face refers to the model: it goes while the model is still there, before a window closing in
+// QWidget's destructor could tell it that it left the screen.
+PopBarView::~PopBarView()
+{
+    delete m_faceWidget;
+}
+
 void PopBarView::scheduleRedraw()
 {
     // State changes within one turn are drawn together: an action that raises and lowers the loading

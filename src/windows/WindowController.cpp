@@ -26,15 +26,14 @@ WindowController::WindowController(HostingWindow* window, WindowType type, const
 
 WindowController::~WindowController()
 {
-    delete m_window.data();
+    delete m_window;
 }
 
 void WindowController::release()
 {
     if (auto closing = std::exchange(onClose, nullptr))
         closing();
-    if (m_window)
-        m_window->setContentView(nullptr);
+    m_window->setContentView(nullptr);
 }
 
 QRectF WindowController::frame() const

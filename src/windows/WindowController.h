@@ -3,7 +3,6 @@
 #include "windows/WindowType.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QRectF>
 
 #include <functional>
@@ -21,7 +20,7 @@ public:
     static std::shared_ptr<WindowController> make(HostingWindow* window, WindowType type, const ScreenInfo& screens);
     ~WindowController() override;
 
-    HostingWindow* window() const { return m_window.data(); }
+    HostingWindow* window() const { return m_window; }
     WindowType type() const { return m_type; }
 
     // Run once, when the controller is released.
@@ -50,7 +49,7 @@ private:
     WindowController(HostingWindow* window, WindowType type, const ScreenInfo& screens);
     void release();
 
-    QPointer<HostingWindow> m_window; // whoever deletes it first, it is deleted once
+    HostingWindow* m_window;
     WindowType m_type;
     const ScreenInfo& m_screens;
 };

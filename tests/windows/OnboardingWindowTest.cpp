@@ -3,6 +3,7 @@
 #include "windows/ApplicationDelegate.h"
 #include "windows/WindowsFixture.h"
 
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -43,16 +44,17 @@ TEST_F(OnboardingWindow, FinishingStoresFirstThenClosesOnTheNextTurnThenStartsSe
     RecordingDelegate delegate;
     manager.setAppDelegate(&delegate);
     manager.showOnboardingWindow();
-    QWidget* window = manager.windowCtr()->window();
+    // Closed, the window is deleted on a later turn.
+    QPointer<QWidget> window = manager.windowCtr()->window();
     bool windowOpenWhenServicesStarted = true;
-    delegate.onStart = [&] { windowOpenWhenServicesStarted = window->isVisible(); };
+    delegate.onStart = [&] { windowOpenWhenServicesStarted = window && window->isVisible(); };
 
     container()->wizardDidComplete();
     EXPECT_TRUE(settings.get(Keys::hasCompletedOnboarding));
     EXPECT_TRUE(window->isVisible()) << "the window closes only after the view's action has returned";
 
     QTRY_VERIFY(manager.windowCtr() == nullptr);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
     EXPECT_FALSE(windowOpenWhenServicesStarted);
 }
 
