@@ -67,7 +67,7 @@ TEST_F(PopupCloseTest, ClosingAReadAloudPopupWhilePlayingAfterTheEndAndWhileLoad
     ASSERT_TRUE(service.waitForRequests(1, 10000));
     EXPECT_EQ(service.requests()[0].path, QByteArrayLiteral("/v1/audio/speech"));
     ASSERT_TRUE(QTest::qWaitFor([] { return PrivateSoundServer::playingStreams() == 1; }, 10000)) << "no sound";
-    QTest::qWait(500);
+    QTest::qWait(2000); // the waveform is read, and part of it played
     screenshot(QStringLiteral("read-aloud-playing"));
     closeWithItsButton(popup);
     EXPECT_TRUE(QTest::qWaitFor([] { return PrivateSoundServer::playingStreams() == 0; }, 5000)) << "still sounding";
