@@ -3,36 +3,17 @@
 #include "capture/Accessibility.h"
 #include "capture/LinkDetector.h"
 #include "platform/AppIdentity.h"
-#include "platform/Installed.h"
 #include "platform/Log.h"
 #include "platform/SelectionReader.h"
-#include "shared/SettingsKeys.h"
+#include "shared/ExcludedApps.h"
 #include "shared/SettingsStore.h"
 
-#include <QJsonArray>
 #include <QThread>
 #include <QtConcurrent>
 
 namespace {
-SelectionCapture* g_shared = nullptr;
-
 // Route B waits this long first, so the gesture's own key or button is fully released.
 constexpr std::chrono::milliseconds kWaitBeforeCopy{100};
-
-// "ExcludedApps" as stored: a list of texts, anything else reads as the empty list.
-QStringList excludedApps(const SettingsStore& settings)
-{
-    const QJsonValue stored = settings.value(PlainSettings::ExcludedApps);
-    if (!stored.isArray())
-        return {};
-    QStringList list;
-    for (const QJsonValue& item : stored.toArray()) {
-        if (!item.isString())
-            return {};
-        list.append(item.toString());
-    }
-    return list;
-}
 } // namespace
 
 SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& identity, SelectionReader& reader,
@@ -43,20 +24,6 @@ SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& id
     , m_settings(settings)
     , m_wait(std::move(wait))
 {
-}
-
-SelectionCapture& SelectionCapture::shared()
-{
-    if (g_shared)
-        return *g_shared;
-    static SelectionCapture installed(Accessibility::shared(), Installed<AppIdentity>::get(),
-                                      Installed<SelectionReader>::get(), SettingsStore::shared());
-    return installed;
-}
-
-void SelectionCapture::setShared(SelectionCapture* instance)
-{
-    g_shared = instance;
 }
 
 QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::optional<bool> selectedTextHint)
@@ -73,7 +40,7 @@ std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<b
     SelectedTextContext context = SelectedTextContext::defaultValue();
     const FrontmostApplication source = m_identity.frontmostApplication();
     context.BundleID = source.bundleID;
-    if (excludedApps(m_settings).contains(context.BundleID))
+    if (ExcludedApps::read(m_settings).contains(context.BundleID))
         return std::nullopt;
     if (context.BundleID == context.SelfBundleID)
         return std::nullopt;

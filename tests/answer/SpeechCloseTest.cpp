@@ -1,12 +1,12 @@
 // Closing a pop-up whose speech plays into a real sound server (QAudioSink on the run's own
 // PulseAudio): while it plays, after it ended, while it loads, and many times in a row. The program
 // must live on, and the pop-up's audio stream must be gone from the server once it is closed.
-#include "Mp3Fixture.h"
-#include "answer/AudioPlayerView.h"
-#include "answer/CloseButtonStyle.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
+#include "audio/AudioPlayerView.h"
+#include "audio/Mp3Fixture.h"
+#include "shared/CloseButtonStyle.h"
 
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/ScriptedAnswerStreamer.h"
@@ -55,7 +55,8 @@ protected:
     // Waits until the pop-up's player is heard on the sound server.
     static bool playsAudibly(PopupView* popup)
     {
-        return QTest::qWaitFor([&] { return player(popup) && player(popup)->audioPlayer().currentTime() > 0.1; }, 10'000)
+        return QTest::qWaitFor([&] { return player(popup) && player(popup)->audioPlayer().currentTime() > 0.1; },
+                               10'000)
             && PrivateSoundServer::playingStreams() == 1;
     }
 
@@ -82,7 +83,8 @@ protected:
 private:
     DedicatedWindowServices services()
     {
-        DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener, home.path({}));
+        DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
+                                                                 home.path({}));
         s.speechAudio = [this](const QString&, std::function<void(std::optional<QByteArray>)> done) {
             pendingSpeech.append(std::move(done));
         };

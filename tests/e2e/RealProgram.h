@@ -25,8 +25,10 @@ inline QSslConfiguration localhostTls(const QString& folder)
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
                   {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost", "-addext",
-                   "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", folder + "/key.pem", "-out", folder + "/cert.pem"});
-    EXPECT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0) << openssl.readAllStandardError().toStdString();
+                   "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", folder + "/key.pem", "-out",
+                   folder + "/cert.pem"});
+    EXPECT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0)
+        << openssl.readAllStandardError().toStdString();
     QFile cert(folder + "/cert.pem");
     QFile key(folder + "/key.pem");
     EXPECT_TRUE(cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
@@ -49,7 +51,8 @@ inline QRect windowRect(const QString& window)
 
 inline void screenshot(const QString& name)
 {
-    QProcess::execute(QStringLiteral("import"), {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
+    QProcess::execute(QStringLiteral("import"),
+                      {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
 }
 
 // The real program in a settings folder of its own, onboarding done, with the fake service on
@@ -124,11 +127,13 @@ protected:
     QString waitForPopupReplacing(const QString& bar)
     {
         QString popup;
-        (void)QTest::qWaitFor([&] {
-            const QStringList windows = programWindows();
-            popup = windows.size() == 1 && windows[0] != bar ? windows[0] : QString();
-            return !popup.isEmpty();
-        }, 10000);
+        (void)QTest::qWaitFor(
+            [&] {
+                const QStringList windows = programWindows();
+                popup = windows.size() == 1 && windows[0] != bar ? windows[0] : QString();
+                return !popup.isEmpty();
+            },
+            10000);
         return popup;
     }
 

@@ -1,5 +1,5 @@
-#include "platform/webengine/WebEnginePage.h"
 #include "platform/webengine/WebEngineStart.h"
+#include "platform/webengine/WebEnginePage.h"
 
 #include "answer/WebSearchPopupView.h"
 #include "fakes/FakeUrlOpener.h"
@@ -33,19 +33,28 @@ const QStringList kProgram{QStringLiteral("quillmothai")};
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, StartRules,
-    ::testing::Values(
-        StartCase{"NotRoot", {false, false, std::nullopt, kProgram}, true},
-        StartCase{"RootWithTheSandbox", {true, false, std::nullopt, kProgram}, false},
-        StartCase{"RootWithTheSandboxVariable", {true, true, std::nullopt, kProgram}, true},
-        StartCase{"RootWithNoSandboxAmongTheFlags", {true, false, QStringLiteral("--disable-gpu --no-sandbox"), kProgram}, true},
-        StartCase{"RootWithOtherFlags", {true, false, QStringLiteral("--disable-gpu"), kProgram}, false},
-        // The engine reads the program's arguments only after --webEngineArgs, and not at all when
-        // the flags variable is set.
-        StartCase{"RootWithNoSandboxAfterTheMarker", {true, false, std::nullopt, kProgram + QStringList{"--webEngineArgs", "--no-sandbox"}}, true},
-        StartCase{"RootWithNoSandboxBeforeTheMarker", {true, false, std::nullopt, kProgram + QStringList{"--no-sandbox", "--webEngineArgs"}}, false},
-        StartCase{"RootWithNoSandboxAndNoMarker", {true, false, std::nullopt, kProgram + QStringList{"--no-sandbox"}}, false},
-        StartCase{"RootWithArgumentsHiddenByTheFlags",
-                  {true, false, QStringLiteral("--disable-gpu"), kProgram + QStringList{"--webEngineArgs", "--no-sandbox"}}, false}),
+    ::testing::Values(StartCase{"NotRoot", {false, false, std::nullopt, kProgram}, true},
+                      StartCase{"RootWithTheSandbox", {true, false, std::nullopt, kProgram}, false},
+                      StartCase{"RootWithTheSandboxVariable", {true, true, std::nullopt, kProgram}, true},
+                      StartCase{"RootWithNoSandboxAmongTheFlags",
+                                {true, false, QStringLiteral("--disable-gpu --no-sandbox"), kProgram},
+                                true},
+                      StartCase{"RootWithOtherFlags", {true, false, QStringLiteral("--disable-gpu"), kProgram}, false},
+                      // The engine reads the program's arguments only after --webEngineArgs, and not at all when
+                      // the flags variable is set.
+                      StartCase{"RootWithNoSandboxAfterTheMarker",
+                                {true, false, std::nullopt, kProgram + QStringList{"--webEngineArgs", "--no-sandbox"}},
+                                true},
+                      StartCase{"RootWithNoSandboxBeforeTheMarker",
+                                {true, false, std::nullopt, kProgram + QStringList{"--no-sandbox", "--webEngineArgs"}},
+                                false},
+                      StartCase{"RootWithNoSandboxAndNoMarker",
+                                {true, false, std::nullopt, kProgram + QStringList{"--no-sandbox"}},
+                                false},
+                      StartCase{"RootWithArgumentsHiddenByTheFlags",
+                                {true, false, QStringLiteral("--disable-gpu"),
+                                 kProgram + QStringList{"--webEngineArgs", "--no-sandbox"}},
+                                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // As root with the sandbox on, as CI runs the tests: the engine is never made, the pop-up says it

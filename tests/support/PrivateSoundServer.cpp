@@ -24,15 +24,18 @@ void PrivateSoundServer::SetUp()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_home.path({}));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path({}));
+    // Off the session bus, where the sound server of another test program may hold the server's name.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     m_server.setProcessEnvironment(environment);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test program killed on its time-out must not leave the server behind.
     m_server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_server.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                             QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
-                             QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                             QStringLiteral("module-null-sink sink_name=silence"), QStringLiteral("-L"),
-                             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + s_socket});
+    m_server.start(program,
+                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                    QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
+                    QStringLiteral("--log-level=error"), QStringLiteral("-L"),
+                    QStringLiteral("module-null-sink sink_name=silence"), QStringLiteral("-L"),
+                    QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + s_socket});
     running = m_server.waitForStarted() && QTest::qWaitFor([] { return QFile::exists(s_socket); }, 10'000);
     qputenv("PULSE_SERVER", ("unix:" + s_socket).toLocal8Bit());
 }
@@ -52,9 +55,11 @@ int PrivateSoundServer::playingStreams()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + s_socket);
     pactl.setProcessEnvironment(environment);
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
     if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
         return -1;
     const QList<QByteArray> lines = pactl.readAllStandardOutput().split('\n');
-    return int(std::count_if(lines.begin(), lines.end(), [](const QByteArray& line) { return !line.trimmed().isEmpty(); }));
+    return int(
+        std::count_if(lines.begin(), lines.end(), [](const QByteArray& line) { return !line.trimmed().isEmpty(); }));
 }

@@ -1,15 +1,14 @@
 #include "ai/CertificateTrust.h"
-#include "answer/DedicatedWindows.h"
 #include "app/AppDelegate.h"
 #include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
+#include "app/QuillmothAIServices.h"
 #include "app/QuitOnSignal.h"
-#include "app/SelectionGestureMonitor.h"
-#include "app/main/LiveActions.h"
 #include "app/main/WebEngineWindow.h"
-#include "capture/Accessibility.h"
 #include "platform/Clock.h"
-#include "platform/Installed.h"
+#include "platform/LocationProvider.h"
+#include "platform/Log.h"
+#include "platform/PreferredLanguages.h"
 #include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/HttpAnalyticsClient.h"
@@ -17,7 +16,10 @@
 #include "platform/qt/MenuSharePicker.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
+#include "platform/qt/XdgLoginItemService.h"
+#include "platform/webengine/WebEnginePage.h"
 #include "platform/x11/AtSpiClient.h"
+#include "platform/x11/DesktopAppRegistry.h"
 #include "platform/x11/X11AccessibilityBackend.h"
 #include "platform/x11/X11AppIdentity.h"
 #include "platform/x11/X11Clipboard.h"
@@ -25,16 +27,16 @@
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11HotKeyBackend.h"
 #include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11SelectionReader.h"
-#include "shared/PauseModel.h"
 #include "shared/SettingsStore.h"
-#include "windows/WindowManager.h"
 
 #include <QApplication>
 #include <QThreadPool>
 
 int main(int argc, char* argv[])
 {
+    writeLogLinesWithoutCategory();
     // The notification web window's engine shares its OpenGL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -48,11 +50,6 @@ int main(int argc, char* argv[])
     HttpAnalyticsClient analytics(Clock::system());
     DBusNotificationCenter notifications;
     WebEngineWindows webPages;
-    Installed<ScreenInfo>::set(screens);
-    Installed<Compositor>::set(compositor);
-    Installed<AnalyticsClient>::set(analytics);
-    Installed<NotificationCenter>::set(notifications);
-    Installed<WebPageWindowFactory>::set(webPages);
 
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend(atSpi);
@@ -60,34 +57,51 @@ int main(int argc, char* argv[])
     X11Clipboard clipboard;
     X11AppIdentity appIdentity;
     X11SelectionReader selectionReader(atSpi, clipboard);
-    Installed<AccessibilityBackend>::set(accessibilityBackend);
-    Installed<KeySynthesizer>::set(keys);
-    Installed<Clipboard>::set(clipboard);
-    Installed<AppIdentity>::set(appIdentity);
-    Installed<SelectionReader>::set(selectionReader);
 
     X11GlobalInputMonitor globalInput;
     X11HotKeyBackend hotKeys;
-    Installed<GlobalInputMonitor>::set(globalInput);
-    Installed<HotKeyBackend>::set(hotKeys);
 
     QtUrlOpener urlOpener;
     MenuSharePicker sharePicker(clipboard, urlOpener);
     MarkdownNoteStore notes(MarkdownNoteStore::defaultFolder(), urlOpener);
-    Installed<UrlOpener>::set(urlOpener);
-    Installed<SharePicker>::set(sharePicker);
-    Installed<NoteStore>::set(notes);
+    XdgLoginItemService loginItems;
+    DesktopAppRegistry appRegistry;
+    X11RunningApplications runningApps(appRegistry);
 
-    LiveActions actions(clipboard, urlOpener);
-    Installed<PopBarMaker>::set(actions.popBarMaker());
+    QuillmothAIServices services(
+        {
+            .clock = Clock::system(),
+            .screens = screens,
+            .compositor = compositor,
+            .analytics = analytics,
+            .notifications = notifications,
+            .webPageWindows = webPages,
+            .makeWebPage = &WebEnginePage::make,
+            .accessibility = accessibilityBackend,
+            .keys = keys,
+            .clipboard = clipboard,
+            .appIdentity = appIdentity,
+            .selectionReader = selectionReader,
+            .globalInput = globalInput,
+            .hotKeys = hotKeys,
+            .urlOpener = urlOpener,
+            .sharePicker = sharePicker,
+            .notes = notes,
+            .loginItems = loginItems,
+            .runningApplications = runningApps,
+            .appRegistry = appRegistry,
+            .languages = PreferredLanguages::system(),
+            .location = LocationProvider::system(),
+        },
+        SettingsStore::shared());
 
-    WindowManager& windowManager = WindowManager::shared();
-    QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
-                                                           &Accessibility::shared, &SelectionGestureMonitor::shared),
-                             windowManager);
+    WindowManager& windowManager = services.windowManager;
+    QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(services.settings, windowManager, analytics,
+                                                           services.accessibility, services.selectionGestureMonitor),
+                             windowManager, [&services] { return services.makeSettingsView(); });
     NoUpdater updater;
-    MenuItemView menu(quillmoth.menu(), PauseModel::shared(), updater, urlOpener,
-                      {[&quillmoth] { quillmoth.showSettings(); }, [] { DedicatedWindows::shared().showAboutWindow(); },
+    MenuItemView menu(quillmoth.menu(), services.pause, updater, urlOpener,
+                      {[&quillmoth] { quillmoth.showSettings(); }, [&services] { services.dedicatedWindows.showAboutWindow(); },
                        [] { QCoreApplication::quit(); }});
     quillmoth.launch();
     const int status = QApplication::exec();

@@ -2,7 +2,7 @@
 // own button, while the speech plays, after it ended and while it loads, leaves the program running
 // and silent; a web search whose engine cannot start shows the pop-up's message and nothing else
 // ends.
-#include "answer/Mp3Fixture.h"
+#include "audio/Mp3Fixture.h"
 #include "e2e/RealProgram.h"
 #include "fakes/FakeOpenAIServer.h"
 #include "support/PrivateSoundServer.h"
