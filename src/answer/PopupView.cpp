@@ -252,9 +252,12 @@ void PopupView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
-    // The conversation has left the screen: no more waiting animation, and its request ends.
+    // The conversation has left the screen: no more waiting animation, its request ends and its
+    // speech falls silent.
     m_dotsTimer.stop();
     m_conversation->cancelRequest();
+    if (m_player)
+        m_player->audioPlayer().pause();
 }
 
 void PopupView::resizeEvent(QResizeEvent* event)
@@ -387,8 +390,11 @@ void PopupView::updatePlayerRow()
     if (shown && !m_player) {
         m_player = new AudioPlayerView(m_services.player, m_speech->audioURL(), m_speech->isLoading(), {}, m_playerRow);
         m_playerRow->layout()->addWidget(m_player);
-    } else if (m_player) {
+    } else if (shown) {
         m_player->setAudioURL(m_speech->audioURL());
+    } else {
+        // Removing the player releases its model, and its audio stops; the next file gets a new one.
+        delete std::exchange(m_player, nullptr);
     }
     m_playerRow->setVisible(shown);
     m_playerDivider->setVisible(shown);

@@ -29,6 +29,13 @@ PopBarView::PopBarView(QList<PerformAction> actions, QList<PerformAction> moreAc
     connect(&m_model, &PopBarModel::changed, this, &PopBarView::scheduleRedraw);
 }
 
+// The face refers to the model: it goes while the model is still there, before a window closing in
+// QWidget's destructor could tell it that it left the screen.
+PopBarView::~PopBarView()
+{
+    delete m_faceWidget;
+}
+
 bool PopBarView::event(QEvent* event)
 {
     // Opening the list must not move the bar row: a list hanging below keeps the panel's top edge,

@@ -15,6 +15,7 @@ public:
     PopBarView(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
                std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services,
                DelayScheduler& scheduler, QWidget* parent = nullptr);
+    ~PopBarView() override;
 
     PopBarModel& model() { return m_model; }
     PopBarFace face() const { return m_face; }

@@ -4,6 +4,7 @@
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
 #include "answer/SampleAnswer.h"
+#include "audio/SpeechFile.h"
 #include "shared/CloseButtonStyle.h"
 #include "popbar/TextInputView.h"
 #include "shared/ColorTheme.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -223,6 +225,45 @@ TEST_F(PopupViewTest, ReadAloudPopupShowsTheTextAndPlayerOnly)
     EXPECT_TRUE(view->playerRow()->isVisible());
     EXPECT_TRUE(view->toolbar()->findChildren<QAbstractButton*>().isEmpty());
     EXPECT_FALSE(view->followUpRow()->isVisible());
+}
+
+// An answer's player lives while its file is there: a new request removes it, which releases its
+// model and silences it, and the next file gets a new one.
+TEST_F(PopupViewTest, ANewSpeechRequestRemovesThePlayerAndItsAudio)
+{
+    std::function<void(std::optional<QByteArray>)> deliver;
+    PopupServices services = quietPopupServices(streamer, settings, opener);
+    services.speechAudio = [&](const QString&, std::function<void(std::optional<QByteArray>)> done) { deliver = std::move(done); };
+    services.player.engines = files.factory();
+    services.player.timers = timers.factory();
+    PopupView view(std::move(services), QStringLiteral("text"), LLMAction(LLMAction::Kind::summarize), false, false,
+                   std::make_unique<CustomCodeSyntaxHighlighter>());
+    view.show();
+    auto speak = [&](const QString& text) {
+        const auto sound = files.add(*SpeechFile::writeSpeechFile("mp3", text), 10);
+        view.speech().startSpeech(text);
+        deliver(QByteArrayLiteral("mp3"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sound->playing; }, 5000));
+        return sound;
+    };
+
+    const auto first = speak(QStringLiteral("first"));
+    QPointer<AudioPlayerView> firstPlayer = view.findChild<AudioPlayerView*>();
+    ASSERT_NE(firstPlayer, nullptr);
+
+    view.speech().startSpeech(QStringLiteral("second"));
+    EXPECT_TRUE(firstPlayer.isNull());
+    EXPECT_FALSE(first->playing);
+    EXPECT_EQ(first->enginesReleased, 1);
+    EXPECT_FALSE(view.playerRow()->isVisible());
+
+    const auto second = speak(QStringLiteral("second"));
+    EXPECT_NE(view.findChild<AudioPlayerView*>(), nullptr);
+    EXPECT_TRUE(view.playerRow()->isVisible());
+
+    // Leaving the screen silences it.
+    view.hide();
+    EXPECT_FALSE(second->playing);
 }
 
 TEST_F(PopupViewTest, ScreenshotOfALongAnswer)

@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
             .analytics = analytics,
             .notifications = notifications,
             .webPageWindows = webPages,
-            .makeWebPage = [] { return std::make_unique<WebEnginePage>(); },
+            .makeWebPage = &WebEnginePage::make,
             .accessibility = accessibilityBackend,
             .keys = keys,
             .clipboard = clipboard,

@@ -1,5 +1,7 @@
 #include "platform/webengine/WebEnginePage.h"
 
+#include "platform/webengine/WebEngineStart.h"
+
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QNativeGestureEvent>
@@ -68,6 +70,13 @@ WebEnginePage::WebEnginePage(QObject* parent, int loadTimeoutMs)
         m_timeout.stop();
         emit loadFinished(ok);
     });
+}
+
+std::unique_ptr<WebPage> WebEnginePage::make()
+{
+    if (!WebEngineStart::canStart())
+        return nullptr;
+    return std::make_unique<WebEnginePage>();
 }
 
 WebEnginePage::~WebEnginePage()

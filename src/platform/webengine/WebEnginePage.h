@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <memory>
+
 class QWebEngineProfile;
 
 // A page of the web-search pop-up on QtWebEngine: a profile of its own (nothing kept on disk), a
@@ -17,6 +19,10 @@ public:
     // `loadTimeoutMs`: how long the first load may take before it is given up.
     explicit WebEnginePage(QObject* parent = nullptr, int loadTimeoutMs = 60 * 1000);
     ~WebEnginePage() override;
+
+    // A new page; none, after one log line, when the engine cannot start in this process (it would
+    // end the whole process).
+    static std::unique_ptr<WebPage> make();
 
     QWidget* view() override;
     void load(const QUrl& url) override;
