@@ -12,8 +12,9 @@
 
 namespace {
 constexpr int kDrainCheckMs = 20;
-// The sink reports the end of the data before the device has played it; wait at most this long.
-constexpr int kMaxDrainChecks = 2000 / kDrainCheckMs;
+// The data ends before the device has played it; a device whose position stands still this long
+// plays no more.
+constexpr int kMaxStillChecks = 2000 / kDrainCheckMs;
 
 QString describe(QAudio::Error error)
 {
@@ -87,6 +88,7 @@ bool SinkAudioEngine::play()
     case State::Paused:
         m_sink->resume();
         m_state = State::Playing;
+        m_drainTimer.start();
         return true;
     case State::Stopped:
         break;
@@ -99,13 +101,15 @@ bool SinkAudioEngine::play()
 bool SinkAudioEngine::startSink()
 {
     m_stream.restart();
-    m_drainChecks = 0;
+    m_stillChecks = 0;
+    m_lastPlayed = -1;
     m_sink->start(&m_stream);
     if (m_sink->state() == QAudio::StoppedState) {
         logLine(QStringLiteral("Audio output failed: ") + describe(m_sink->error()));
         return false;
     }
     m_state = State::Playing;
+    m_drainTimer.start();
     return true;
 }
 
@@ -123,6 +127,7 @@ void SinkAudioEngine::pause()
         return;
     m_sink->suspend();
     m_state = State::Paused;
+    m_drainTimer.stop();
 }
 
 double SinkAudioEngine::currentTime() const
@@ -148,9 +153,7 @@ void SinkAudioEngine::onSinkStateChanged(QAudio::State state)
 {
     if (m_state != State::Playing)
         return;
-    if (state == QAudio::IdleState && m_stream.atEnd()) {
-        m_drainTimer.start();
-    } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
+    if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
         logLine(QStringLiteral("Audio output failed: ") + describe(m_sink->error()));
         m_startTime = currentTime();
         m_drainTimer.stop();
@@ -158,13 +161,18 @@ void SinkAudioEngine::onSinkStateChanged(QAudio::State state)
     }
 }
 
+// Polled while playing rather than waiting for the sink to turn idle at the end: after an underrun
+// it is idle already, and the end of the data changes its state no more.
 void SinkAudioEngine::checkDrained()
 {
-    if (m_state != State::Playing)
+    if (m_state != State::Playing || !m_stream.atEnd())
         return;
     const qint64 bytesPerSecond = qint64(m_file->bytesPerFrame()) * m_file->sampleRate();
     const qint64 deliveredUSecs = m_stream.deliveredBytes() * 1'000'000 / bytesPerSecond;
-    if (m_sink->processedUSecs() >= deliveredUSecs || ++m_drainChecks > kMaxDrainChecks)
+    const qint64 played = m_sink->processedUSecs();
+    m_stillChecks = played == m_lastPlayed ? m_stillChecks + 1 : 0;
+    m_lastPlayed = played;
+    if (played >= deliveredUSecs || m_stillChecks > kMaxStillChecks)
         finish();
 }
 
