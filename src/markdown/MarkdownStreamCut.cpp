@@ -1,5 +1,9 @@
 #include "markdown/MarkdownStreamCut.h"
 
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
 namespace {
 
 bool isBlank(QStringView line)
@@ -11,6 +15,11 @@ bool isBlank(QStringView line)
     return true;
 }
 
+bool isSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
 // A line starting with one of these may continue or loosen the block before it (indented content,
 // list items, which also begin with digits) or is the blank line itself.
 bool mayContinuePreviousBlock(QChar first)
@@ -20,17 +29,29 @@ bool mayContinuePreviousBlock(QChar first)
 
 struct Fence {
     QChar marker;
+    qsizetype start = 0; // index of the marker run
     qsizetype length = 0;
     qsizetype end = 0; // index after the marker run
 };
 
-// A fence line: at most three spaces, then three or more backticks or tildes.
-Fence fenceOf(QStringView line)
+qsizetype indentation(QStringView line)
 {
     qsizetype i = 0;
     while (i < line.size() && i < 3 && line[i] == QLatin1Char(' '))
         ++i;
-    if (i >= line.size() || (line[i] != QLatin1Char('`') && line[i] != QLatin1Char('~')))
+    return i;
+}
+
+bool isFenceMarker(QChar c)
+{
+    return c == QLatin1Char('`') || c == QLatin1Char('~');
+}
+
+// A fence line: at most three spaces, then three or more backticks or tildes.
+Fence fenceOf(QStringView line)
+{
+    const qsizetype i = indentation(line);
+    if (i >= line.size() || !isFenceMarker(line[i]))
         return {};
     const QChar marker = line[i];
     qsizetype end = i;
@@ -39,23 +60,69 @@ Fence fenceOf(QStringView line)
     // A backtick in the rest of the line makes the run inline code, not a fence.
     if (end - i < 3 || (marker == QLatin1Char('`') && line.mid(end).contains(QLatin1Char('`'))))
         return {};
-    return {marker, end - i, end};
+    return {marker, i, end - i, end};
+}
+
+// The language named after an opening fence, short enough to repeat at every cut.
+QStringView languageOf(QStringView info)
+{
+    info = info.trimmed();
+    qsizetype end = 0;
+    while (end < info.size() && end < 32 && !info[end].isSpace())
+        ++end;
+    return info.first(end);
+}
+
+// Where a line that runs past `to` is cut: the last place after `from` where the line may wrap, else `to`
+// itself, inside a word (but never inside a surrogate pair). Looking only from `from` on keeps each such
+// cut's cost in proportion to how far it moves on.
+std::pair<qsizetype, bool> cutInLine(QStringView text, qsizetype from, qsizetype to)
+{
+    // The character after `to` decides whether a line may wrap before it.
+    const QStringView window = text.sliced(from, to - from + 1);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, window.data(), window.size());
+    finder.setPosition(window.size());
+    if (const qsizetype wrap = finder.toPreviousBoundary(); wrap > 0)
+        return {from + wrap, false};
+    return {text[to - 1].isHighSurrogate() ? to - 1 : to, true};
 }
 
 } // namespace
 
-qsizetype MarkdownStreamCut::advance(QStringView text)
+MarkdownStreamCut::MarkdownStreamCut(qsizetype longestPart)
+    : m_longestPart(longestPart)
+    , m_cuts(1)
+{
+}
+
+void MarkdownStreamCut::advance(QStringView text)
 {
     while (m_scanned < text.size()) {
-        if (m_previousBlank && !m_inFence && !mayContinuePreviousBlock(text[m_scanned]))
-            m_cut = m_scanned;
-        const qsizetype newline = text.indexOf(QLatin1Char('\n'), m_scanned);
-        if (newline < 0)
+        if (m_previousBlank && !m_inFence && !mayContinuePreviousBlock(text[m_scanned]) && m_scanned > m_cuts.back().position)
+            addCut(m_scanned, false, false);
+        // What was searched before holds no line break: a long line is searched once, not once per piece.
+        const qsizetype newline = text.indexOf(QLatin1Char('\n'), std::max(m_scanned, m_searched));
+        if (newline < 0) {
+            m_searched = text.size();
             break;
-        scanLine(text.mid(m_scanned, newline - m_scanned));
+        }
+        const qsizetype start = m_scanned;
+        const bool wasInFence = m_inFence;
+        scanLine(text.mid(start, newline - start));
         m_scanned = newline + 1;
+        if (wasInFence != m_inFence) // a cut inside a fence needs the fence that is open
+            m_lastLine = m_lastMarginLine = {};
+        if (!wasInFence || m_inFence) // not before a closing fence: the part after would open an empty one
+            offerLineStart(text, start, wasInFence);
+        cutLongPart(text, m_scanned, wasInFence);
     }
-    return m_cut;
+    if (m_scanned < text.size()) {
+        const QStringView partial = text.mid(m_scanned);
+        const qsizetype indent = indentation(partial);
+        if (!m_inFence || indent == partial.size() || !isFenceMarker(partial[indent]))
+            offerLineStart(text, m_scanned, m_inFence);
+        cutLongPart(text, text.size(), m_inFence);
+    }
 }
 
 void MarkdownStreamCut::scanLine(QStringView line)
@@ -68,6 +135,42 @@ void MarkdownStreamCut::scanLine(QStringView line)
         m_inFence = true;
         m_fenceChar = fence.marker;
         m_fenceLength = fence.length;
+        m_fenceOpening = line.first(fence.end).toString() + languageOf(line.mid(fence.end)).toString();
     }
     m_previousBlank = !m_inFence && isBlank(line);
+}
+
+void MarkdownStreamCut::offerLineStart(QStringView text, qsizetype position, bool inFence)
+{
+    if (position <= m_cuts.back().position)
+        return;
+    m_lastLine = {position, inFence};
+    if (!isSpace(text[position]) && text[position] != QLatin1Char('\n') && text[position] != QLatin1Char('\r'))
+        m_lastMarginLine = m_lastLine;
+}
+
+// Cuts what follows the last cut up to `end` into parts no longer than the bound.
+void MarkdownStreamCut::cutLongPart(QStringView text, qsizetype end, bool inFence)
+{
+    while (end - m_cuts.back().position > m_longestPart) {
+        const qsizetype last = m_cuts.back().position;
+        if (m_lastMarginLine.position > last) {
+            addCut(m_lastMarginLine.position, true, m_lastMarginLine.inFence);
+        } else if (m_lastLine.position > last) {
+            addCut(m_lastLine.position, true, m_lastLine.inFence);
+        } else {
+            const auto [at, insideWord] = cutInLine(text, last + m_longestPart / 2, last + m_longestPart);
+            addCut(at, true, inFence, insideWord);
+        }
+    }
+}
+
+void MarkdownStreamCut::addCut(qsizetype position, bool forced, bool inFence, bool insideWord)
+{
+    Cut cut{position, forced, insideWord, {}, {}};
+    if (inFence) {
+        cut.fenceOpening = m_fenceOpening;
+        cut.fenceClosing = QString(m_fenceLength, m_fenceChar);
+    }
+    m_cuts.push_back(std::move(cut));
 }

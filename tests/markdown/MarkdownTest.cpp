@@ -81,8 +81,9 @@ TEST(MarkdownStreamCut, CutsOnlyBeforeBlocksThatCannotChangeWhatCameBefore)
         {"    code\n\nmore", 10},
     };
     for (const Case& c : cases) {
-        MarkdownStreamCut cut;
-        EXPECT_EQ(cut.advance(QString::fromUtf8(c.markdown)), c.cut) << c.markdown;
+        MarkdownStreamCut cut(1000);
+        cut.advance(QString::fromUtf8(c.markdown));
+        EXPECT_EQ(cut.cuts().back().position, c.cut) << c.markdown;
     }
 }
 
