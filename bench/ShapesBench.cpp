@@ -1,6 +1,7 @@
-// The shapes of input whose cost once grew much faster than their size, each at growing sizes: the
+// The shapes of input whose cost once grew much faster than their size, each at doubling sizes: the
 // time of a row must grow in proportion to its size. The view is an offscreen MarkdownView that lays
-// out what it shows, as the pop-up does.
+// out what it shows, as the pop-up does; a streamed answer is drawn once per piece, the worst case of
+// the pop-up's once-a-frame drawing. Times are the CPU time of the one thread that does the work.
 #include "capture/LinkDetector.h"
 #include "markdown/MarkdownConversion.h"
 #include "markdown/MarkdownView.h"
@@ -99,6 +100,14 @@ void streamLongParagraph(benchmark::State& state)
     setSize(state, answer.size());
 }
 
+void streamLongToken(benchmark::State& state)
+{
+    const QString answer(state.range(0), QLatin1Char('a'));
+    for (auto _ : state)
+        streamInPieces(answer, 20);
+    setSize(state, answer.size());
+}
+
 void plainTextOfNestedLists(benchmark::State& state)
 {
     const QString answer = nestedLists(state.range(0));
@@ -138,18 +147,19 @@ void doubling(benchmark::internal::Benchmark* benchmark, int64_t first, int64_t 
 {
     for (int64_t size = first; size <= last; size *= 2)
         benchmark->Arg(size);
-    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(streamNestedQuotes)->Apply([](auto* b) { doubling(b, 500, 2'000); });
-BENCHMARK(renderNestedQuotes)->Apply([](auto* b) { doubling(b, 2'000, 16'000); });
-BENCHMARK(renderNestedLists)->Apply([](auto* b) { doubling(b, 2'000, 8'000); });
-BENCHMARK(streamLongFence)->Apply([](auto* b) { doubling(b, 10'000, 40'000); });
-BENCHMARK(streamLongParagraph)->Apply([](auto* b) { doubling(b, 10'000, 40'000); });
-BENCHMARK(plainTextOfNestedLists)->Apply([](auto* b) { doubling(b, 10'000, 80'000); });
-BENCHMARK(commonMarkOfNestedQuotes)->Apply([](auto* b) { doubling(b, 10'000, 80'000); });
-BENCHMARK(bracketsAfterALink)->Apply([](auto* b) { doubling(b, 10'000, 80'000); });
-BENCHMARK(highlightOneLongToken)->Apply([](auto* b) { doubling(b, 25'000, 200'000); });
+BENCHMARK(streamNestedQuotes)->Apply([](auto* b) { doubling(b, 500, 16'000); });
+BENCHMARK(renderNestedQuotes)->Apply([](auto* b) { doubling(b, 2'000, 64'000); });
+BENCHMARK(renderNestedLists)->Apply([](auto* b) { doubling(b, 2'000, 64'000); });
+BENCHMARK(streamLongFence)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
+BENCHMARK(streamLongParagraph)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
+BENCHMARK(streamLongToken)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
+BENCHMARK(plainTextOfNestedLists)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });
+BENCHMARK(commonMarkOfNestedQuotes)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });
+BENCHMARK(bracketsAfterALink)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });
+BENCHMARK(highlightOneLongToken)->Apply([](auto* b) { doubling(b, 25'000, 800'000); });
 
 } // namespace
 
