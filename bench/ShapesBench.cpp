@@ -35,17 +35,20 @@ QString longParagraph(qsizetype characters)
     return words.repeated(characters / words.size());
 }
 
-// Streams `answer` into a view `piece` characters at a time, one frame per piece, then ends it.
+// Streams `answer` into a view `piece` characters at a time, one step per piece, then ends it. The text
+// grows in place, as the pop-up's answer does.
 void streamInPieces(const QString& answer, qsizetype piece)
 {
     MarkdownView view;
     view.setTextWidth(550);
-    for (qsizetype at = piece; at < answer.size(); at += piece)
-        view.streamMarkdown(answer.left(at), at > piece);
-    do
-        view.streamMarkdown(answer, true);
-    while (view.rendersMore());
-    view.finishMarkdown(answer);
+    QString shown;
+    for (qsizetype at = 0; at < answer.size(); at += piece) {
+        shown += QStringView(answer).sliced(at, std::min(piece, answer.size() - at));
+        view.streamMarkdown(shown, at > 0);
+    }
+    while (view.rendersMore())
+        view.streamMarkdown(shown, true);
+    view.finishMarkdown(shown);
 }
 
 void renderWhole(const QString& answer)

@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -63,6 +64,56 @@ Fence fenceOf(QStringView line)
     return {marker, i, end - i, end};
 }
 
+struct LineEnd {
+    qsizetype at = 0;    // where the line ends, or where to look again when its end is not known yet
+    qsizetype next = -1; // where the next line starts; -1 while the line may still go on
+};
+
+// A line ends at a line feed, a carriage return and line feed, or a carriage return alone.
+LineEnd lineEnd(QStringView text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return {i, i + 1};
+        if (text[i] == u'\r') {
+            if (i + 1 == text.size())
+                return {i, -1}; // a line feed may follow
+            return {i, text[i + 1] == u'\n' ? i + 2 : i + 1};
+        }
+    }
+    return {text.size(), -1};
+}
+
+struct RawHtml {
+    QString start;
+    QString end;
+};
+
+// A block of raw HTML that blank lines do not end: it runs until a line that holds its end marker.
+std::optional<RawHtml> rawHtmlOf(QStringView line)
+{
+    const QStringView rest = line.sliced(indentation(line));
+    if (!rest.startsWith(u'<'))
+        return std::nullopt;
+    for (const char16_t* tag : {u"script", u"pre", u"style"}) {
+        const QStringView name(tag);
+        if (rest.sliced(1).startsWith(name, Qt::CaseInsensitive)) {
+            const qsizetype after = 1 + name.size();
+            if (after == rest.size() || isSpace(rest[after]) || rest[after] == u'>' || rest[after] == u'\r')
+                return RawHtml{QStringLiteral("<%1>").arg(name), QStringLiteral("</%1>").arg(name)};
+        }
+    }
+    if (rest.startsWith(u"<!--"))
+        return RawHtml{QStringLiteral("<!--"), QStringLiteral("-->")};
+    if (rest.startsWith(u"<?"))
+        return RawHtml{QStringLiteral("<?"), QStringLiteral("?>")};
+    if (rest.startsWith(u"<![CDATA["))
+        return RawHtml{QStringLiteral("<![CDATA["), QStringLiteral("]]>")};
+    if (rest.size() > 2 && rest[1] == u'!' && rest[2] >= u'A' && rest[2] <= u'Z')
+        return RawHtml{rest.first(3).toString(), QStringLiteral(">")};
+    return std::nullopt;
+}
+
 // The language named after an opening fence, short enough to repeat at every cut.
 QStringView languageOf(QStringView info)
 {
@@ -98,30 +149,30 @@ MarkdownStreamCut::MarkdownStreamCut(qsizetype longestPart)
 void MarkdownStreamCut::advance(QStringView text)
 {
     while (m_scanned < text.size()) {
-        if (m_previousBlank && !m_inFence && !mayContinuePreviousBlock(text[m_scanned]) && m_scanned > m_cuts.back().position)
+        if (m_previousBlank && !inVerbatim() && !mayContinuePreviousBlock(text[m_scanned]) && m_scanned > m_cuts.back().position)
             addCut(m_scanned, false, false);
         // What was searched before holds no line break: a long line is searched once, not once per piece.
-        const qsizetype newline = text.indexOf(QLatin1Char('\n'), std::max(m_scanned, m_searched));
-        if (newline < 0) {
-            m_searched = text.size();
+        const LineEnd end = lineEnd(text, std::max(m_scanned, m_searched));
+        if (end.next < 0) {
+            m_searched = end.at;
             break;
         }
         const qsizetype start = m_scanned;
-        const bool wasInFence = m_inFence;
-        scanLine(text.mid(start, newline - start));
-        m_scanned = newline + 1;
-        if (wasInFence != m_inFence) // a cut inside a fence needs the fence that is open
+        const bool wasVerbatim = inVerbatim();
+        scanLine(text.mid(start, end.at - start));
+        m_scanned = end.next;
+        if (wasVerbatim != inVerbatim()) // a cut inside a verbatim block needs the block that is open
             m_lastLine = m_lastMarginLine = {};
-        if (!wasInFence || m_inFence) // not before a closing fence: the part after would open an empty one
-            offerLineStart(text, start, wasInFence);
-        cutLongPart(text, m_scanned, wasInFence);
+        if (!wasVerbatim || inVerbatim()) // not before a closing fence: the part after would open an empty one
+            offerLineStart(text, start, wasVerbatim);
+        cutLongPart(text, m_scanned, wasVerbatim);
     }
     if (m_scanned < text.size()) {
         const QStringView partial = text.mid(m_scanned);
         const qsizetype indent = indentation(partial);
         if (!m_inFence || indent == partial.size() || !isFenceMarker(partial[indent]))
-            offerLineStart(text, m_scanned, m_inFence);
-        cutLongPart(text, text.size(), m_inFence);
+            offerLineStart(text, m_scanned, inVerbatim());
+        cutLongPart(text, text.size(), inVerbatim());
     }
 }
 
@@ -131,46 +182,54 @@ void MarkdownStreamCut::scanLine(QStringView line)
     if (m_inFence) {
         if (fence.length >= m_fenceLength && fence.marker == m_fenceChar && isBlank(line.mid(fence.end)))
             m_inFence = false;
+    } else if (!m_rawHtmlEnd.isEmpty()) {
+        if (line.contains(m_rawHtmlEnd, Qt::CaseInsensitive))
+            m_rawHtmlEnd.clear();
     } else if (fence.length > 0) {
         m_inFence = true;
         m_fenceChar = fence.marker;
         m_fenceLength = fence.length;
-        m_fenceOpening = line.first(fence.end).toString() + languageOf(line.mid(fence.end)).toString();
+        m_reopening = line.first(fence.end).toString() + languageOf(line.mid(fence.end)).toString();
+        m_closing = QString(m_fenceLength, m_fenceChar);
+    } else if (const std::optional<RawHtml> html = rawHtmlOf(line); html && !line.contains(html->end, Qt::CaseInsensitive)) {
+        m_rawHtmlEnd = html->end;
+        m_reopening = html->start;
+        m_closing.clear();
     }
-    m_previousBlank = !m_inFence && isBlank(line);
+    m_previousBlank = !inVerbatim() && isBlank(line);
 }
 
-void MarkdownStreamCut::offerLineStart(QStringView text, qsizetype position, bool inFence)
+void MarkdownStreamCut::offerLineStart(QStringView text, qsizetype position, bool inVerbatim)
 {
     if (position <= m_cuts.back().position)
         return;
-    m_lastLine = {position, inFence};
+    m_lastLine = {position, inVerbatim};
     if (!isSpace(text[position]) && text[position] != QLatin1Char('\n') && text[position] != QLatin1Char('\r'))
         m_lastMarginLine = m_lastLine;
 }
 
 // Cuts what follows the last cut up to `end` into parts no longer than the bound.
-void MarkdownStreamCut::cutLongPart(QStringView text, qsizetype end, bool inFence)
+void MarkdownStreamCut::cutLongPart(QStringView text, qsizetype end, bool inVerbatim)
 {
     while (end - m_cuts.back().position > m_longestPart) {
         const qsizetype last = m_cuts.back().position;
         if (m_lastMarginLine.position > last) {
-            addCut(m_lastMarginLine.position, true, m_lastMarginLine.inFence);
+            addCut(m_lastMarginLine.position, true, m_lastMarginLine.inVerbatim);
         } else if (m_lastLine.position > last) {
-            addCut(m_lastLine.position, true, m_lastLine.inFence);
+            addCut(m_lastLine.position, true, m_lastLine.inVerbatim);
         } else {
             const auto [at, insideWord] = cutInLine(text, last + m_longestPart / 2, last + m_longestPart);
-            addCut(at, true, inFence, insideWord);
+            addCut(at, true, inVerbatim, insideWord);
         }
     }
 }
 
-void MarkdownStreamCut::addCut(qsizetype position, bool forced, bool inFence, bool insideWord)
+void MarkdownStreamCut::addCut(qsizetype position, bool forced, bool inVerbatim, bool insideWord)
 {
     Cut cut{position, forced, insideWord, {}, {}};
-    if (inFence) {
-        cut.fenceOpening = m_fenceOpening;
-        cut.fenceClosing = QString(m_fenceLength, m_fenceChar);
+    if (inVerbatim) {
+        cut.reopening = m_reopening;
+        cut.closing = m_closing;
     }
     m_cuts.push_back(std::move(cut));
 }

@@ -80,8 +80,9 @@ void MarkdownView::finishMarkdown(const QString& markdown)
     m_finished = true;
     static const QRegularExpression referenceDefinition(QStringLiteral(R"(^ {0,3}\[[^\]]+\]:)"),
                                                         QRegularExpression::MultilineOption);
+    // A short answer is rendered whole, whatever its parts: the cut follows top-level blocks only.
     std::optional<Seam> from = m_firstForcedPart;
-    if (markdown.contains(referenceDefinition))
+    if (markdown.size() <= longestWhole || markdown.contains(referenceDefinition))
         from = Seam{};
     if (!from || markdown.size() - from->source > longestWhole)
         return;
@@ -145,20 +146,20 @@ void MarkdownView::renderStep(const QString& markdown)
 }
 
 // The text between two cuts (`to` past the last: the end of the text), as Markdown that renders alone: a
-// fenced code block cut apart is closed before the cut and opened again after it.
+// block taken verbatim that was cut apart is closed before the cut and opened again after it.
 QString MarkdownView::part(const QString& markdown, size_t from, size_t to) const
 {
     const auto& cuts = m_cut.cuts();
     const qsizetype start = cuts[from].position;
     const qsizetype end = to < cuts.size() ? cuts[to].position : markdown.size();
     QString text;
-    if (!cuts[from].fenceOpening.isEmpty())
-        text = cuts[from].fenceOpening + QLatin1Char('\n');
+    if (!cuts[from].reopening.isEmpty())
+        text = cuts[from].reopening + QLatin1Char('\n');
     text += QStringView(markdown).sliced(start, end - start);
-    if (to < cuts.size() && !cuts[to].fenceClosing.isEmpty()) {
+    if (to < cuts.size() && !cuts[to].closing.isEmpty()) {
         if (!text.endsWith(QLatin1Char('\n')))
             text += QLatin1Char('\n');
-        text += cuts[to].fenceClosing;
+        text += cuts[to].closing;
     }
     return text;
 }

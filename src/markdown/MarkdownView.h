@@ -19,8 +19,7 @@ public:
     static constexpr qsizetype longestTail = 2 * 1024;
     // The most finished text rendered in one step, besides the unfinished end.
     static constexpr qsizetype longestStep = 4 * 1024;
-    // When a text is finished, the blocks that were cut are rendered again whole, when the text from
-    // the first of them to the end is no longer than this; a longer one stays cut.
+    // The most text rendered again whole, in one step, when a text is finished.
     static constexpr qsizetype longestWhole = 8 * 1024;
 
     // Renders `markdown` as a whole, all of it at once.
@@ -32,9 +31,10 @@ public:
     void streamMarkdown(const QString& markdown, bool continues);
     bool rendersMore() const { return m_nextCut + 1 < m_cut.cuts().size(); }
 
-    // The text shown by streamMarkdown() is complete. Where the parts rendered apart differ from the whole
-    // (a block cut for its length, a link reference definition that reaches back to earlier text), the
-    // text from there on is rendered again whole, when that fits in one step.
+    // The text shown by streamMarkdown() is complete. A text no longer than longestWhole is rendered again
+    // whole; in a longer one, where the parts rendered apart differ from the whole (a block cut for its
+    // length, a link reference definition that reaches back to earlier text), the text from there on is
+    // rendered again whole, when that is no longer than longestWhole.
     void finishMarkdown(const QString& markdown);
 
     // Wraps lines at `width` whatever the view's own width, so the height is known before layout.

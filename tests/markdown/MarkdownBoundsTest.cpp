@@ -199,8 +199,8 @@ TEST(StreamCut, ALongBlockIsCutWhereItRendersBest)
         {"inside a fence, closed before the cut and opened again after it",
          QStringLiteral("```py\n") + QStringLiteral("x = 1\n").repeated(100),
          [](const QString& text, const MarkdownStreamCut::Cut& cut) {
-             return text[cut.position - 1] == u'\n' && cut.fenceOpening == QStringLiteral("```py")
-                 && cut.fenceClosing == QStringLiteral("```") && !cut.insideWord;
+             return text[cut.position - 1] == u'\n' && cut.reopening == QStringLiteral("```py")
+                 && cut.closing == QStringLiteral("```") && !cut.insideWord;
          }},
         {"before a line at the margin rather than an indented one",
          QStringLiteral("- item\n  more\n  more\n").repeated(40),
@@ -208,7 +208,10 @@ TEST(StreamCut, ALongBlockIsCutWhereItRendersBest)
         {"where a long line may wrap", QStringLiteral("word ").repeated(200),
          [](const QString& text, const MarkdownStreamCut::Cut& cut) { return text[cut.position - 1] == u' ' && !cut.insideWord; }},
         {"inside a word with no place to wrap", QString(1000, u'a'),
-         [](const QString&, const MarkdownStreamCut::Cut& cut) { return cut.insideWord && cut.fenceOpening.isEmpty(); }},
+         [](const QString&, const MarkdownStreamCut::Cut& cut) { return cut.insideWord && cut.reopening.isEmpty(); }},
+        {"inside raw HTML, which a blank line does not end, opened again after the cut",
+         QStringLiteral("<!--\n") + QStringLiteral("note\n\n").repeated(50),
+         [](const QString&, const MarkdownStreamCut::Cut& cut) { return cut.reopening == QStringLiteral("<!--") && cut.closing.isEmpty(); }},
         {"never between the halves of a surrogate pair", QStringLiteral("\U0001F600").repeated(500),
          [](const QString& text, const MarkdownStreamCut::Cut& cut) { return !text[cut.position].isLowSurrogate(); }},
     };
