@@ -78,7 +78,8 @@ void MarkdownView::finishMarkdown(const QString& markdown)
     if (m_finished)
         return;
     m_finished = true;
-    static const QRegularExpression referenceDefinition(QStringLiteral(R"(^ {0,3}\[[^\]]+\]:)"),
+    // A label is at most 999 characters long, which also keeps the search linear.
+    static const QRegularExpression referenceDefinition(QStringLiteral(R"(^ {0,3}\[[^\]]{1,999}\]:)"),
                                                         QRegularExpression::MultilineOption);
     // A short answer is rendered whole, whatever its parts: the cut follows top-level blocks only.
     std::optional<Seam> from = m_firstForcedPart;
@@ -98,6 +99,7 @@ void MarkdownView::finishMarkdown(const QString& markdown)
     edit.endEditBlock();
     m_cut = MarkdownStreamCut(longestTail); // nothing waits any more
     m_nextCut = 0;
+    m_shownLength = markdown.size();
     m_firstForcedPart.reset();
     contentChanged();
 }
