@@ -29,6 +29,8 @@ protected:
         QDir().mkpath(temporary());
         screens.mouse = {500, 300};
     }
+    // The panel's view goes while the fakes it uses still exist.
+    ~DedicatedWindowsTest() override { closePanelNow(); }
 
     QString temporary() const { return home.path(QStringLiteral("tmp")); }
     QString speechFile() const { return QDir(temporary()).filePath(QStringLiteral("selected-tmptts.mp3")); }

@@ -1,32 +1,21 @@
-// The global shortcut of the window manager, over a fake hot-key backend and a fake capture.
-#include "capture/SelectionGesture.h"
-#include "fakes/FakeHotKeyBackend.h"
-#include "fakes/FakePopBarMaker.h"
-#include "fakes/FakeSelectionServices.h"
-#include "platform/Installed.h"
-#include "shared/PauseModel.h"
+// The global shortcut: the window manager's hot key, and the bar it shows over a fake capture.
+#include "SelectionGestureMonitorFixture.h"
 #include "shared/SettingsKeys.h"
 #include "windows/FloatingPanel.h"
-#include "windows/WindowsFixture.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QThreadPool>
+
+#include <gtest/gtest.h>
 
 namespace {
 
 constexpr uint16_t kJ = 38;
 const Shortcut commandOptionJ{kJ, ModifierFlag::Command | ModifierFlag::Option, {}, {}};
 
-class HotKeyTest : public WindowsFixture {
+class HotKeyTest : public SelectionGestureMonitorFixture, public ::testing::Test {
 protected:
-    HotKeyTest()
-    {
-        Installed<HotKeyBackend>::set(backend);
-        Installed<PopBarMaker>::set(bars);
-        SelectionGestureState::shared().clear();
-    }
-
     void press(const Shortcut& shortcut) { backend.press(shortcut.keyCode, shortcut.modifierFlags); }
 
     // Waits for the captures the presses started, and for what they showed.
@@ -36,9 +25,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    FakeHotKeyBackend backend;
-    FakePopBarMaker bars;
-    FakeSelectionServices selection{settings};
+    static QWidget* viewOfSize(int width, int height)
+    {
+        auto* view = new QWidget;
+        view->setFixedSize(width, height);
+        return view;
+    }
+
+    FakeHotKeyBackend& backend = hotKeys;
 };
 
 TEST_F(HotKeyTest, RegistersTheShortcutOfTheSettings)
@@ -93,13 +87,13 @@ TEST_F(HotKeyTest, RegisteringTheSameShortcutAgainKeepsOneWorkingHotKey)
 
 TEST_F(HotKeyTest, ShowsTheBarForOneCharacterWhateverThePauseAndShowOnSelection)
 {
-    PauseModel::shared().setPause(true);
+    pause.setPause(true);
     popBarWindowHidden.setShowOnSelection(false);
     manager.registerHotkey();
     selection.select(QStringLiteral("x"));
     press(Shortcut::optionSpace());
     finishCaptures();
-    PauseModel::shared().setPause(false);
+    pause.setPause(false);
     ASSERT_EQ(bars.contexts.size(), 1u);
 
     EXPECT_EQ(bars.contexts.back().Text, QStringLiteral("x"));
@@ -136,8 +130,7 @@ TEST_F(HotKeyTest, CapturesWithTheGesturesHintAndLeavesTheGestureAlone)
 {
     manager.registerHotkey();
     selection.select(QStringLiteral("text"));
-    SelectionGestureState& gesture = SelectionGestureState::shared();
-    gesture.record(EventType::LeftMouseDragged);
+        gesture.record(EventType::LeftMouseDragged);
     gesture.selectedTextHint = true;
     gesture.textRoleHint = false;
 
