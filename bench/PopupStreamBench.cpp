@@ -63,8 +63,9 @@ std::vector<double> streamIntoPopup(const QString& answer, qsizetype perFrame)
     SettingsStore settings(home.filePath(QStringLiteral("settings.json")));
     FakeUrlOpener opener;
     ScriptedAnswerStreamer streamer;
-    PopupView view(quietPopupServices(streamer, settings, opener), QStringLiteral("text"), LLMAction(LLMAction::Kind::summarize),
-                   false, false, std::make_unique<CustomCodeSyntaxHighlighter>());
+    PopupView view(quietPopupServices(streamer, settings, opener), QStringLiteral("text"),
+                   LLMAction(LLMAction::Kind::summarize), false, false,
+                   std::make_unique<CustomCodeSyntaxHighlighter>());
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
     QCoreApplication::processEvents();
@@ -110,8 +111,10 @@ void checkFrameBound(benchmark::State& state, const std::vector<double>& frames)
     const auto worst = std::max_element(frames.begin(), frames.end());
     if (*worst > kFrameBoundMs) {
         g_boundBroken = true;
-        std::fprintf(stderr, "frame %zd of %zu took %.1f ms; %zd frames over %.0f ms\n", worst - frames.begin(), frames.size(), *worst,
-                     std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > kFrameBoundMs; }), kFrameBoundMs);
+        std::fprintf(stderr, "frame %zd of %zu took %.1f ms; %zd frames over %.0f ms\n", worst - frames.begin(),
+                     frames.size(), *worst,
+                     std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > kFrameBoundMs; }),
+                     kFrameBoundMs);
         state.SkipWithError("a frame took longer than 50 ms of the GUI thread");
     }
 }

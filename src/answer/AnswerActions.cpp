@@ -9,9 +9,9 @@
 #include "shared/CharacterCount.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 constexpr qsizetype kNoteNameCharacters = 50;
@@ -42,10 +42,11 @@ void AnswerActions::shareAnswer(QWidget* anchor, QPoint position)
     if (!answer)
         return;
     m_services.logFeatureUsage(QStringLiteral("clicked_on_share_answer"));
-    MarkdownConversion::plainText(*answer, &m_receiver, [this, anchor = QPointer<QWidget>(anchor), position](const QString& text) {
-        if (anchor)
-            m_services.sharePicker.share(text, anchor, position, [] {});
-    });
+    MarkdownConversion::plainText(*answer, &m_receiver,
+                                  [this, anchor = QPointer<QWidget>(anchor), position](const QString& text) {
+                                      if (anchor)
+                                          m_services.sharePicker.share(text, anchor, position, [] {});
+                                  });
 }
 
 QString AnswerActions::noteName() const

@@ -40,14 +40,16 @@ void attachAnswerActions(PopupView& popup, AnswerActions::Services services)
     QObject::connect(&popup, &PopupView::saveToNotesClicked, &popup, [actions] { actions->saveAnswerToNotes(); });
     QObject::connect(&popup, &PopupView::replaceClicked, &popup, [actions] { actions->replaceSelection(); });
 
-    QObject::connect(&popup, &PopupView::playClicked, &popup,
-                     [&popup, converting = std::make_shared<bool>(false)](const QUuid& id) { speakMessage(popup, id, converting); });
+    QObject::connect(
+        &popup, &PopupView::playClicked, &popup,
+        [&popup, converting = std::make_shared<bool>(false)](const QUuid& id) { speakMessage(popup, id, converting); });
     QObject::connect(&popup.speech(), &PopupSpeechController::isLoadingChanged, &popup, [&popup](bool loading) {
         if (!loading)
             popup.setActiveSpeechMessageId(std::nullopt);
     });
     QObject::connect(&popup, &PopupView::appeared, &popup, [&popup] {
         if (popup.showReadAloudOnly() && popup.autoPlayReadAloud() && !PopupConversation::isRunningForPreviews())
-            MarkdownConversion::plainText(popup.text(), &popup, [&popup](const QString& text) { popup.speech().startSpeech(text); });
+            MarkdownConversion::plainText(popup.text(), &popup,
+                                          [&popup](const QString& text) { popup.speech().startSpeech(text); });
     });
 }

@@ -149,7 +149,8 @@ MarkdownStreamCut::MarkdownStreamCut(qsizetype longestPart)
 void MarkdownStreamCut::advance(QStringView text)
 {
     while (m_scanned < text.size()) {
-        if (m_previousBlank && !inVerbatim() && !mayContinuePreviousBlock(text[m_scanned]) && m_scanned > m_cuts.back().position)
+        if (m_previousBlank && !inVerbatim() && !mayContinuePreviousBlock(text[m_scanned])
+            && m_scanned > m_cuts.back().position)
             addCut(m_scanned, false, false);
         // What was searched before holds no line break: a long line is searched once, not once per piece.
         const LineEnd end = lineEnd(text, std::max(m_scanned, m_searched));
@@ -191,7 +192,8 @@ void MarkdownStreamCut::scanLine(QStringView line)
         m_fenceLength = fence.length;
         m_reopening = line.first(fence.end).toString() + languageOf(line.mid(fence.end)).toString();
         m_closing = QString(m_fenceLength, m_fenceChar);
-    } else if (const std::optional<RawHtml> html = rawHtmlOf(line); html && !line.contains(html->end, Qt::CaseInsensitive)) {
+    } else if (const std::optional<RawHtml> html = rawHtmlOf(line);
+               html && !line.contains(html->end, Qt::CaseInsensitive)) {
         m_rawHtmlEnd = html->end;
         m_reopening = html->start;
         m_closing.clear();

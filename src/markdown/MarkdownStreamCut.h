@@ -8,10 +8,10 @@
 // Follows a Markdown text that only grows and finds where it can be cut into parts rendered apart.
 // A natural cut leaves the part before it rendering the same whatever is appended: the start of a line
 // that follows a blank line, outside a block taken verbatim (fenced code, raw HTML that runs to its end
-// marker), and that begins a new top-level block which cannot continue a list or an indented block. A block that runs longer than `longestPart` without one
-// is cut anyway, preferably before a line that starts at the margin, else at a line start, else where a
-// line may wrap, else anywhere: the parts then render as separate blocks. Each call scans only what was
-// added.
+// marker), and that begins a new top-level block which cannot continue a list or an indented block.
+// A block that runs longer than `longestPart` without one is cut anyway, preferably before a line that
+// starts at the margin, else at a line start, else where a line may wrap, else anywhere: the parts then
+// render as separate blocks. Each call scans only what was added.
 class MarkdownStreamCut {
 public:
     struct Cut {
@@ -55,6 +55,6 @@ private:
     QString m_rawHtmlEnd; // what ends the open block of raw HTML
     QString m_reopening;  // of the open verbatim block: the fence with its language, or the HTML start
     QString m_closing;
-    LineStart m_lastLine;   // the latest line start after the last cut
+    LineStart m_lastLine;       // the latest line start after the last cut
     LineStart m_lastMarginLine; // the same, of a line that starts at the margin
 };

@@ -13,6 +13,8 @@
 
 namespace {
 
+// A quote is indented on its leading side only, little enough that the deepest nesting kept still
+// leaves room for its text.
 const QString kStyleSheet = QStringLiteral(
     "pre { background-color: rgba(255,255,255,0.06); }"
     "code { background-color: rgba(255,255,255,0.06); }"

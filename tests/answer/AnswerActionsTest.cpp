@@ -61,8 +61,9 @@ TEST_F(AnswerActionsTest, ALongAnswerIsConvertedOnTheTaskPoolThenCopied)
     copying.copyAnswer();
     EXPECT_EQ(journal.entries(), QStringList{QStringLiteral("event clicked_on_copy_answer")}); // not yet converted
     ASSERT_TRUE(QTest::qWaitFor([this] { return journal.entries().contains(QStringLiteral("close")); }));
-    EXPECT_EQ(journal.entries(), (QStringList{QStringLiteral("event clicked_on_copy_answer"), QStringLiteral("set ") + plain,
-                                              QStringLiteral("close")}));
+    EXPECT_EQ(journal.entries(),
+              (QStringList{QStringLiteral("event clicked_on_copy_answer"), QStringLiteral("set ") + plain,
+                           QStringLiteral("close")}));
 }
 
 TEST_F(AnswerActionsTest, ALongConversionLeftBehindByItsPopupIsDropped)

@@ -81,8 +81,8 @@ TEST(DepthCut, NestingDeeperThanTheLimitIsLaidFlatWithItsTextKept)
 TEST(DepthCut, FlatTextKeepsItsParagraphsApart)
 {
     // Several paragraphs end up in one item of a tight list: they must not run into each other.
-    const QString deep = QStringLiteral("- ").repeated(kDeep) + QStringLiteral("w1\n\n")
-        + QString(2 * kDeep, u' ') + QStringLiteral("w2");
+    const QString deep = QStringLiteral("- ").repeated(kDeep) + QStringLiteral("w1\n\n") + QString(2 * kDeep, u' ')
+        + QStringLiteral("w2");
     MarkdownView view;
     view.setMarkdown(deep);
     EXPECT_TRUE(view.document()->toPlainText().contains(QRegularExpression(QStringLiteral("w1\\s+w2"))))
@@ -135,8 +135,8 @@ QString wholeText(const QString& markdown)
 TEST(LongBlocks, AFenceLongerThanTheTailIsCutWhileItStreamsAndWholeOnceItEnds)
 {
     const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
-    const QString answer = QStringLiteral("Intro.\n\n```cpp\n") + line.repeated(MarkdownView::longestWhole / line.size() - 10)
-        + QStringLiteral("```\n\nAfter.");
+    const QString answer = QStringLiteral("Intro.\n\n```cpp\n")
+        + line.repeated(MarkdownView::longestWhole / line.size() - 10) + QStringLiteral("```\n\nAfter.");
     MarkdownView whole;
     whole.setMarkdown(answer);
     EXPECT_EQ(codeBlocks(*whole.document()), 1);
@@ -204,14 +204,20 @@ TEST(StreamCut, ALongBlockIsCutWhereItRendersBest)
          }},
         {"before a line at the margin rather than an indented one",
          QStringLiteral("- item\n  more\n  more\n").repeated(40),
-         [](const QString& text, const MarkdownStreamCut::Cut& cut) { return text.mid(cut.position, 2) == QStringLiteral("- "); }},
+         [](const QString& text, const MarkdownStreamCut::Cut& cut) {
+             return text.mid(cut.position, 2) == QStringLiteral("- ");
+         }},
         {"where a long line may wrap", QStringLiteral("word ").repeated(200),
-         [](const QString& text, const MarkdownStreamCut::Cut& cut) { return text[cut.position - 1] == u' ' && !cut.insideWord; }},
+         [](const QString& text, const MarkdownStreamCut::Cut& cut) {
+             return text[cut.position - 1] == u' ' && !cut.insideWord;
+         }},
         {"inside a word with no place to wrap", QString(1000, u'a'),
          [](const QString&, const MarkdownStreamCut::Cut& cut) { return cut.insideWord && cut.reopening.isEmpty(); }},
         {"inside raw HTML, which a blank line does not end, opened again after the cut",
          QStringLiteral("<!--\n") + QStringLiteral("note\n\n").repeated(50),
-         [](const QString&, const MarkdownStreamCut::Cut& cut) { return cut.reopening == QStringLiteral("<!--") && cut.closing.isEmpty(); }},
+         [](const QString&, const MarkdownStreamCut::Cut& cut) {
+             return cut.reopening == QStringLiteral("<!--") && cut.closing.isEmpty();
+         }},
         {"never between the halves of a surrogate pair", QStringLiteral("\U0001F600").repeated(500),
          [](const QString& text, const MarkdownStreamCut::Cut& cut) { return !text[cut.position].isLowSurrogate(); }},
     };
