@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, libFuzzer and the address and undefined-behaviour sanitizers
-# (into build-fuzz/), then runs each for SECONDS seconds (default 10), starting from its seed corpus
+# Builds the fuzz targets with clang 16 (the first of Debian's to compile std::source_location with
+# libstdc++), libFuzzer and the address and undefined-behaviour sanitizers (into build-fuzz/), then runs each for SECONDS seconds (default 10), starting from its seed corpus
 # in fuzz/corpus/<target>/. A crash, a sanitizer report, a broken property or an input slower than
 # TIMEOUT seconds (default 10) fails the run and leaves the input in build-fuzz/findings/.
 #   scripts/fuzz.sh            brief run, as CI does
@@ -12,7 +12,7 @@ timeout=${TIMEOUT:-10}
 scripts/install-deps.sh
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOTH_FUZZ=ON "${launcher[@]}" >/dev/null
+CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOTH_FUZZ=ON "${launcher[@]}" >/dev/null
 cmake --build build-fuzz --target quillmoth_fuzz --parallel "${BUILD_JOBS:-$(nproc)}"
 
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
