@@ -23,7 +23,9 @@ void ServerSentEventParser::feedLines(QByteArrayView bytes, const DataHandler& o
 {
     const char* next = bytes.data();
     const char* const end = next + bytes.size();
-    if (m_afterCarriageReturn && next != end && *next == '\n')
+    if (next == end)
+        return; // an empty read says nothing about the line feed a carriage return may still get
+    if (m_afterCarriageReturn && *next == '\n')
         ++next;
     m_afterCarriageReturn = false;
 

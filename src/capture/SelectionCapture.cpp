@@ -46,26 +46,28 @@ std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<b
         return std::nullopt;
 
     std::optional<QString> text;
-    const std::lock_guard oneAtATime(m_oneAtATime);
-    if (ticket != m_newest)
-        return std::nullopt;
-    if (Accessibility::isSandboxed() || selectedTextHint != true) {
-        m_wait(kWaitBeforeCopy);
-        text = m_reader.copySelectedText(source);
-    } else {
-        const SelectionReadResult read = m_reader.readSelectedText(source);
-        if (read.failed)
-            logLine(QStringLiteral("[INFO] couldn't get the selected text"));
-        else
-            text = read.text;
+    {
+        const std::lock_guard oneAtATime(m_oneAtATime);
+        if (ticket != m_newest)
+            return std::nullopt;
+        if (Accessibility::isSandboxed() || selectedTextHint != true) {
+            m_wait(kWaitBeforeCopy);
+            text = m_reader.copySelectedText(source);
+        } else {
+            const SelectionReadResult read = m_reader.readSelectedText(source);
+            if (read.failed)
+                logLine(QStringLiteral("[INFO] couldn't get the selected text"));
+            else
+                text = read.text;
+        }
+        m_accessibility.setInsertionTarget(source);
     }
     context.Text = text.value_or(QString());
 
+    // Outside the lock: a long selection must not hold up the captures after it.
     const DetectedData detected = detectLinksAndAddress(context.Text);
     context.URLs = detected.links;
     context.Address = detected.address;
-
-    m_accessibility.setInsertionTarget(source);
     return context;
 }
 

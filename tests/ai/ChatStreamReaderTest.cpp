@@ -75,6 +75,8 @@ QList<WireCase> wireCases()
          {"choice content=a", "choice content=b", "done"}},
         {"multi-line data", "data: {\"choices\":\ndata: [{\"delta\":{\"content\":\"a\\nb\"}}]}\n\n",
          {"choice content=a\nb"}},
+        {"multi-line data with CRLF", "data: {\"choices\":\r\ndata: [{\"delta\":{\"content\":\"a\"}}]}\r\n\r\n",
+         {"choice content=a"}},
         {"final chunk with content and finish reason",
          R"(data: {"choices":[{"delta":{"content":"tail"},"finish_reason":"length"}]})" "\n\n",
          {"choice finish=length content=tail"}},
@@ -101,6 +103,9 @@ TEST(ChatStreamReader, EveryWireGivesTheSameEventsWholeOrSplitAtAnyByte)
         EXPECT_EQ(read({wireCase.wire}), wireCase.expected);
         for (qsizetype cut = 0; cut <= wireCase.wire.size(); ++cut) {
             ASSERT_EQ(read({wireCase.wire.first(cut), wireCase.wire.sliced(cut)}), wireCase.expected) << "cut at " << cut;
+            // A read that brings nothing, as a socket may deliver between two others.
+            ASSERT_EQ(read({wireCase.wire.first(cut), QByteArray(), wireCase.wire.sliced(cut)}), wireCase.expected)
+                << "empty read at " << cut;
         }
         QList<QByteArray> bytes;
         for (const char byte : wireCase.wire)
@@ -109,6 +114,16 @@ TEST(ChatStreamReader, EveryWireGivesTheSameEventsWholeOrSplitAtAnyByte)
     }
 }
 
+TEST(ServerSentEventParser, AnEmptyReadBetweenACarriageReturnAndItsLineFeedChangesNothing)
+{
+    ServerSentEventParser parser;
+    QList<QByteArray> events;
+    const auto collect = [&events](const QByteArray& data) { events.append(data); };
+    for (const QByteArray& piece : {QByteArray("data: a\r"), QByteArray(), QByteArray("\ndata: b\r\n\r\n")})
+        parser.feed(piece, collect);
+    parser.finish(collect);
+    EXPECT_EQ(events, QList<QByteArray>{"a\nb"});
+}
 
 TEST(ChatStreamReaderToolCalls, PiecesAreReadWithTheirIndexOrElseTheirPlaceInTheList)
 {
