@@ -6,19 +6,18 @@
 PopBarWindowHidden::PopBarWindowHidden(SettingsStore& settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_showOnSelection(settings.get(Keys::showOnSelection))
 {
-    m_settings.observe<bool>(Keys::showOnSelection, this, [this](bool show) { emit showOnSelectionChanged(show); });
+    m_settings.observe<bool>(Keys::showOnSelection, this, [this](bool show) {
+        m_showOnSelection = show;
+        emit showOnSelectionChanged(show);
+    });
 }
 
 PopBarWindowHidden& PopBarWindowHidden::shared()
 {
     static auto* instance = new PopBarWindowHidden(SettingsStore::shared());
     return *instance;
-}
-
-bool PopBarWindowHidden::showOnSelection() const
-{
-    return m_settings.get(Keys::showOnSelection);
 }
 
 void PopBarWindowHidden::setShowOnSelection(bool show)
