@@ -21,7 +21,7 @@ void ServerSentEventParser::feed(QByteArrayView bytes, const DataHandler& onData
         } else {
             m_partialLine.append(next, lineEnd - next);
             takeLine(m_partialLine, onData);
-            m_partialLine.clear();
+            m_partialLine.resize(0);
         }
         next = lineEnd + 1;
         if (*lineEnd == '\r') {
@@ -68,8 +68,7 @@ void ServerSentEventParser::dispatch(const DataHandler& onData)
 {
     if (!m_hasData)
         return;
-    const QByteArray data = m_data;
-    m_data.clear();
     m_hasData = false;
-    onData(data);
+    onData(m_data);
+    m_data.resize(0); // keeps its capacity for the next event
 }

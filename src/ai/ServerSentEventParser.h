@@ -8,7 +8,7 @@
 // Reads a server-sent event stream as bytes arrive and hands over the data of each event. Lines may
 // end in CRLF, LF or CR and may be split anywhere across reads, inside a UTF-8 character included:
 // nothing is decoded here. Comment lines and fields other than "data" are ignored; the lines of a
-// multi-line data field are joined with a line feed.
+// multi-line data field are joined with a line feed. The data handler must not destroy the parser.
 class ServerSentEventParser {
 public:
     using DataHandler = std::function<void(const QByteArray& data)>;
