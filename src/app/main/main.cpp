@@ -1,5 +1,4 @@
 #include "actions/ActionPreferences.h"
-#include "ai/CertificateTrust.h"
 #include "answer/DedicatedWindows.h"
 #include "app/AppDelegate.h"
 #include "app/MenuItemView.h"
@@ -49,7 +48,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
-    trustCertificatesFromEnvironment();
 
     QtScreenInfo screens;
     X11Compositor compositor;
