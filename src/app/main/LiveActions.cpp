@@ -4,12 +4,12 @@
 #include "answer/DedicatedWindows.h"
 #include "answer/WebSearchPopupView.h"
 #include "events/EventManager.h"
-#include "platform/webengine/WebEnginePage.h"
+#include "platform/qt/OnDemandWebEngine.h"
 #include "popbar/PopBarView.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"
 
-LiveActions::LiveActions(Clipboard& clipboard, UrlOpener& opener)
+LiveActions::LiveActions(Clipboard& clipboard, UrlOpener& opener, OnDemandWebEngine& webEngine)
     : m_behaviours({
           .clipboard = clipboard,
           .workspace = opener,
@@ -25,8 +25,8 @@ LiveActions::LiveActions(Clipboard& clipboard, UrlOpener& opener)
               },
           .logFeatureUsage = [](const QString& feature) { EventManager::shared().logFeatureUsage(feature); },
           .makeWebSearchPopup =
-              [&opener](const QUrl& url) -> QWidget* {
-                  return new WebSearchPopupView(url, true, std::make_unique<WebEnginePage>(), opener,
+              [&opener, &webEngine](const QUrl& url) -> QWidget* {
+                  return new WebSearchPopupView(url, true, webEngine.makePage(), opener,
                                                 [] { WindowManager::shared().closePanel(); });
               },
           .makeCustomEditBar =

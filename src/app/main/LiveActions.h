@@ -5,13 +5,14 @@
 #include "popbar/SelectionPopBarMaker.h"
 
 class Clipboard;
+class OnDemandWebEngine;
 class UrlOpener;
 
 // The catalogue's actions as the program runs them: the behaviours with the real window manager,
 // answer pop-up, event log and web pages, the catalogue built with them, and the bar a selection shows.
 class LiveActions {
 public:
-    LiveActions(Clipboard& clipboard, UrlOpener& opener);
+    LiveActions(Clipboard& clipboard, UrlOpener& opener, OnDemandWebEngine& webEngine);
 
     PopBarMaker& popBarMaker() { return m_bars; }
     const PluginManager& plugins() const { return m_plugins; }

@@ -6,7 +6,6 @@
 #include "app/QuitOnSignal.h"
 #include "app/SelectionGestureMonitor.h"
 #include "app/main/LiveActions.h"
-#include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
 #include "events/EventManager.h"
 #include "platform/Clock.h"
@@ -16,6 +15,7 @@
 #include "platform/qt/HttpAnalyticsClient.h"
 #include "platform/qt/MarkdownNoteStore.h"
 #include "platform/qt/MenuSharePicker.h"
+#include "platform/qt/OnDemandWebEngine.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/XdgLoginItemService.h"
@@ -42,8 +42,6 @@
 
 int main(int argc, char* argv[])
 {
-    // The notification web window's engine shares its OpenGL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -53,12 +51,12 @@ int main(int argc, char* argv[])
     X11Compositor compositor;
     HttpAnalyticsClient analytics(Clock::system());
     DBusNotificationCenter notifications;
-    WebEngineWindows webPages;
+    OnDemandWebEngine webEngine(QCoreApplication::applicationDirPath() + QStringLiteral("/" QUILLMOTH_WEBENGINE_MODULE));
     Installed<ScreenInfo>::set(screens);
     Installed<Compositor>::set(compositor);
     Installed<AnalyticsClient>::set(analytics);
     Installed<NotificationCenter>::set(notifications);
-    Installed<WebPageWindowFactory>::set(webPages);
+    Installed<WebPageWindowFactory>::set(webEngine);
 
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend(atSpi);
@@ -84,7 +82,7 @@ int main(int argc, char* argv[])
     Installed<SharePicker>::set(sharePicker);
     Installed<NoteStore>::set(notes);
 
-    LiveActions actions(clipboard, urlOpener);
+    LiveActions actions(clipboard, urlOpener, webEngine);
     Installed<PopBarMaker>::set(actions.popBarMaker());
 
     WindowManager& windowManager = WindowManager::shared();
