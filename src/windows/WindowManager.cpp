@@ -18,12 +18,15 @@
 #include <optional>
 
 WindowManager::WindowManager(SettingsStore& settings, const ScreenInfo& screens, const Compositor& compositor,
-                             PopBarWindowHidden& popBarWindowHidden, QObject* parent)
+                             PopBarWindowHidden& popBarWindowHidden, HotKeyBackend& hotKeys,
+                             std::function<void()> showPopBarForSelection, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_screens(screens)
     , m_compositor(compositor)
     , m_popBarWindowHidden(popBarWindowHidden)
+    , m_hotKeys(hotKeys)
+    , m_showPopBarForSelection(std::move(showPopBarForSelection))
 {
 }
 
@@ -31,9 +34,7 @@ WindowManager::~WindowManager() = default;
 
 WindowManager& WindowManager::shared()
 {
-    static auto* manager = new WindowManager(SettingsStore::shared(), Installed<ScreenInfo>::get(),
-                                             Installed<Compositor>::get(), PopBarWindowHidden::shared());
-    return *manager;
+    return Installed<WindowManager>::get();
 }
 
 void WindowManager::showInPanel(QWidget* view, WindowType type, bool key)

@@ -1,19 +1,15 @@
 // The global shortcut's part of the window manager.
 #include "windows/WindowManager.h"
 
-#include "capture/SelectedTextContext.h"
-#include "capture/SelectionGesture.h"
 #include "platform/HotKeyBackend.h"
-#include "platform/Installed.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
-#include "windows/PopBarMaker.h"
 #include "windows/PopBarWindowHidden.h"
 
 void WindowManager::registerHotkey()
 {
     const Shortcut shortcut = m_settings.get(Keys::showPopupShortcut);
-    std::unique_ptr<HotKey> hotkey = Installed<HotKeyBackend>::get().registerHotKey(shortcut.keyCode, shortcut.modifierFlags);
+    std::unique_ptr<HotKey> hotkey = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifierFlags);
     // A combination that cannot be registered (the backend said why) leaves the previous one working.
     if (!hotkey)
         return;
@@ -24,10 +20,6 @@ void WindowManager::registerHotkey()
 void WindowManager::onHotkeyDown()
 {
     m_popBarWindowHidden.setIsHidden(false);
-    SelectedTextContext::capture(SelectionGestureState::shared().selectedTextHint)
-        .then(this, [this](const std::optional<SelectedTextContext>& context) {
-            if (!context || context->Text.isEmpty())
-                return;
-            showInPanel(Installed<PopBarMaker>::get().makePopBar(*context), WindowType::Transparent, false);
-        });
+    if (m_showPopBarForSelection)
+        m_showPopBarForSelection();
 }

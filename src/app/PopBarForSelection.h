@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class PopBarMaker;
+class SelectionCapture;
+class WindowManager;
+
+// The one road from a selection to the bar, taken by the selection gesture and the global shortcut:
+// captures the selection of the focused application off the GUI thread, then builds the bar for it
+// and shows it by the pointer in a transparent panel that takes no focus. GUI thread.
+class PopBarForSelection : public QObject {
+    Q_OBJECT
+public:
+    PopBarForSelection(SelectionCapture& capture, PopBarMaker& bars, WindowManager& windows, QObject* parent = nullptr);
+
+    // Captures with `selectedTextHint` and shows the bar when the text has at least `shortestText`
+    // characters, counted as a reader sees them; then, shown or not, runs `then`. Neither runs once
+    // this object is gone.
+    void show(std::optional<bool> selectedTextHint, int shortestText, std::function<void()> then = {});
+    // The global shortcut's bar: for any text at all.
+    void showForShortcut(std::optional<bool> selectedTextHint);
+
+private:
+    SelectionCapture& m_capture;
+    PopBarMaker& m_bars;
+    WindowManager& m_windows;
+};
