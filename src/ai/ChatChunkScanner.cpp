@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr std::ptrdiff_t kLongestNumber = 18;
+
 bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -255,7 +257,8 @@ private:
         return false;
     }
 
-    // The JSON grammar's number exactly: the parser's laxer readings are left to it.
+    // A number as the usual chunk spells one, in the JSON grammar: no exponent and few digits, so that
+    // it is never one the parser refuses for its size. The rest is left to the parser.
     bool number()
     {
         const char* at = m_at;
@@ -276,13 +279,8 @@ private:
             if (!digits())
                 return false;
         }
-        if (at != m_end && (*at == 'e' || *at == 'E')) {
-            ++at;
-            if (at != m_end && (*at == '+' || *at == '-'))
-                ++at;
-            if (!digits())
-                return false;
-        }
+        if (at - m_at > kLongestNumber)
+            return false;
         m_at = at;
         return true;
     }

@@ -10,6 +10,6 @@
 // document: an object of plain members (texts, numbers, true, false, null) and a "choices" list of
 // one choice, itself of plain members and a "delta" object of plain members. Anything else (an
 // error object, tool calls, a usage object, several choices, a repeated member, text that is not
-// valid UTF-8, escapes or numbers spelled unusually) gives none, and the full JSON parser reads it;
-// whatever this reads, it reads as that parser does.
+// valid UTF-8, escapes or numbers spelled unusually: an exponent, many digits) gives none, and the
+// full JSON parser reads it; whatever this reads, it reads as that parser does.
 std::optional<ChatStreamChunk> scanCommonChunk(QByteArrayView json);

@@ -123,8 +123,8 @@ TEST(ChatChunkScanner, ReadsTheUsualChunksAsTheJsonParserDoes)
         R"({"choices":[{"delta":{"content":"a\nb\t\"q\" \\ \/ \b\f\r"}}]})",
         R"({"choices":[{"delta":{"content":"caf\u00e9 \u65e5\u672C \ud83c\udf89 \u0000"}}]})",
         "{\"choices\":[{\"delta\":{\"content\":\"h\xC3\xA9llo \xE2\x80\x94 \xF0\x9F\x8E\x89\"}}]}",
-        " {\r\n\t\"created\" : -12.5e+3 , \"choices\" : [ { \"delta\" : { \"content\" : \"x\" } } ] } \n",
-        R"({"a":0,"b":-0.25,"c":1E9,"d":true,"e":false,"choices":[{"delta":{"content":"x"}}]})",
+        " {\r\n\t\"created\" : -12.5 , \"choices\" : [ { \"delta\" : { \"content\" : \"x\" } } ] } \n",
+        R"({"a":0,"b":-0.25,"c":1700000000,"d":true,"e":false,"choices":[{"delta":{"content":"x"}}]})",
     };
     for (const QByteArray& data : usual) {
         SCOPED_TRACE(data.toStdString());
@@ -164,6 +164,8 @@ TEST(ChatChunkScanner, LeavesEveryOtherChunkToTheJsonParser)
         R"({"choices":[{"delta":{"content":"\x41"}}]})",
         R"({"created":1.,"choices":[{"delta":{"content":"a"}}]})",
         R"({"created":01,"choices":[{"delta":{"content":"a"}}]})",
+        R"({"created":1e700000000,"choices":[{"delta":{"content":"a"}}]})",
+        R"({"created":1234567890123456789012345,"choices":[{"delta":{"content":"a"}}]})",
         R"({"cho\u0069ces":[{"delta":{"content":"a"}}]})",
         R"({"choices":[{"delta":{"content":"a"}}]} trailing)",
         R"({"choices":[{"delta":{"content":"a"}})",
