@@ -174,7 +174,10 @@ std::optional<Clock::duration> timeToIdle(pid_t pid, Clock::time_point started)
 
 class X {
 public:
-    X() : m_display(XOpenDisplay(nullptr)) {}
+    X()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
     ~X()
     {
         if (m_display)
@@ -192,7 +195,8 @@ public:
         unsigned long left = 0;
         unsigned char* data = nullptr;
         std::optional<pid_t> pid;
-        if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left, &data)
+        if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
+                               &data)
                 == Success
             && data && count == 1 && format == 32)
             pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
@@ -234,7 +238,8 @@ public:
             unsigned long left = 0;
             unsigned char* data = nullptr;
             Window found = 0;
-            if (XGetWindowProperty(m_display, root(), clients, 0, 1024, False, XA_WINDOW, &type, &format, &count, &left, &data)
+            if (XGetWindowProperty(m_display, root(), clients, 0, 1024, False, XA_WINDOW, &type, &format, &count, &left,
+                                   &data)
                     == Success
                 && data) {
                 const auto* windows = reinterpret_cast<unsigned long*>(data);
@@ -432,7 +437,7 @@ int main(int argc, char** argv)
     std::printf("  exec -> idle                      %8.1f ms\n", median(idle));
     std::printf("  PSS 10 s after exec               %8.1f MiB\n", median(pss));
     std::printf("  context switches, 30 idle seconds %8.0f\n", median(switches));
-    std::printf("  mouse-up -> bar mapped (xterm)    %8.1f ms  (%zu drag-selects, %d without a bar)\n", median(latencies),
-                latencies.size(), misses);
+    std::printf("  mouse-up -> bar mapped (xterm)    %8.1f ms  (%zu drag-selects, %d without a bar)\n",
+                median(latencies), latencies.size(), misses);
     return 0;
 }

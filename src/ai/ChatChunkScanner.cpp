@@ -8,8 +8,14 @@ namespace {
 
 constexpr std::ptrdiff_t kLongestNumber = 18;
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int hexDigit(char c)
 {
@@ -96,7 +102,8 @@ std::optional<QString> unescape(QByteArrayView raw)
             i += 4;
             char32_t code = char32_t(unit);
             if (unit >= 0xD800 && unit <= 0xDBFF) {
-                const int low = i + 2 < raw.size() && raw[i + 1] == '\\' && raw[i + 2] == 'u' ? hexUnit(raw, i + 3) : -1;
+                const int low = i + 2 < raw.size() && raw[i + 1] == '\\' && raw[i + 2] == 'u' ? hexUnit(raw, i + 3)
+                                                                                              : -1;
                 if (low < 0xDC00 || low > 0xDFFF)
                     return std::nullopt;
                 i += 6;

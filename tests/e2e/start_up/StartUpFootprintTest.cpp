@@ -25,7 +25,8 @@ long long cpuTime(qint64 pid)
 {
     long long total = 0;
     const QString tasks = QStringLiteral("task");
-    for (const QString& thread : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString& thread :
+         QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         total += procFile(pid, tasks + u'/' + thread + QStringLiteral("/schedstat")).split(' ').value(0).toLongLong();
     return total;
 }
@@ -34,7 +35,8 @@ TEST(StartUpFootprint, NoWebEngineOpenGlOrTlsLibraryUntilOneIsNeeded)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    SettingsStore(folder.filePath(QStringLiteral("config/QuillmothAI/settings.json"))).set(Keys::hasCompletedOnboarding, true);
+    SettingsStore(folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")))
+        .set(Keys::hasCompletedOnboarding, true);
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -62,10 +62,12 @@ TEST(OnDemandWebEngine, LoadsTheEngineAtTheFirstPageAndDrawsIt)
     QSignalSpy closing(window, &WebPageWindow::willClose);
     window->load(kRedPage, std::chrono::seconds(30));
     window->showAndActivate();
-    const bool shown = QTest::qWaitFor([] {
-        const QWidget* active = QApplication::activeWindow();
-        return active && active->windowTitle() == u"News";
-    }, 10000);
+    const bool shown = QTest::qWaitFor(
+        [] {
+            const QWidget* active = QApplication::activeWindow();
+            return active && active->windowTitle() == u"News";
+        },
+        10000);
     ASSERT_TRUE(shown);
     QApplication::activeWindow()->close();
     EXPECT_EQ(closing.count(), 1);
@@ -77,7 +79,8 @@ TEST(OnDemandWebEngine, WithoutItsModuleThereIsNoPageAndOneLogLine)
     OnDemandWebEngine engine(QStringLiteral("/nonexistent/libquillmoth_webengine.so"));
     EXPECT_EQ(engine.makePage(), nullptr);
     EXPECT_EQ(engine.makeWindow(QStringLiteral("News"), QSize(320, 240)), nullptr);
-    EXPECT_EQ(log.lines().filter(QStringLiteral("Web engine could not be loaded")).size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Web engine could not be loaded")).size(), 1)
+        << log.lines().join(u'\n').toStdString();
 }
 
 } // namespace
