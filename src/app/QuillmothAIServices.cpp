@@ -3,10 +3,13 @@
 #include "ai/AssistantInstructions.h"
 #include "answer/PopupAnswerActions.h"
 #include "answer/WebSearchPopupView.h"
+#include "app/FeedbackPage.h"
 #include "events/EventManager.h"
+#include "onboarding/OnboardingContainerView.h"
 #include "platform/Paths.h"
 #include "platform/WebPage.h"
 #include "popbar/BarGeometry.h"
+#include "settings/AboutSettingsView.h"
 #include "settings/ActionListView.h"
 #include "settings/ApplicationActionListView.h"
 #include "settings/SettingsView.h"
@@ -34,6 +37,8 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     , selectionGestureMonitor({platform.globalInput, pause, popBarWindowHidden, windowManager, accessibility,
                                platform.screens, customEditVisibility, gesture, popBarForSelection})
 {
+    windowManager.setOnboardingView(
+        [this](std::function<void()> onCompletion) { return makeOnboardingView(std::move(onCompletion)); });
 }
 
 QuillmothAIServices::~QuillmothAIServices()
@@ -62,6 +67,11 @@ QWidget* QuillmothAIServices::makeSettingsView()
                             std::move(pages));
 }
 
+QWidget* QuillmothAIServices::makeOnboardingView(std::function<void()> onCompletion)
+{
+    return new OnboardingContainerView({settings, platform.loginItems, accessibility}, false, std::move(onCompletion));
+}
+
 ServiceEnvironment QuillmothAIServices::serviceEnvironment()
 {
     ServiceEnvironment environment;
@@ -86,7 +96,10 @@ DedicatedWindowServices QuillmothAIServices::dedicatedWindowServices()
             },
         .player = AudioPlayerServices{.urlOpener = platform.urlOpener},
         .temporaryDirectory = &Paths::temporaryDirectory,
-        .aboutView = [] { return new QWidget; },
+        .aboutView =
+            [this] {
+                return new AboutSettingsView(mainBundleInfo(), platform.urlOpener, feedbackPageURL().toString());
+            },
         .preparePopup =
             [this](PopupView& popup) {
                 attachAnswerActions(popup, {

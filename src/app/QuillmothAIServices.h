@@ -42,6 +42,8 @@ public:
 
     // The content of a new settings window, with its Actions and Excluded Apps pages.
     QWidget* makeSettingsView();
+    // The content of a new onboarding window; its "Finish" runs `onCompletion` last.
+    QWidget* makeOnboardingView(std::function<void()> onCompletion);
 
     // In the order they are built; each uses only those above it.
     const PlatformServices platform;

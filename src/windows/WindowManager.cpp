@@ -1,6 +1,5 @@
 #include "windows/WindowManager.h"
 
-#include "onboarding/OnboardingContainerView.h"
 #include "platform/Compositor.h"
 #include "platform/Installed.h"
 #include "platform/MainQueue.h"
@@ -123,17 +122,18 @@ void WindowManager::closeCurrent()
 void WindowManager::showOnboardingWindow()
 {
     QPointer<WindowManager> manager(this);
-    auto* container = new OnboardingContainerView(m_settings, false, [manager] {
+    const auto onCompletion = [manager] {
         MainQueue::post([manager] {
             if (manager)
                 manager->finishOnboarding();
         });
-    });
+    };
+    QWidget* content = m_onboardingView ? m_onboardingView(onCompletion) : new QWidget;
 
     auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                      | Qt::WindowCloseButtonHint);
     window->setWindowTitle(tr("Welcome to QuillmothAI"));
-    window->setContentView(container);
+    window->setContentView(content);
     window->setFixedSize(600, 800);
     const QList<ScreenFrames> screens = m_screens.screens();
     if (!screens.isEmpty()) {

@@ -35,6 +35,10 @@ public:
     ApplicationDelegate* appDelegate() const { return m_appDelegate; }
     void setAppDelegate(ApplicationDelegate* delegate) { m_appDelegate = delegate; }
 
+    // Builds the onboarding window's content, whose "Finish" runs `onCompletion` last.
+    using OnboardingViewFactory = std::function<QWidget*(std::function<void()> onCompletion)>;
+    void setOnboardingView(OnboardingViewFactory factory) { m_onboardingView = std::move(factory); }
+
     // The controller of the current panel or window; none when nothing is shown.
     std::shared_ptr<WindowController> windowCtr() const { return m_windowCtr; }
 
@@ -71,6 +75,7 @@ private:
     HotKeyBackend& m_hotKeys;
     std::function<void()> m_showPopBarForSelection;
     ApplicationDelegate* m_appDelegate = nullptr;
+    OnboardingViewFactory m_onboardingView;
     QMetaObject::Connection m_notificationObserver;
     std::shared_ptr<WindowController> m_windowCtr;
     std::unique_ptr<HotKey> m_hotkey;

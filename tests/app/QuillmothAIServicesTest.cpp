@@ -1,12 +1,19 @@
 // The application's services built on fake platform facilities, as start-up builds them on the real
 // ones: the selection gesture and the global shortcut reach the catalogue's bar, a bar action
-// reaches the platform, and the shared services are the graph's own only while it lives.
-#include "actions/ActionIdentifiers.h"
+// reaches the platform, the shared services are the graph's own only while it lives, finishing
+// onboarding starts the selection services, and the About window shows its pane.
 #include "app/QuillmothAIServices.h"
+#include "actions/ActionIdentifiers.h"
+#include "app/AppDelegate.h"
+#include "app/FeedbackPage.h"
 #include "events/EventManager.h"
 #include "fakes/FakePlatform.h"
+#include "onboarding/OnboardingContainerView.h"
+#include "onboarding/OnboardingWelcomeView.h"
+#include "onboarding/OnboardingWizardView.h"
 #include "popbar/PopBarView.h"
 #include "popbar/PopBarViewButton.h"
+#include "settings/AboutSettingsView.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 #include "support/TempHome.h"
@@ -117,6 +124,43 @@ TEST_F(Services, TheSharedServicesAreItsOwnOnlyWhileItLives)
     QuillmothAIServices other(otherPlatform.services(), settings);
     EXPECT_EQ(&WindowManager::shared(), &other.windowManager);
     EXPECT_EQ(&EventManager::shared(), &other.events());
+}
+
+TEST_F(Services, OnboardingFinishedInItsWindowStartsTheSelectionServices)
+{
+    platform.select(QStringLiteral("selected text"));
+    AppDelegate delegate(settings, services->windowManager, platform.analytics, services->accessibility,
+                         services->selectionGestureMonitor);
+    services->windowManager.setAppDelegate(&delegate);
+    services->windowManager.showOnboardingWindow();
+    const auto onboarding = services->windowManager.windowCtr();
+    auto* container = qobject_cast<OnboardingContainerView*>(onboarding->window()->contentView());
+    ASSERT_NE(container, nullptr);
+    QTest::mouseClick(container->welcomeView()->getStartedButton(), Qt::LeftButton);
+    OnboardingWizardView* wizard = container->wizardView();
+    wizard->model().next();
+    wizard->model().next();
+    QTRY_VERIFY(wizard->finishButton()->isVisible());
+    QTest::mouseClick(wizard->finishButton(), Qt::LeftButton);
+
+    QTRY_VERIFY(services->windowManager.windowCtr() == nullptr);
+    EXPECT_TRUE(settings.get(Keys::hasCompletedOnboarding));
+    EXPECT_EQ(platform.loginItems.registrations, 0);
+    // The services started once the window closed: a selection shows the bar.
+    QCoreApplication::processEvents();
+    dragSelect();
+    runPendingShows();
+    EXPECT_NE(shownBar(), nullptr);
+}
+
+TEST_F(Services, TheAboutWindowHostsTheAboutPane)
+{
+    services->dedicatedWindows.showAboutWindow();
+    auto* about = qobject_cast<AboutSettingsView*>(services->windowManager.windowCtr()->window()->contentView());
+    ASSERT_NE(about, nullptr);
+    ASSERT_NE(about->versionLabel(), nullptr);
+    QTest::mouseClick(about->feedbackButton(), Qt::LeftButton);
+    EXPECT_EQ(platform.opener.opened, QList<QUrl>{feedbackPageURL()});
 }
 
 } // namespace

@@ -30,7 +30,6 @@
 #include "shared/SettingsStore.h"
 
 #include <QApplication>
-#include <QThreadPool>
 
 int main(int argc, char* argv[])
 {
@@ -99,8 +98,5 @@ int main(int argc, char* argv[])
                       {[&quillmoth] { quillmoth.showSettings(); }, [&services] { services.dedicatedWindows.showAboutWindow(); },
                        [] { QCoreApplication::quit(); }});
     quillmoth.launch();
-    const int status = QApplication::exec();
-    // Captures and insertions on the pool use the platform objects above: let them end first.
-    QThreadPool::globalInstance()->waitForDone();
-    return status;
+    return finishQuitting(QApplication::exec());
 }

@@ -8,6 +8,8 @@
 namespace {
 // Questions waiting beyond this are refused at once: the bus is not answering.
 constexpr size_t kMaxWaitingJobs = 4;
+// Starting the accessibility bus and its registry may take this long; a question waits far less.
+constexpr std::chrono::milliseconds kPrepareLimit{1000};
 } // namespace
 
 AtSpiClient::AtSpiClient()
@@ -27,16 +29,14 @@ AtSpiClient::~AtSpiClient()
 
 std::optional<AccessibleElement> AtSpiClient::focusedElement(std::chrono::milliseconds limit)
 {
-    return ask<AccessibleElement>(limit, [deadline = deadlineIn(limit)](AtSpiSession& session) {
-        return session.focusedElement(deadline);
-    });
+    return ask<AccessibleElement>(
+        limit, [deadline = deadlineIn(limit)](AtSpiSession& session) { return session.focusedElement(deadline); });
 }
 
 std::optional<AccessibleElement> AtSpiClient::elementUnderPointer(std::chrono::milliseconds limit)
 {
-    return ask<AccessibleElement>(limit, [deadline = deadlineIn(limit)](AtSpiSession& session) {
-        return session.elementUnderPointer(deadline);
-    });
+    return ask<AccessibleElement>(
+        limit, [deadline = deadlineIn(limit)](AtSpiSession& session) { return session.elementUnderPointer(deadline); });
 }
 
 std::optional<QString> AtSpiClient::selectedText(WindowId window, std::chrono::milliseconds limit)
@@ -47,7 +47,8 @@ std::optional<QString> AtSpiClient::selectedText(WindowId window, std::chrono::m
 }
 
 template <typename T>
-std::optional<T> AtSpiClient::ask(std::chrono::milliseconds limit, std::function<std::optional<T>(AtSpiSession&)> question)
+std::optional<T> AtSpiClient::ask(std::chrono::milliseconds limit,
+                                  std::function<std::optional<T>(AtSpiSession&)> question)
 {
     // The answer outlives a caller that stopped waiting.
     auto answer = std::make_shared<std::promise<std::optional<T>>>();
@@ -74,6 +75,7 @@ bool AtSpiClient::enqueue(Job job)
 void AtSpiClient::run()
 {
     AtSpiSession session;
+    session.prepare(deadlineIn(kPrepareLimit));
     for (;;) {
         Job job;
         {

@@ -15,8 +15,9 @@
 
 class AtSpiSession;
 
-// Questions to the accessibility bus (AT-SPI), asked on a thread of its own so that a program that
-// is slow to answer never holds the caller longer than the caller's limit: a late answer is none.
+// Questions to the accessibility bus (AT-SPI), asked on a thread of its own over a connection that
+// thread alone uses, so that a program that is slow to answer never holds the caller longer than
+// the caller's limit (a late answer is none) and nothing of the bus ever runs on the caller's thread.
 class AtSpiClient {
 public:
     AtSpiClient();

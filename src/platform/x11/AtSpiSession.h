@@ -2,27 +2,38 @@
 
 #include "platform/AccessibilityBackend.h"
 #include "platform/WindowId.h"
+#include "platform/x11/AccessibilityBus.h"
+#include "platform/x11/AtSpiObject.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QString>
 
 #include <optional>
 
-// The AT-SPI thread's connection to the accessibility bus and to the X server. Used by that thread
+// The AT-SPI thread's connections to the accessibility bus and to the X server. Used by that thread
 // only; every question gives up at its deadline.
 class AtSpiSession {
 public:
-    // Connects at once: starting the bus and its registry takes longer than a question may wait.
     AtSpiSession();
-    ~AtSpiSession();
-    AtSpiSession(const AtSpiSession&) = delete;
-    AtSpiSession& operator=(const AtSpiSession&) = delete;
+
+    // Finds the bus and starts its registry ahead of the first question, which may not wait that long.
+    void prepare(Deadline deadline);
 
     std::optional<AccessibleElement> focusedElement(Deadline deadline);
     std::optional<AccessibleElement> elementUnderPointer(Deadline deadline);
     std::optional<QString> selectedText(WindowId window, Deadline deadline);
 
 private:
+    std::optional<AtSpiObject> applicationOf(unsigned long process, Deadline deadline);
+    std::optional<AtSpiObject> activeWindowOf(const AtSpiObject& application, Deadline deadline);
+    std::optional<AtSpiObject> windowAt(const AtSpiObject& application, QPoint point, Deadline deadline);
+    std::optional<AtSpiObject> focusedIn(const AtSpiObject& window, Deadline deadline);
+    std::optional<AtSpiObject> searchFocused(const AtSpiObject& node, int& budget, int depth, Deadline deadline);
+    AtSpiObject deepestAt(AtSpiObject current, QPoint point, Deadline deadline);
+    std::optional<AccessibleElement> describe(const AtSpiObject& element, Deadline deadline);
+    // The focused element of the application that made `window`.
+    std::optional<AtSpiObject> focusedElementOf(unsigned long window, Deadline deadline);
+
     X11Connection m_x;
-    bool m_connected = false;
+    AccessibilityBus m_bus;
 };
