@@ -42,7 +42,7 @@ void ServerSentEventParser::feedLines(QByteArrayView bytes, const DataHandler& o
         } else {
             m_partialLine.append(next, lineEnd - next);
             takeLine(m_partialLine, onData);
-            m_partialLine.clear();
+            m_partialLine.resize(0);
         }
         next = lineEnd + 1;
         if (*lineEnd == '\r') {
@@ -89,8 +89,7 @@ void ServerSentEventParser::dispatch(const DataHandler& onData)
 {
     if (!m_hasData)
         return;
-    const QByteArray data = m_data;
-    m_data.clear();
     m_hasData = false;
-    onData(data);
+    onData(m_data);
+    m_data.resize(0); // keeps its capacity for the next event
 }

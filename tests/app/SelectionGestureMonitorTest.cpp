@@ -1,6 +1,8 @@
 // The global event handler over fake input: what it records, hides and shows.
 #include "SelectionGestureMonitorFixture.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,6 +219,34 @@ TEST_F(SelectionGestureMonitorTest, WithShowOnSelectionOffGesturesAreRecordedBut
     EXPECT_TRUE(windows.hides.empty()) << "moves do not hide";
     send(Scroll);
     EXPECT_EQ(windows.hides, std::vector<HideMode>{HideMode::original}) << "a scroll still does";
+}
+
+// The handler reads a copy of the setting: an edit of the settings file from outside must reach it by
+// the next turn of the event loop, both ways.
+TEST_F(SelectionGestureMonitorTest, AnOutsideEditOfShowOnSelectionCountsFromTheNextTurn)
+{
+    const auto editFromOutside = [this](const QByteArray& json) {
+        QFile file(settings.filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+        file.close();
+        QCoreApplication::processEvents();
+    };
+
+    editFromOutside(R"({"showOnSelection": false})");
+    dragSelect();
+    runPendingShows();
+    EXPECT_TRUE(bars.contexts.empty());
+    showBar();
+    send(Moved);
+    EXPECT_TRUE(windows.hides.empty()) << "moves do not hide";
+
+    editFromOutside(R"({"showOnSelection": true})");
+    send(Moved);
+    EXPECT_EQ(windows.hides, std::vector<HideMode>{HideMode::expanded});
+    dragSelect();
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
 }
 
 TEST_F(SelectionGestureMonitorTest, ALaterGestureCancelsAShowThatHasNotRun)

@@ -1,10 +1,8 @@
-#include "ai/CertificateTrust.h"
 #include "app/AppDelegate.h"
 #include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuillmothAIServices.h"
 #include "app/QuitOnSignal.h"
-#include "app/main/WebEngineWindow.h"
 #include "platform/Clock.h"
 #include "platform/LocationProvider.h"
 #include "platform/Log.h"
@@ -14,10 +12,10 @@
 #include "platform/qt/HttpAnalyticsClient.h"
 #include "platform/qt/MarkdownNoteStore.h"
 #include "platform/qt/MenuSharePicker.h"
+#include "platform/qt/OnDemandWebEngine.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/XdgLoginItemService.h"
-#include "platform/webengine/WebEnginePage.h"
 #include "platform/x11/AtSpiClient.h"
 #include "platform/x11/DesktopAppRegistry.h"
 #include "platform/x11/X11AccessibilityBackend.h"
@@ -36,19 +34,16 @@
 int main(int argc, char* argv[])
 {
     writeLogLinesWithoutCategory();
-    // The notification web window's engine shares its OpenGL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
-    trustCertificatesFromEnvironment();
 
     QtScreenInfo screens;
     X11Compositor compositor;
     HttpAnalyticsClient analytics(Clock::system());
     DBusNotificationCenter notifications;
-    WebEngineWindows webPages;
+    OnDemandWebEngine webEngine(QCoreApplication::applicationDirPath() + QStringLiteral("/" QUILLMOTH_WEBENGINE_MODULE));
 
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend(atSpi);
@@ -74,8 +69,8 @@ int main(int argc, char* argv[])
             .compositor = compositor,
             .analytics = analytics,
             .notifications = notifications,
-            .webPageWindows = webPages,
-            .makeWebPage = &WebEnginePage::make,
+            .webPageWindows = webEngine,
+            .makeWebPage = [&webEngine] { return webEngine.makePage(); },
             .accessibility = accessibilityBackend,
             .keys = keys,
             .clipboard = clipboard,
