@@ -3,6 +3,7 @@
 #include "actions/ActionIdentifiers.h"
 #include "actions/LLMAction.h"
 #include "actions/PreferredLanguage.h"
+#include "platform/Log.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
@@ -11,19 +12,34 @@
 
 namespace {
 
-// A stored list of identifiers; nothing when it is absent, not a list, or holds anything but text.
-std::optional<QStringList> storedList(const SettingsStore& settings, const QString& key)
+// A stored list of identifiers. Anything but a list of texts cannot be read.
+struct StoredList {
+    enum class State { Absent, Unreadable, Readable };
+    State state;
+    QStringList list;
+};
+
+StoredList storedList(const SettingsStore& settings, const QString& key)
 {
+    if (!settings.contains(key))
+        return {StoredList::State::Absent, {}};
     const QJsonValue stored = settings.value(key);
     if (!stored.isArray())
-        return std::nullopt;
+        return {StoredList::State::Unreadable, {}};
     QStringList list;
     for (const QJsonValue& element : stored.toArray()) {
         if (!element.isString())
-            return std::nullopt;
+            return {StoredList::State::Unreadable, {}};
         list.append(element.toString());
     }
-    return list;
+    return {StoredList::State::Readable, list};
+}
+
+// The user may have edited the file by hand: what cannot be read is left for them to mend.
+void logUnreadable(const QString& key)
+{
+    logLine(QStringLiteral("Setting \"") + key
+            + QStringLiteral("\" is not a list of action identifiers; using the defaults without storing them"));
 }
 
 QStringList defaultPinnedActions(const TranslationLanguage& language)
@@ -50,6 +66,13 @@ ActionPreferences::ActionPreferences(SettingsStore& settings, const PreferredLan
 {
     loadPinnedActions();
     loadOrderedActions();
+    // The bar reads these lists at every showing, so an edit of the file from outside reaches it.
+    connect(&m_settings, &SettingsStore::valueChanged, this, [this](const QString& name) {
+        if (name == PlainSettings::pinnedActions)
+            loadPinnedActions();
+        else if (name == PlainSettings::actionOrder)
+            loadOrderedActions();
+    });
 }
 
 ActionPreferences& ActionPreferences::shared()
@@ -74,15 +97,24 @@ void ActionPreferences::setSelectedActionId(const std::optional<QString>& identi
     emit selectedActionIdChanged();
 }
 
+QStringList ActionPreferences::defaultActions() const
+{
+    return defaultPinnedActions(preferredTranslationLanguage(m_languages));
+}
+
 void ActionPreferences::loadPinnedActions()
 {
-    if (const std::optional<QStringList> stored = storedList(m_settings, PlainSettings::pinnedActions)) {
-        m_pinnedActions = *stored;
+    const StoredList stored = storedList(m_settings, PlainSettings::pinnedActions);
+    if (stored.state == StoredList::State::Readable) {
+        setPinnedActions(stored.list);
         return;
     }
-    const QStringList defaults = defaultPinnedActions(preferredTranslationLanguage(m_languages));
-    setPinnedActions(defaults);
-    setOrderedActions(defaults);
+    setPinnedActions(defaultActions());
+    if (stored.state == StoredList::State::Unreadable) {
+        logUnreadable(PlainSettings::pinnedActions);
+        return;
+    }
+    setOrderedActions(m_pinnedActions);
     savePinnedActions();
     saveOrderedActions();
 }
@@ -94,11 +126,18 @@ void ActionPreferences::savePinnedActions()
 
 void ActionPreferences::loadOrderedActions()
 {
-    if (const std::optional<QStringList> stored = storedList(m_settings, PlainSettings::actionOrder)) {
-        m_orderedActions = *stored;
+    const StoredList stored = storedList(m_settings, PlainSettings::actionOrder);
+    if (stored.state == StoredList::State::Readable) {
+        setOrderedActions(stored.list);
         return;
     }
-    setOrderedActions({});
+    // Pinned actions shown from the defaults keep the defaults' order on the bar.
+    const bool pinnedReadable = storedList(m_settings, PlainSettings::pinnedActions).state == StoredList::State::Readable;
+    setOrderedActions(pinnedReadable ? QStringList() : defaultActions());
+    if (stored.state == StoredList::State::Unreadable) {
+        logUnreadable(PlainSettings::actionOrder);
+        return;
+    }
     saveOrderedActions();
 }
 
@@ -109,12 +148,16 @@ void ActionPreferences::saveOrderedActions()
 
 void ActionPreferences::setPinnedActions(const QStringList& list)
 {
+    if (m_pinnedActions == list)
+        return;
     m_pinnedActions = list;
     emit pinnedActionsChanged();
 }
 
 void ActionPreferences::setOrderedActions(const QStringList& list)
 {
+    if (m_orderedActions == list)
+        return;
     m_orderedActions = list;
     emit orderedActionsChanged();
 }

@@ -13,7 +13,9 @@ class SettingsStore;
 
 // The user's choice of bar actions: the pinned identifiers and the order of all actions, both stored
 // as lists of identifiers ("pinnedActions", "actionOrder"), plus the search text and selection of the
-// settings Actions page. Every change of a list is stored at once. GUI thread only.
+// settings Actions page. Every change of a list is stored at once, and a list changed in the settings
+// file from outside is read again. A stored value that is not a list of identifiers is logged and left
+// as it is; the defaults stand in for it. GUI thread only.
 class ActionPreferences : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,7 @@ signals:
     void selectedActionIdChanged();
 
 private:
+    QStringList defaultActions() const;
     void loadPinnedActions();
     void savePinnedActions();
     void loadOrderedActions();

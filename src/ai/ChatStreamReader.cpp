@@ -15,6 +15,24 @@ std::optional<QString> optionalText(const QJsonValue& value)
     return value.toString();
 }
 
+std::optional<QList<ToolCallPiece>> toolCallPieces(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QList<ToolCallPiece> pieces;
+    const QJsonArray list = value.toArray();
+    for (qsizetype position = 0; position < list.size(); ++position) {
+        const QJsonObject object = list.at(position).toObject();
+        const QJsonObject function = object.value(QStringLiteral("function")).toObject();
+        const QJsonValue index = object.value(QStringLiteral("index"));
+        pieces.append({index.isDouble() ? index.toInt() : static_cast<int>(position),
+                       optionalText(object.value(QStringLiteral("id"))),
+                       optionalText(function.value(QStringLiteral("name"))),
+                       optionalText(function.value(QStringLiteral("arguments")))});
+    }
+    return pieces;
+}
+
 ChatStreamEvent errorEvent(const QString& message)
 {
     ChatStreamEvent event;
@@ -58,6 +76,8 @@ ChatStreamEvent ChatStreamReader::decode(const QByteArray& data)
     const QJsonObject choice = choices.first().toObject();
     event.chunk.hasChoice = true;
     event.chunk.finishReason = optionalText(choice.value(QStringLiteral("finish_reason")));
-    event.chunk.content = optionalText(choice.value(QStringLiteral("delta")).toObject().value(QStringLiteral("content")));
+    const QJsonObject delta = choice.value(QStringLiteral("delta")).toObject();
+    event.chunk.content = optionalText(delta.value(QStringLiteral("content")));
+    event.chunk.toolCalls = toolCallPieces(delta.value(QStringLiteral("tool_calls")));
     return event;
 }

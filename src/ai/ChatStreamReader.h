@@ -2,17 +2,28 @@
 
 #include "ai/ServerSentEventParser.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-// What a turn reads of one streamed chat-completion chunk: of the first choice only, its finish
-// reason and the text content of its delta.
+// One piece of a tool call in a streamed answer. The first piece of a call carries its id and name;
+// the arguments text of a call may be split over several pieces.
+struct ToolCallPiece {
+    int index = 0; // the call's position number ("index"); the piece's place in its list when absent
+    std::optional<QString> id;
+    std::optional<QString> name;
+    std::optional<QString> arguments;
+};
+
+// What is read of one streamed chat-completion chunk: of the first choice only, its finish reason and
+// the text content and tool-call pieces of its delta.
 struct ChatStreamChunk {
     bool hasChoice = false;
     std::optional<QString> finishReason;
     std::optional<QString> content;
+    std::optional<QList<ToolCallPiece>> toolCalls; // present, even empty, when the delta has a list
 };
 
 // One event of a streamed chat answer.

@@ -24,8 +24,17 @@ std::optional<QString> acceptedPiece(const ChatStreamChunk& chunk)
 } // namespace
 
 ChatTurn::ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& request, PieceHandler onPiece)
+    : ChatTurn(std::move(client), request, ChunkHandler([onPiece = std::move(onPiece)](const ChatStreamChunk& chunk) {
+                   if (const std::optional<QString> piece = acceptedPiece(chunk))
+                       onPiece(*piece);
+               }))
+{
+    m_logsFailure = true;
+}
+
+ChatTurn::ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& request, ChunkHandler onChunk)
     : m_client(std::move(client))
-    , m_onPiece(std::move(onPiece))
+    , m_onChunk(std::move(onChunk))
 {
     m_reply = m_client->startChatStream(request);
     if (!m_reply) {
@@ -104,8 +113,7 @@ void ChatTurn::handle(const QList<ChatStreamEvent>& events)
             return;
         switch (event.kind) {
         case ChatStreamEvent::Kind::Chunk:
-            if (const std::optional<QString> piece = acceptedPiece(event.chunk))
-                m_onPiece(*piece);
+            m_onChunk(event.chunk);
             break;
         case ChatStreamEvent::Kind::Done:
             end(Outcome::Completed);
@@ -123,7 +131,7 @@ void ChatTurn::end(Outcome outcome, const QString& error)
         return;
     m_ended = true;
     releaseReply();
-    if (outcome == Outcome::Failed)
+    if (outcome == Outcome::Failed && m_logsFailure)
         logLine(QStringLiteral("completion error ") + error);
     emit ended(outcome, error);
     deleteLater();

@@ -24,8 +24,12 @@ public:
     enum class Outcome { Completed, Failed, Cancelled };
     Q_ENUM(Outcome)
     using PieceHandler = std::function<void(const QString& piece)>;
+    using ChunkHandler = std::function<void(const ChatStreamChunk& chunk)>;
 
     ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& request, PieceHandler onPiece);
+    // Hands over every chunk as read, tool-call pieces included, and logs no failure: the caller
+    // reports it.
+    ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& request, ChunkHandler onChunk);
     ~ChatTurn() override;
 
     // Ends the turn at once with the outcome Cancelled; does nothing once the turn has ended.
@@ -45,7 +49,8 @@ private:
 
     std::shared_ptr<OpenAIClient> m_client;
     QNetworkReply* m_reply = nullptr;
-    PieceHandler m_onPiece;
+    ChunkHandler m_onChunk;
+    bool m_logsFailure = false;
     ChatStreamReader m_reader;
     QByteArray m_refusalBody;
     bool m_ended = false;

@@ -1,5 +1,9 @@
 #include "ai/FunctionDefinition.h"
 
+#include "actions/JsonDecoding.h"
+#include "actions/JsonEncoding.h"
+
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -26,6 +30,38 @@ QJsonObject keepOnly(const QJsonObject& object, const QStringList& keys)
 }
 
 } // namespace
+
+std::optional<FunctionDefinition> FunctionDefinition::decode(const QJsonValue& json)
+{
+    using namespace JsonDecoding;
+    ObjectReader reader(json);
+    FunctionDefinition definition;
+    definition.name = reader.required(QStringLiteral("name"), text);
+    definition.description = reader.required(QStringLiteral("description"), text);
+    definition.parameters = reader.required(QStringLiteral("parameters"), text);
+    definition.command = reader.optional(QStringLiteral("command"), listOf(text));
+    definition.workdir = reader.optional(QStringLiteral("workdir"), text);
+    definition.showResult = reader.optional(QStringLiteral("showResult"), boolean);
+    definition.template_ = reader.optional(QStringLiteral("template"), text);
+    return reader.finish(std::move(definition));
+}
+
+QByteArray FunctionDefinition::toJson() const
+{
+    JsonEncoding::ObjectWriter writer;
+    writer.add(QStringLiteral("name"), name)
+        .add(QStringLiteral("description"), description)
+        .add(QStringLiteral("parameters"), parameters);
+    if (command)
+        writer.add(QStringLiteral("command"), QJsonArray::fromStringList(*command));
+    if (workdir)
+        writer.add(QStringLiteral("workdir"), *workdir);
+    if (showResult)
+        writer.add(QStringLiteral("showResult"), *showResult);
+    if (template_)
+        writer.add(QStringLiteral("template"), *template_);
+    return writer.finish();
+}
 
 QJsonObject ChatTool::toJson() const
 {

@@ -3,6 +3,7 @@
 #include "ai/ChatQuery.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkReply>
 
 OpenAIClient::OpenAIClient(OpenAIConfiguration configuration)
@@ -12,8 +13,22 @@ OpenAIClient::OpenAIClient(OpenAIConfiguration configuration)
 
 QNetworkReply* OpenAIClient::startChatStream(const ChatQuery& query)
 {
-    const QNetworkRequest request = m_configuration.jsonRequest(QStringLiteral("/v1/chat/completions"));
+    return post(QStringLiteral("/v1/chat/completions"), query.toJson(true));
+}
+
+QNetworkReply* OpenAIClient::startImageGeneration(const QString& prompt, const QString& model)
+{
+    return post(QStringLiteral("/v1/images/generations"),
+                QJsonObject{{QStringLiteral("prompt"), prompt}, {QStringLiteral("model"), model}});
+}
+
+QNetworkReply* OpenAIClient::post(const QString& path, const QJsonObject& body)
+{
+    const QNetworkRequest request = m_configuration.jsonRequest(path);
     if (!request.url().isValid())
         return nullptr;
-    return m_network.post(request, QJsonDocument(query.toJson(true)).toJson(QJsonDocument::Compact));
+    // Made at the first request: a client that never sends holds no connections and may go on any thread.
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    return m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }

@@ -4,11 +4,14 @@
 
 #include <QNetworkAccessManager>
 
+#include <memory>
+
 struct ChatQuery;
+class QJsonObject;
 class QNetworkReply;
 
-// The chat-completions client: a configuration and its own connections. Lives on the GUI thread;
-// every call returns at once and the answer arrives through the reply.
+// The chat-completions client: a configuration and its own connections. Serves the thread of its
+// first request only; every call returns at once and the answer arrives through the reply.
 class OpenAIClient {
 public:
     explicit OpenAIClient(OpenAIConfiguration configuration);
@@ -19,7 +22,12 @@ public:
     // Nothing is sent, and no reply made, when the host does not form an address.
     QNetworkReply* startChatStream(const ChatQuery& query);
 
+    // Asks "/v1/images/generations" for one picture of `prompt` drawn by `model`; as above.
+    QNetworkReply* startImageGeneration(const QString& prompt, const QString& model);
+
 private:
+    QNetworkReply* post(const QString& path, const QJsonObject& body);
+
     OpenAIConfiguration m_configuration;
-    QNetworkAccessManager m_network;
+    std::unique_ptr<QNetworkAccessManager> m_network;
 };

@@ -4,7 +4,6 @@
 #include "app/StatusImage.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
-#include "settings/SettingsView.h"
 #include "windows/HostingWindow.h"
 #include "windows/WindowManager.h"
 
@@ -24,9 +23,11 @@ QIcon trayIcon()
 }
 } // namespace
 
-QuillmothAIApp::QuillmothAIApp(std::unique_ptr<AppDelegate> delegate, WindowManager& windowManager, QObject* parent)
+QuillmothAIApp::QuillmothAIApp(std::unique_ptr<AppDelegate> delegate, WindowManager& windowManager,
+                               std::function<QWidget*()> settingsView, QObject* parent)
     : QObject(parent)
     , m_appDelegate(std::move(delegate))
+    , m_settingsView(std::move(settingsView))
     , m_menu(std::make_unique<QMenu>())
 {
     windowManager.setAppDelegate(m_appDelegate.get());
@@ -60,7 +61,7 @@ void QuillmothAIApp::showSettings()
         auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                          | Qt::WindowCloseButtonHint);
         window->setWindowTitle(tr("QuillmothAI Settings"));
-        window->setContentView(new SettingsView);
+        window->setContentView(m_settingsView());
         window->layout()->setSizeConstraint(QLayout::SetFixedSize);
         window->setAttribute(Qt::WA_DeleteOnClose);
         m_settingsWindow = window;

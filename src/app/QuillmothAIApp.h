@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class AppDelegate;
@@ -16,7 +17,9 @@ class WindowManager;
 class QuillmothAIApp : public QObject {
     Q_OBJECT
 public:
-    QuillmothAIApp(std::unique_ptr<AppDelegate> delegate, WindowManager& windowManager, QObject* parent = nullptr);
+    // `settingsView` builds the content of a new settings window.
+    QuillmothAIApp(std::unique_ptr<AppDelegate> delegate, WindowManager& windowManager,
+                   std::function<QWidget*()> settingsView, QObject* parent = nullptr);
     ~QuillmothAIApp() override;
 
     AppDelegate& appDelegate() const { return *m_appDelegate; }
@@ -25,7 +28,7 @@ public:
     // Absent when the desktop has no tray.
     QSystemTrayIcon* statusItem() const { return m_statusItem; }
 
-    // Opens the settings window, building it the first time.
+    // Opens the settings window, building it when none is open; closing it deletes it.
     void showSettings();
 
     // Runs the delegate's end of launching on the next turn of the event loop.
@@ -33,6 +36,7 @@ public:
 
 private:
     std::unique_ptr<AppDelegate> m_appDelegate;
+    std::function<QWidget*()> m_settingsView;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon* m_statusItem = nullptr;
     QPointer<QWidget> m_settingsWindow;

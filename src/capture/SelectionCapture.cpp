@@ -6,10 +6,9 @@
 #include "platform/Installed.h"
 #include "platform/Log.h"
 #include "platform/SelectionReader.h"
-#include "shared/SettingsKeys.h"
+#include "shared/ExcludedApps.h"
 #include "shared/SettingsStore.h"
 
-#include <QJsonArray>
 #include <QThread>
 #include <QtConcurrent>
 
@@ -18,21 +17,6 @@ SelectionCapture* g_shared = nullptr;
 
 // Route B waits this long first, so the gesture's own key or button is fully released.
 constexpr std::chrono::milliseconds kWaitBeforeCopy{100};
-
-// "ExcludedApps" as stored: a list of texts, anything else reads as the empty list.
-QStringList excludedApps(const SettingsStore& settings)
-{
-    const QJsonValue stored = settings.value(PlainSettings::ExcludedApps);
-    if (!stored.isArray())
-        return {};
-    QStringList list;
-    for (const QJsonValue& item : stored.toArray()) {
-        if (!item.isString())
-            return {};
-        list.append(item.toString());
-    }
-    return list;
-}
 } // namespace
 
 SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& identity, SelectionReader& reader,
@@ -73,7 +57,7 @@ std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<b
     SelectedTextContext context = SelectedTextContext::defaultValue();
     const FrontmostApplication source = m_identity.frontmostApplication();
     context.BundleID = source.bundleID;
-    if (excludedApps(m_settings).contains(context.BundleID))
+    if (ExcludedApps::read(m_settings).contains(context.BundleID))
         return std::nullopt;
     if (context.BundleID == context.SelfBundleID)
         return std::nullopt;

@@ -1,10 +1,12 @@
 #include "ActionFixtures.h"
 #include "actions/ActionPreferences.h"
 #include "fakes/FakePreferredLanguages.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,10 @@ const QString smartEdit = QStringLiteral("quillmothai.action.custom(prompt: \"\"
 const QString copy = QStringLiteral("quillmothai.copy");
 const QString webSearch = QStringLiteral("quillmothai.websearch");
 
-QStringList defaultsWith(const QString& language)
+QStringList defaultsWith(const char* language)
 {
     return {readAloud,
-            QStringLiteral("quillmothai.action.translate(tolanguage: \"%1\")").arg(language),
+            QStringLiteral("quillmothai.action.translate(tolanguage: \"%1\")").arg(QLatin1String(language)),
             smartEdit,
             QStringLiteral("quillmothai.action.rewriteinfriendlytone"),
             QStringLiteral("quillmothai.action.fixspellingandgrammar"),
@@ -62,10 +64,10 @@ protected:
 TEST_F(ActionPreferencesTest, FirstLaunchStoresTheDefaultsUnderBothKeys)
 {
     const auto preferences = launch({QStringLiteral("fr-FR"), QStringLiteral("en-US")});
-    EXPECT_EQ(preferences->pinnedActions(), defaultsWith(QStringLiteral("french")));
+    EXPECT_EQ(preferences->pinnedActions(), defaultsWith("french"));
     EXPECT_EQ(preferences->orderedActions(), preferences->pinnedActions());
-    EXPECT_EQ(storedList(settings.stored(), "pinnedActions"), defaultsWith(QStringLiteral("french")));
-    EXPECT_EQ(storedList(settings.stored(), "actionOrder"), defaultsWith(QStringLiteral("french")));
+    EXPECT_EQ(storedList(settings.stored(), "pinnedActions"), defaultsWith("french"));
+    EXPECT_EQ(storedList(settings.stored(), "actionOrder"), defaultsWith("french"));
     EXPECT_EQ(preferences->searchQuery(), QString());
     EXPECT_FALSE(preferences->selectedActionId());
 }
@@ -87,7 +89,7 @@ TEST_F(ActionPreferencesTest, DefaultTranslationFollowsTheLanguagePartOfTheFirst
         SettingsStore freshStore(fresh.file);
         const FakePreferredLanguages preferred(c.preferred);
         const ActionPreferences preferences(freshStore, preferred);
-        EXPECT_EQ(preferences.pinnedActions().value(1), defaultsWith(QString::fromLatin1(c.language)).value(1))
+        EXPECT_EQ(preferences.pinnedActions().value(1), defaultsWith(c.language).value(1))
             << c.preferred.join(',').toStdString();
     }
 }
@@ -102,27 +104,64 @@ TEST_F(ActionPreferencesTest, StoredPinnedListWithoutOrderStoresAnEmptyOrder)
     EXPECT_EQ(storedList(settings.stored(), "pinnedActions"), preferences->pinnedActions());
 }
 
-TEST_F(ActionPreferencesTest, MalformedStoredListsAreTreatedAsAbsent)
+// A list edited by hand into something else is the user's to mend: it is named in the log, the defaults
+// stand in for it, and nothing stored is overwritten.
+TEST_F(ActionPreferencesTest, UnreadableStoredListsAreLoggedAndLeftAsStored)
 {
-    const char* malformedPinned[] = {
-        R"({"pinnedActions": ["quillmothai.copy", 3], "actionOrder": ["quillmothai.copy"]})",
-        R"({"pinnedActions": "quillmothai.copy", "actionOrder": ["quillmothai.copy"]})",
-        R"({"pinnedActions": {"a": "quillmothai.copy"}, "actionOrder": ["quillmothai.copy"]})",
+    const struct {
+        const char* json;
+        QStringList pinned;
+        QStringList order;
+        const char* loggedKey;
+    } cases[] = {
+        {R"({"pinnedActions": "not-a-list", "actionOrder": ["quillmothai.copy"]})", defaultsWith("french"), {copy}, "pinnedActions"},
+        {R"({"pinnedActions": ["quillmothai.copy", 3], "actionOrder": ["quillmothai.copy"]})", defaultsWith("french"), {copy},
+         "pinnedActions"},
+        {R"({"pinnedActions": {"a": "quillmothai.copy"}, "actionOrder": []})", defaultsWith("french"), {}, "pinnedActions"},
+        {R"({"pinnedActions": ["quillmothai.copy"], "actionOrder": [null, "quillmothai.copy"]})", {copy}, {}, "actionOrder"},
+        {R"({"pinnedActions": 7, "actionOrder": "quillmothai.copy"})", defaultsWith("french"), defaultsWith("french"),
+         "pinnedActions"},
     };
-    for (const char* json : malformedPinned) {
-        settings.write(json);
+    for (const auto& c : cases) {
+        settings.write(c.json);
+        const QJsonObject before = settings.stored();
+        LogCapture log;
         const auto preferences = launch();
-        EXPECT_EQ(preferences->pinnedActions(), defaultsWith(QStringLiteral("french"))) << json;
-        EXPECT_EQ(preferences->orderedActions(), defaultsWith(QStringLiteral("french"))) << json;
-        EXPECT_EQ(storedList(settings.stored(), "pinnedActions"), defaultsWith(QStringLiteral("french")));
-        EXPECT_EQ(storedList(settings.stored(), "actionOrder"), defaultsWith(QStringLiteral("french")));
+        EXPECT_EQ(preferences->pinnedActions(), c.pinned) << c.json;
+        EXPECT_EQ(preferences->orderedActions(), c.order) << c.json;
+        EXPECT_EQ(settings.stored(), before) << c.json;
+        EXPECT_EQ(log.lines().filter(QStringLiteral("\"%1\"").arg(QLatin1String(c.loggedKey))).size(), 1) << c.json;
     }
+}
 
-    settings.write(R"({"pinnedActions": ["quillmothai.copy"], "actionOrder": [null, "quillmothai.copy"]})");
+TEST_F(ActionPreferencesTest, UnreadablePinnedListWithoutOrderStoresTheDefaultOrderOnly)
+{
+    settings.write(R"({"pinnedActions": "not-a-list"})");
     const auto preferences = launch();
+    EXPECT_EQ(preferences->orderedActions(), defaultsWith("french"));
+    EXPECT_EQ(storedList(settings.stored(), "actionOrder"), defaultsWith("french"));
+    EXPECT_EQ(settings.stored().value(QStringLiteral("pinnedActions")), QJsonValue(QStringLiteral("not-a-list")));
+}
+
+TEST_F(ActionPreferencesTest, ListsEditedFromOutsideAreReadAgain)
+{
+    const auto preferences = launchWith({readAloud}, {readAloud, copy});
+    QSignalSpy pinned(preferences.get(), &ActionPreferences::pinnedActionsChanged);
+    QSignalSpy ordered(preferences.get(), &ActionPreferences::orderedActionsChanged);
+
+    settings.write(R"({"pinnedActions": ["quillmothai.copy"], "actionOrder": ["quillmothai.copy", "quillmothai.readaloud"]})");
+    ASSERT_TRUE(pinned.wait(5000));
+    QTRY_COMPARE(ordered.count(), 1);
     EXPECT_EQ(preferences->pinnedActions(), QStringList{copy});
-    EXPECT_TRUE(preferences->orderedActions().isEmpty());
-    EXPECT_EQ(settings.stored().value(QStringLiteral("actionOrder")).toArray(), QJsonArray());
+    EXPECT_EQ(preferences->orderedActions(), (QStringList{copy, readAloud}));
+
+    LogCapture log;
+    settings.write(R"({"pinnedActions": "not-a-list", "actionOrder": ["quillmothai.copy", "quillmothai.readaloud"]})");
+    ASSERT_TRUE(pinned.wait(5000));
+    EXPECT_EQ(preferences->pinnedActions(), defaultsWith("french"));
+    EXPECT_EQ(preferences->orderedActions(), (QStringList{copy, readAloud}));
+    EXPECT_EQ(settings.stored().value(QStringLiteral("pinnedActions")), QJsonValue(QStringLiteral("not-a-list")));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("\"pinnedActions\"")).size(), 1);
 }
 
 TEST_F(ActionPreferencesTest, PinningMovesToTheFrontAndUnpinningLeavesTheOrder)

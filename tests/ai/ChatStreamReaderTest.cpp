@@ -107,4 +107,27 @@ TEST(ChatStreamReader, EveryWireGivesTheSameEventsWholeOrSplitAtAnyByte)
     }
 }
 
+
+TEST(ChatStreamReaderToolCalls, PiecesAreReadWithTheirIndexOrElseTheirPlaceInTheList)
+{
+    const ChatStreamEvent event = ChatStreamReader::decode(
+        R"({"choices":[{"delta":{"tool_calls":[{"index":2,"id":"c","type":"function","function":{"name":"n","arguments":"{"}},)"
+        R"({"function":{"arguments":"}"}}]},"finish_reason":null}]})");
+    ASSERT_TRUE(event.chunk.toolCalls);
+    ASSERT_EQ(event.chunk.toolCalls->size(), 2);
+    const ToolCallPiece& first = event.chunk.toolCalls->at(0);
+    EXPECT_EQ(first.index, 2);
+    EXPECT_EQ(first.id, QStringLiteral("c"));
+    EXPECT_EQ(first.name, QStringLiteral("n"));
+    EXPECT_EQ(first.arguments, QStringLiteral("{"));
+    const ToolCallPiece& second = event.chunk.toolCalls->at(1);
+    EXPECT_EQ(second.index, 1);
+    EXPECT_FALSE(second.id);
+    EXPECT_FALSE(second.name);
+    EXPECT_EQ(second.arguments, QStringLiteral("}"));
+
+    EXPECT_TRUE(ChatStreamReader::decode(R"({"choices":[{"delta":{"tool_calls":[]}}]})").chunk.toolCalls);
+    EXPECT_FALSE(ChatStreamReader::decode(R"({"choices":[{"delta":{"content":"x","tool_calls":null}}]})").chunk.toolCalls);
+}
+
 } // namespace

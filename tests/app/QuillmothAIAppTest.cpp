@@ -4,11 +4,10 @@
 #include "app/StatusImage.h"
 #include "capture/Accessibility.h"
 #include "fakes/FakeAnalyticsClient.h"
-#include "settings/SettingsView.h"
 #include "windows/WindowsFixture.h"
 
 #include <QApplication>
-#include <QTabWidget>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -28,31 +27,36 @@ protected:
 
 TEST_F(Application, WindowManagerGetsTheDelegateEvenWithoutATray)
 {
-    QuillmothAIApp app(makeDelegate(), manager);
+    QuillmothAIApp app(makeDelegate(), manager, [] { return new QWidget; });
     EXPECT_EQ(app.statusItem(), nullptr) << "the offscreen platform has no tray";
     EXPECT_EQ(manager.appDelegate(), &app.appDelegate());
 }
 
-TEST_F(Application, SettingsWindowOpensOnItsFirstPage)
+TEST_F(Application, SettingsWindowIsBuiltWhenNoneIsOpenAndDeletedOnClose)
 {
-    QuillmothAIApp app(makeDelegate(), manager);
+    QList<QPointer<QWidget>> built;
+    QuillmothAIApp app(makeDelegate(), manager, [&built] {
+        built.append(viewOfSize(420, 720));
+        return built.last().data();
+    });
+
     app.showSettings();
-    auto* view = [] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* found = window->findChild<SettingsView*>(); found && window->isVisible())
-                return found;
-        }
-        return static_cast<SettingsView*>(nullptr);
-    }();
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->size(), QSize(420, 720));
-    QTabWidget* tabs = view->tabs();
-    ASSERT_EQ(tabs->count(), 3);
-    EXPECT_EQ(tabs->tabText(0), QStringLiteral("General"));
-    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Actions"));
-    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Excluded Apps"));
-    EXPECT_EQ(tabs->currentIndex(), 0);
-    view->window()->close();
+    app.showSettings();
+    ASSERT_EQ(built.size(), 1) << "a second Settings shows the open window";
+    QWidget* window = built.first()->window();
+    EXPECT_NE(window, built.first());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(420, 720));
+
+    window->close();
+    flushDeletes();
+    EXPECT_TRUE(built.first().isNull()) << "a closed window keeps nothing alive";
+
+    app.showSettings();
+    ASSERT_EQ(built.size(), 2);
+    EXPECT_TRUE(built.last()->isVisible());
+    built.last()->window()->close();
+    flushDeletes();
 }
 
 TEST(StatusImage, EighteenPointsFromTheAssetOrTheFallback)

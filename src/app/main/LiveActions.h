@@ -14,6 +14,7 @@ public:
     LiveActions(Clipboard& clipboard, UrlOpener& opener);
 
     PopBarMaker& popBarMaker() { return m_bars; }
+    const PluginManager& plugins() const { return m_plugins; }
 
 private:
     CatalogueBehaviours m_behaviours;

@@ -1,3 +1,4 @@
+#include "actions/ActionPreferences.h"
 #include "ai/CertificateTrust.h"
 #include "answer/DedicatedWindows.h"
 #include "app/AppDelegate.h"
@@ -8,6 +9,7 @@
 #include "app/main/LiveActions.h"
 #include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
+#include "events/EventManager.h"
 #include "platform/Clock.h"
 #include "platform/Installed.h"
 #include "platform/Updater.h"
@@ -17,7 +19,9 @@
 #include "platform/qt/MenuSharePicker.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
+#include "platform/qt/XdgLoginItemService.h"
 #include "platform/x11/AtSpiClient.h"
+#include "platform/x11/DesktopAppRegistry.h"
 #include "platform/x11/X11AccessibilityBackend.h"
 #include "platform/x11/X11AppIdentity.h"
 #include "platform/x11/X11Clipboard.h"
@@ -25,8 +29,12 @@
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11HotKeyBackend.h"
 #include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11SelectionReader.h"
 #include "shared/PauseModel.h"
+#include "settings/ActionListView.h"
+#include "settings/ApplicationActionListView.h"
+#include "settings/SettingsView.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"
 
@@ -81,9 +89,26 @@ int main(int argc, char* argv[])
     Installed<PopBarMaker>::set(actions.popBarMaker());
 
     WindowManager& windowManager = WindowManager::shared();
+    XdgLoginItemService loginItems;
+    // The shared services are first used when the window opens.
+    DesktopAppRegistry appRegistry;
+    X11RunningApplications runningApps(appRegistry);
+    const auto settingsView = [&]() -> QWidget* {
+        SettingsPages pages;
+        pages.actions = [&actions] {
+            return new ActionListView(actions.plugins(), ActionPreferences::shared(), EventManager::shared());
+        };
+        pages.excludedApps = [&runningApps, &appRegistry] {
+            return new ApplicationActionListView(SettingsStore::shared(), EventManager::shared(), runningApps,
+                                                 appRegistry);
+        };
+        return new SettingsView({SettingsStore::shared(), PauseModel::shared(), EventManager::shared(), loginItems,
+                                 Accessibility::shared(), [&windowManager] { windowManager.registerHotkey(); }},
+                                std::move(pages));
+    };
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
                                                            &Accessibility::shared, &SelectionGestureMonitor::shared),
-                             windowManager);
+                             windowManager, settingsView);
     NoUpdater updater;
     MenuItemView menu(quillmoth.menu(), PauseModel::shared(), updater, urlOpener,
                       {[&quillmoth] { quillmoth.showSettings(); }, [] { DedicatedWindows::shared().showAboutWindow(); },

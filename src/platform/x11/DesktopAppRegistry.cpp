@@ -1,0 +1,20 @@
+#include "platform/x11/DesktopAppRegistry.h"
+
+#include "platform/x11/ApplicationIcons.h"
+
+DesktopAppRegistry::DesktopAppRegistry(const DesktopFileIndex& desktopFiles)
+    : m_desktopFiles(desktopFiles)
+{
+}
+
+std::optional<InstalledApplication> DesktopAppRegistry::application(const QString& identifier)
+{
+    const std::optional<DesktopEntry> entry = m_desktopFiles.entry(identifier);
+    if (!entry)
+        return std::nullopt;
+    const QString name = entry->name.isEmpty() ? identifier : entry->name;
+    QIcon icon = desktopIcon(entry->icon);
+    if (icon.isNull())
+        icon = letterIcon(name);
+    return InstalledApplication{name, icon};
+}
