@@ -51,8 +51,9 @@ BENCHMARK(BM_RouteA_SelectionToText)->Unit(benchmark::kMillisecond)->Repetitions
 void BM_RouteB_CopyAndRestore(benchmark::State& state)
 {
     for (auto _ : state) {
-        const std::optional<QString> text = g_setup->services.reader.copySelectedText(g_setup->source);
-        if (!text || text->size() != 40)
+        const SelectionReadResult read =
+            g_setup->services.reader.copySelectedText(g_setup->source, SelectionTrigger::gesture, [] { return false; });
+        if (!read.text || read.text->size() != 40)
             state.SkipWithError("route B did not copy the selection");
     }
 }

@@ -3,6 +3,7 @@
 #include "actions/CustomEditActionVisibilityModel.h"
 #include "capture/Accessibility.h"
 #include "capture/SelectedTextContext.h"
+#include "capture/SelectionCapture.h"
 #include "capture/SelectionGesture.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/Installed.h"
@@ -62,6 +63,12 @@ void SelectionGestureMonitor::installGlobalEventMonitor()
 
 void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
 {
+    // The global shortcut's own keys are no part of any gesture.
+    if (m_services.windows.isHotkeyEvent(event))
+        return;
+    // Paused or not: a capture must not synthesise keys into what the user is typing.
+    if (event.type == EventType::KeyDown)
+        SelectionCapture::shared().abandonCaptures();
     if (m_services.pause.pause())
         return;
 
@@ -108,7 +115,7 @@ bool SelectionGestureMonitor::isSelectionGesture(const GlobalEvent& event) const
 
 void SelectionGestureMonitor::showPopBarForSelection()
 {
-    SelectedTextContext::capture(m_services.gesture.selectedTextHint)
+    SelectedTextContext::capture(m_services.gesture.selectedTextHint, SelectionTrigger::gesture)
         .then(this, [this](const std::optional<SelectedTextContext>& context) {
             if (context && hasAtLeastCharacters(context->Text, kShortestSelection)) {
                 m_services.windows.showInPanel(Installed<PopBarMaker>::get().makePopBar(*context),

@@ -8,9 +8,10 @@ const SelectedTextContext& SelectedTextContext::defaultValue()
     return value;
 }
 
-QFuture<std::optional<SelectedTextContext>> SelectedTextContext::capture(std::optional<bool> selectedTextHint)
+QFuture<std::optional<SelectedTextContext>> SelectedTextContext::capture(std::optional<bool> selectedTextHint,
+                                                                       SelectionTrigger trigger)
 {
-    return SelectionCapture::shared().capture(selectedTextHint);
+    return SelectionCapture::shared().capture(selectedTextHint, trigger);
 }
 
 QString SelectedTextContext::frontmostBundleIdentifier()

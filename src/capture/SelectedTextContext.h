@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BuildInfo.h"
+#include "platform/SelectionReader.h"
 
 #include <QFuture>
 #include <QString>
@@ -24,8 +25,9 @@ struct SelectedTextContext {
     static const SelectedTextContext& defaultValue();
 
     // The selection of the application that holds the focus (SelectionCapture::shared()); none
-    // when the capture is refused. Runs off the GUI thread.
-    static QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint);
+    // when the capture is refused or abandoned. Runs off the GUI thread.
+    static QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint,
+                                                               SelectionTrigger trigger);
 
     // The application identity of the application that holds the focus, or empty text.
     static QString frontmostBundleIdentifier();

@@ -3,6 +3,7 @@
 
 #include "capture/SelectedTextContext.h"
 #include "capture/SelectionGesture.h"
+#include "platform/GlobalEvent.h"
 #include "platform/HotKeyBackend.h"
 #include "platform/Installed.h"
 #include "shared/SettingsKeys.h"
@@ -13,18 +14,31 @@
 void WindowManager::registerHotkey()
 {
     const Shortcut shortcut = m_settings.get(Keys::showPopupShortcut);
-    std::unique_ptr<HotKey> hotkey = Installed<HotKeyBackend>::get().registerHotKey(shortcut.keyCode, shortcut.modifierFlags);
+    HotKeyRegistration registration =
+        Installed<HotKeyBackend>::get().registerHotKey(shortcut.keyCode, shortcut.modifierFlags);
     // A combination that cannot be registered (the backend said why) leaves the previous one working.
-    if (!hotkey)
+    if (!registration.hotKey) {
+        if (registration.heldElsewhere)
+            emit hotkeyRefused(shortcut);
         return;
-    m_hotkey = std::move(hotkey);
+    }
+    m_hotkey = std::move(registration.hotKey);
+    m_hotkeyShortcut = shortcut;
     m_hotkey->setKeyDownHandler([this] { onHotkeyDown(); });
+}
+
+bool WindowManager::isHotkeyEvent(const GlobalEvent& event) const
+{
+    constexpr uint64_t chordFlags = ModifierFlag::Shift | ModifierFlag::Control | ModifierFlag::Option
+        | ModifierFlag::Command;
+    return m_hotkey && event.type == EventType::KeyDown && event.keyCode == m_hotkeyShortcut.keyCode
+        && (event.modifierFlags & chordFlags) == m_hotkeyShortcut.modifierFlags;
 }
 
 void WindowManager::onHotkeyDown()
 {
     m_popBarWindowHidden.setIsHidden(false);
-    SelectedTextContext::capture(SelectionGestureState::shared().selectedTextHint)
+    SelectedTextContext::capture(SelectionGestureState::shared().selectedTextHint, SelectionTrigger::shortcut)
         .then(this, [this](const std::optional<SelectedTextContext>& context) {
             if (!context || context->Text.isEmpty())
                 return;

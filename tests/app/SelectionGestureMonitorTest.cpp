@@ -1,6 +1,14 @@
 // The global event handler over fake input: what it records, hides and shows.
 #include "SelectionGestureMonitorFixture.h"
 
+#include "fakes/FakeHotKeyBackend.h"
+#include "shared/SettingsKeys.h"
+
+#include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,6 +253,91 @@ TEST_F(SelectionGestureMonitorTest, AnyKeyOrDragCancelsAPendingShow)
     send(Moved);
     runPendingShows();
     EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
+TEST_F(SelectionGestureMonitorTest, TheShortcutsOwnKeysAreNoPartOfAGesture)
+{
+    FakeHotKeyBackend hotKeys;
+    Installed<HotKeyBackend>::set(hotKeys);
+    windows.registerHotkey(); // Ctrl+Alt+Space
+    const Shortcut shortcut = settings.get(Keys::showPopupShortcut);
+
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    send(Key, shortcut.keyCode, shortcut.modifierFlags);
+    send(Key, shortcut.keyCode, shortcut.modifierFlags); // held: the key repeats
+    EXPECT_EQ(gesture.recentEventTypes, std::vector<uint64_t>{Key}) << "only the gesture's own key";
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u) << "the pending show was not cancelled";
+
+    // The same key with other modifiers is an ordinary key.
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    send(Key, shortcut.keyCode, ModifierFlag::Option);
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
+// A capture that waits, before it copies, until the test lets it go on.
+class GatedCapture {
+public:
+    GatedCapture(FakeSelectionServices& services, SettingsStore& settings)
+        : m_services(services)
+        , capture(services.accessibility, services.identity, services.reader, settings,
+                  [this](std::chrono::milliseconds) {
+                      std::unique_lock lock(m_mutex);
+                      m_waiting = true;
+                      m_changed.notify_all();
+                      m_changed.wait(lock, [this] { return m_open; });
+                  })
+    {
+        SelectionCapture::setShared(&capture);
+    }
+    ~GatedCapture()
+    {
+        open();
+        QThreadPool::globalInstance()->waitForDone();
+        SelectionCapture::setShared(&m_services.capture);
+    }
+    bool waiting()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_waiting;
+    }
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    FakeSelectionServices& m_services;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_waiting = false;
+    bool m_open = false;
+
+public:
+    SelectionCapture capture;
+};
+
+TEST_F(SelectionGestureMonitorTest, AKeyPressedWhileTheCaptureRunsAbandonsItPausedOrNot)
+{
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "not paused");
+        GatedCapture gated(selection, settings);
+        selection.reader.calls.clear();
+        send(Key, KeyCode::A, ModifierFlag::Command);
+        QCoreApplication::processEvents(); // the show starts its capture
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gated.waiting(); }));
+        pause.setPause(paused);
+        send(Key, 17); // the user types on at once
+
+        gated.open();
+        runPendingShows();
+        pause.setPause(false);
+        EXPECT_TRUE(bars.contexts.empty());
+        EXPECT_TRUE(selection.reader.calls.isEmpty()) << "no copy was even tried";
+    }
 }
 
 } // namespace

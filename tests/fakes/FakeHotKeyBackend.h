@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HotKeyBackend.h"
+#include "platform/KeyboardVocabulary.h"
 
 #include <memory>
 #include <set>
@@ -8,7 +9,8 @@
 #include <vector>
 
 // Hot keys kept in a list: press() calls the handlers of the living ones for that combination;
-// combinations in `takenByOthers` are refused as a held grab would be.
+// combinations in `takenByOthers` are refused as a held grab would be, a shortcut without a key as
+// one the keyboard lacks.
 class FakeHotKeyBackend final : public HotKeyBackend {
 public:
     struct Registration {
@@ -18,15 +20,17 @@ public:
         bool alive = true;
     };
 
-    std::unique_ptr<HotKey> registerHotKey(uint16_t keyCode, uint64_t modifierFlags) override
+    HotKeyRegistration registerHotKey(uint16_t keyCode, uint64_t modifierFlags) override
     {
+        if (keyCode == KeyCode::None)
+            return {};
         if (takenByOthers.count({keyCode, modifierFlags}))
-            return nullptr;
+            return {nullptr, true};
         auto registration = std::make_shared<Registration>();
         registration->keyCode = keyCode;
         registration->modifierFlags = modifierFlags;
         registrations.push_back(registration);
-        return std::make_unique<Key>(registration);
+        return {std::make_unique<Key>(registration), false};
     }
 
     void press(uint16_t keyCode, uint64_t modifierFlags) const

@@ -6,12 +6,16 @@
 #include "app/QuillmothAIApp.h"
 #include "app/QuitOnSignal.h"
 #include "app/SelectionGestureMonitor.h"
+#include "app/ShortcutRefusalNotice.h"
+#include "app/SingleInstance.h"
 #include "app/main/LiveActions.h"
 #include "app/main/WebEngineWindow.h"
 #include "capture/Accessibility.h"
 #include "events/EventManager.h"
 #include "platform/Clock.h"
 #include "platform/Installed.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
 #include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/HttpAnalyticsClient.h"
@@ -47,6 +51,16 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second start hands its request to the running instance and ends at once.
+    const SingleInstance::Request request = SingleInstance::requestFrom(QApplication::arguments());
+    SingleInstance instance;
+    if (!instance.claim(request))
+        return 0;
+    if (request == SingleInstance::Request::pauseResume || request == SingleInstance::Request::quit) {
+        logLine(QStringLiteral("QuillmothAI is not running"));
+        return 0;
+    }
     quitOnTerminationSignals();
     trustCertificatesFromEnvironment();
 
@@ -113,6 +127,10 @@ int main(int argc, char* argv[])
     MenuItemView menu(quillmoth.menu(), PauseModel::shared(), updater, urlOpener,
                       {[&quillmoth] { quillmoth.showSettings(); }, [] { DedicatedWindows::shared().showAboutWindow(); },
                        [] { QCoreApplication::quit(); }});
+    instance.setActions({[&menu] { menu.openSettings(); }, [&menu] { menu.togglePause(); }, [&menu] { menu.quit(); }});
+    ShortcutRefusalNotice shortcutRefusal(windowManager, notifications);
     quillmoth.launch();
+    if (request == SingleInstance::Request::settings)
+        MainQueue::post([&menu] { menu.openSettings(); });
     return finishQuitting(QApplication::exec());
 }

@@ -39,7 +39,7 @@ protected:
 
     std::unique_ptr<HotKey> registerCounted(HotKeyBackend& backend, int& presses)
     {
-        std::unique_ptr<HotKey> key = backend.registerHotKey(kJ, kCommandOption);
+        std::unique_ptr<HotKey> key = backend.registerHotKey(kJ, kCommandOption).hotKey;
         if (key)
             key->setKeyDownHandler([&presses] { ++presses; });
         return key;
@@ -102,6 +102,7 @@ TEST_F(HotKeyTest, ACombinationHeldByAnotherProgramIsRefusedWithOneLine)
     LogCapture log;
     int presses = 0;
     EXPECT_EQ(registerCounted(backend, presses), nullptr);
+    EXPECT_TRUE(backend.registerHotKey(kJ, kCommandOption).heldElsewhere);
     EXPECT_EQ(log.lines(), QStringList{"Global shortcut not registered: another program holds the key combination"});
     pressAndSettle("ctrl+alt+j");
     EXPECT_EQ(otherPresses, 1);
@@ -130,13 +131,15 @@ TEST_F(HotKeyTest, RegisteringTheSameCombinationAgainKeepsItAfterTheOldOneIsRele
     // Releasing the last one gives the combination back to the other programs.
     renewed.reset();
     X11HotKeyBackend otherProgram;
-    EXPECT_TRUE(otherProgram.registerHotKey(kJ, kCommandOption));
+    EXPECT_TRUE(otherProgram.registerHotKey(kJ, kCommandOption).hotKey);
 }
 
 TEST_F(HotKeyTest, AKeyCodeWithoutAKeyIsRefusedWithOneLine)
 {
     LogCapture log;
-    EXPECT_EQ(backend.registerHotKey(200, ModifierFlag::Option), nullptr);
+    const HotKeyRegistration unknown = backend.registerHotKey(200, ModifierFlag::Option);
+    EXPECT_EQ(unknown.hotKey, nullptr);
+    EXPECT_FALSE(unknown.heldElsewhere) << "no other program is involved";
     EXPECT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.contains("Global shortcut not registered"));
 }
