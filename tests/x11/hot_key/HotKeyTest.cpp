@@ -102,8 +102,8 @@ TEST_F(HotKeyTest, ACombinationHeldByAnotherProgramIsRefusedWithOneLine)
     LogCapture log;
     int presses = 0;
     EXPECT_EQ(registerCounted(backend, presses), nullptr);
-    EXPECT_TRUE(backend.registerHotKey(kJ, kCommandOption).heldElsewhere);
     EXPECT_EQ(log.lines(), QStringList{"Global shortcut not registered: another program holds the key combination"});
+    EXPECT_TRUE(backend.registerHotKey(kJ, kCommandOption).heldElsewhere) << "for the user to be told";
     pressAndSettle("ctrl+alt+j");
     EXPECT_EQ(otherPresses, 1);
 
