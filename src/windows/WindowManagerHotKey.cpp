@@ -29,10 +29,8 @@ void WindowManager::registerHotkey()
 
 bool WindowManager::isHotkeyEvent(const GlobalEvent& event) const
 {
-    constexpr uint64_t chordFlags = ModifierFlag::Shift | ModifierFlag::Control | ModifierFlag::Option
-        | ModifierFlag::Command;
     return m_hotkey && event.type == EventType::KeyDown && event.keyCode == m_hotkeyShortcut.keyCode
-        && (event.modifierFlags & chordFlags) == m_hotkeyShortcut.modifierFlags;
+        && event.modifierFlags == m_hotkeyShortcut.modifierFlags;
 }
 
 void WindowManager::onHotkeyDown()

@@ -78,6 +78,24 @@ TEST_F(HotKeyTest, OnePressOneCallWhateverTheLocks)
     EXPECT_EQ(presses, 4);
 }
 
+TEST_F(HotKeyTest, TheMonitorSeesAGrabbedPressWithTheShortcutsKeyAndModifiers)
+{
+    int presses = 0;
+    auto key = registerCounted(backend, presses);
+    for (const QString& lock : {QString(), QStringLiteral("Num_Lock")}) {
+        if (!lock.isEmpty())
+            pressAndSettle(lock);
+        seen.clear();
+        xdotool({"key", "ctrl+alt+j"});
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !seen.empty(); }, 5000));
+        // What the selection gesture's monitor compares with the registered shortcut.
+        EXPECT_EQ(seen.front(), (GlobalEvent{EventType::KeyDown, kJ, kCommandOption})) << lock.toStdString();
+        settle(seen);
+    }
+    pressAndSettle("Num_Lock");
+    EXPECT_EQ(presses, 2);
+}
+
 TEST_F(HotKeyTest, HoldingTheKeysDoesNotRepeat)
 {
     int presses = 0;
