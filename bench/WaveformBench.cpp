@@ -1,5 +1,5 @@
-#include "answer/SinkAudioEngine.h"
-#include "answer/WaveformPeaks.h"
+#include "audio/SinkAudioEngine.h"
+#include "audio/WaveformPeaks.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "actions/ActionIdentifiers.h"
 #include "actions/LLMAction.h"
 #include "actions/PreferredLanguage.h"
+#include "platform/Installed.h"
 #include "platform/Log.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
@@ -77,8 +78,7 @@ ActionPreferences::ActionPreferences(SettingsStore& settings, const PreferredLan
 
 ActionPreferences& ActionPreferences::shared()
 {
-    static ActionPreferences* preferences = new ActionPreferences(SettingsStore::shared(), PreferredLanguages::system());
-    return *preferences;
+    return Installed<ActionPreferences>::get();
 }
 
 void ActionPreferences::setSearchQuery(const QString& query)

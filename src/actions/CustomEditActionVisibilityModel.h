@@ -8,7 +8,5 @@
 // the bar clears it when its Smart Edit face leaves the screen. Nothing reads it. GUI thread only.
 class CustomEditActionVisibilityModel {
 public:
-    static CustomEditActionVisibilityModel& shared();
-
     std::optional<QPointF> lastMousePosition;
 };

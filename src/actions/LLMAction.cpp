@@ -24,6 +24,7 @@ struct FixedKind {
 
 // The fixed kinds in their declared order. The templates are sent as they stand: the full-width
 // colons and the spelling of the language prefix below are part of what the service receives.
+// clang-format off
 const FixedKind fixedKinds[] = {
     {Kind::respondToThis, "respondToThis", QT_TRANSLATE_NOOP3("LLMAction", "Respond To this", "AI action to respond to selected text"), "arrow.uturn.right", false, false,
      u"Respond to the following message ：{selected.text}"},
@@ -80,6 +81,7 @@ const FixedKind fixedKinds[] = {
     {Kind::completeCode, "completeCode", QT_TRANSLATE_NOOP3("LLMAction", "Complete Code", "AI action to complete code"), "curlybraces.square", false, false,
      u"Complete the following code. The content is：{selected.text}"},
 };
+// clang-format on
 
 const FixedKind& fixedKind(Kind kind)
 {

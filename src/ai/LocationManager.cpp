@@ -1,5 +1,6 @@
 #include "ai/LocationManager.h"
 
+#include "platform/Installed.h"
 #include "platform/LocationProvider.h"
 
 LocationManager::LocationManager(LocationProvider& provider)
@@ -12,8 +13,7 @@ LocationManager::LocationManager(LocationProvider& provider)
 
 LocationManager& LocationManager::shared()
 {
-    static LocationManager manager(LocationProvider::system());
-    return manager;
+    return Installed<LocationManager>::get();
 }
 
 std::optional<QString> LocationManager::place() const

@@ -15,7 +15,7 @@ public:
     LocationManager(const LocationManager&) = delete;
     LocationManager& operator=(const LocationManager&) = delete;
 
-    // Created once, on first use, with the system's provider.
+    // The application's manager, while the application's services exist.
     static LocationManager& shared();
 
     std::optional<QString> place() const;

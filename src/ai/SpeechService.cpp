@@ -31,13 +31,6 @@ SpeechService::SpeechService(ServiceEnvironment environment)
 {
 }
 
-SpeechService& SpeechService::shared()
-{
-    // Never destroyed: its connections must not outlive the application object.
-    static SpeechService* service = new SpeechService(ServiceEnvironment::standard());
-    return *service;
-}
-
 void SpeechService::fetchSpeechAudio(const QString& text, QObject* context, AudioHandler done)
 {
     purgeSpeechCache();

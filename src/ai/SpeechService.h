@@ -29,8 +29,6 @@ public:
     SpeechService(const SpeechService&) = delete;
     SpeechService& operator=(const SpeechService&) = delete;
 
-    static SpeechService& shared();
-
     // Calls `done` on a later turn with the audio, or nothing when none could be had (no failure is
     // logged); never after `context` is destroyed. Voice and speed come from the settings.
     void fetchSpeechAudio(const QString& text, QObject* context, AudioHandler done);

@@ -1,6 +1,6 @@
 #include "answer/AnswerActions.h"
 
-#include "answer/MarkdownConversion.h"
+#include "markdown/MarkdownConversion.h"
 #include "answer/TextInsertion.h"
 #include "capture/Accessibility.h"
 #include "platform/Clipboard.h"

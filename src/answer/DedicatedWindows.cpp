@@ -1,24 +1,12 @@
 #include "answer/DedicatedWindows.h"
 
-#include "ai/SpeechService.h"
-#include "answer/OpenAIAnswerStreamer.h"
-#include "answer/PopupAnswerActions.h"
-#include "capture/Accessibility.h"
-#include "events/EventManager.h"
-#include "platform/Clipboard.h"
-#include "platform/Installed.h"
-#include "platform/NoteStore.h"
-#include "platform/SharePicker.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
 #include "platform/ScreenInfo.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
-#include "shared/SettingsStore.h"
 #include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
 #include "windows/WindowManager.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -29,37 +17,6 @@ DedicatedWindows::DedicatedWindows(DedicatedWindowServices services)
 }
 
 DedicatedWindows::~DedicatedWindows() = default;
-
-DedicatedWindows& DedicatedWindows::shared()
-{
-    static OpenAIAnswerStreamer streamer;
-    static auto* windows = new DedicatedWindows({
-        .windows = WindowManager::shared(),
-        .settings = SettingsStore::shared(),
-        .screens = Installed<ScreenInfo>::get(),
-        .streamer = streamer,
-        .logFeatureUsage = [](const QString& name) { EventManager::shared().logFeatureUsage(name); },
-        .speechAudio =
-            [](const QString& text, std::function<void(std::optional<QByteArray>)> done) {
-                SpeechService::shared().fetchSpeechAudio(text, QCoreApplication::instance(), [done](const std::optional<QByteArray>& audio) { done(audio); });
-            },
-        .player = AudioPlayerServices{.urlOpener = Installed<UrlOpener>::get()},
-        .temporaryDirectory = &Paths::temporaryDirectory,
-        .aboutView = [] { return new QWidget; },
-        .preparePopup =
-            [](PopupView& popup) {
-                attachAnswerActions(popup, {
-                    .clipboard = Installed<Clipboard>::get(),
-                    .sharePicker = Installed<SharePicker>::get(),
-                    .notes = Installed<NoteStore>::get(),
-                    .accessibility = Accessibility::shared(),
-                    .logFeatureUsage = [](const QString& name) { EventManager::shared().logFeatureUsage(name); },
-                    .closePanel = [] { WindowManager::shared().closePanel(); },
-                });
-            },
-    });
-    return *windows;
-}
 
 PopupServices DedicatedWindows::popupServices()
 {

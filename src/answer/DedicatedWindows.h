@@ -13,7 +13,7 @@ class ScreenInfo;
 class WindowController;
 class WindowManager;
 
-// What the dedicated windows need; `shared()` takes the application's own.
+// What the dedicated windows need.
 struct DedicatedWindowServices {
     WindowManager& windows;
     SettingsStore& settings;
@@ -35,8 +35,6 @@ class DedicatedWindows {
 public:
     explicit DedicatedWindows(DedicatedWindowServices services);
     ~DedicatedWindows();
-
-    static DedicatedWindows& shared();
 
     // The answer pop-up for `text`, in a closable key panel by the pointer, in place of the panel shown.
     void showPopup(const QString& text, const LLMAction& action, bool showReadAloudOnly, bool autoPlayReadAloud);

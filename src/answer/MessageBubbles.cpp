@@ -2,9 +2,9 @@
 
 #include "answer/ActivityIndicator.h"
 #include "answer/HoverTooltipModifier.h"
-#include "answer/LiquidGlassButtonStyle.h"
-#include "answer/MarkdownView.h"
-#include "answer/TextDirection.h"
+#include "shared/LiquidGlassButtonStyle.h"
+#include "markdown/MarkdownView.h"
+#include "shared/TextDirection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

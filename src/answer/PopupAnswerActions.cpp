@@ -1,6 +1,6 @@
 #include "answer/PopupAnswerActions.h"
 
-#include "answer/MarkdownConversion.h"
+#include "markdown/MarkdownConversion.h"
 #include "answer/PopupView.h"
 
 #include <memory>

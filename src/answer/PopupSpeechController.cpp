@@ -1,6 +1,6 @@
 #include "answer/PopupSpeechController.h"
 
-#include "answer/SpeechFile.h"
+#include "audio/SpeechFile.h"
 #include "platform/MainQueue.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "answer/PopupView.h"
 
-#include "answer/CloseButtonStyle.h"
+#include "shared/CloseButtonStyle.h"
 #include "answer/HoverTooltipModifier.h"
-#include "answer/LiquidGlassButtonStyle.h"
+#include "shared/LiquidGlassButtonStyle.h"
 #include "answer/MessageBubbles.h"
 #include "popbar/TextInputView.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "actions/LLMAction.h"
-#include "answer/AudioPlayerView.h"
+#include "audio/AudioPlayerView.h"
 #include "answer/PopupConversation.h"
 #include "answer/PopupSpeechController.h"
 

@@ -1,8 +1,8 @@
 #include "answer/WebSearchPopupView.h"
 
 #include "answer/ActivityIndicator.h"
-#include "answer/CloseButtonStyle.h"
-#include "answer/LiquidGlassButtonStyle.h"
+#include "shared/CloseButtonStyle.h"
+#include "shared/LiquidGlassButtonStyle.h"
 #include "platform/UrlOpener.h"
 #include "shared/ColorTheme.h"
 #include "shared/LiquidGlass.h"

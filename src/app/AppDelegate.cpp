@@ -13,14 +13,13 @@
 #include <QPointer>
 
 AppDelegate::AppDelegate(SettingsStore& settings, WindowManager& windowManager, AnalyticsClient& analytics,
-                         std::function<Accessibility&()> accessibility,
-                         std::function<SelectionGestureMonitor&()> selectionGestureMonitor, QObject* parent)
+                         Accessibility& accessibility, SelectionGestureMonitor& selectionGestureMonitor, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_windowManager(windowManager)
     , m_analytics(analytics)
-    , m_accessibility(std::move(accessibility))
-    , m_selectionGestureMonitor(std::move(selectionGestureMonitor))
+    , m_accessibility(accessibility)
+    , m_selectionGestureMonitor(selectionGestureMonitor)
 {
 }
 
@@ -48,7 +47,7 @@ void AppDelegate::configureAtLaunch()
 
 void AppDelegate::checkAccessibilityAndStartMonitoring()
 {
-    Accessibility& accessibility = m_accessibility();
+    Accessibility& accessibility = m_accessibility;
     if (!accessibility.isProcessTrusted() && m_settings.get(Keys::hasCompletedOnboarding))
         accessibility.showAccessibilityPermissionAlert();
 
@@ -66,5 +65,5 @@ void AppDelegate::checkAccessibilityAndStartMonitoring()
 
 void AppDelegate::installGlobalEventMonitor()
 {
-    m_selectionGestureMonitor().installGlobalEventMonitor();
+    m_selectionGestureMonitor.installGlobalEventMonitor();
 }

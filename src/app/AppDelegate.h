@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-#include <functional>
-
 class Accessibility;
 class AnalyticsClient;
 class SelectionGestureMonitor;
@@ -17,10 +15,9 @@ class WindowManager;
 class AppDelegate : public QObject, public ApplicationDelegate {
     Q_OBJECT
 public:
-    // `accessibility` and `selectionGestureMonitor` are looked up when first needed, not before.
     AppDelegate(SettingsStore& settings, WindowManager& windowManager, AnalyticsClient& analytics,
-                std::function<Accessibility&()> accessibility,
-                std::function<SelectionGestureMonitor&()> selectionGestureMonitor, QObject* parent = nullptr);
+                Accessibility& accessibility, SelectionGestureMonitor& selectionGestureMonitor,
+                QObject* parent = nullptr);
 
     void applicationDidFinishLaunching();
     void configureAtLaunch();
@@ -35,6 +32,6 @@ private:
     SettingsStore& m_settings;
     WindowManager& m_windowManager;
     AnalyticsClient& m_analytics;
-    std::function<Accessibility&()> m_accessibility;
-    std::function<SelectionGestureMonitor&()> m_selectionGestureMonitor;
+    Accessibility& m_accessibility;
+    SelectionGestureMonitor& m_selectionGestureMonitor;
 };

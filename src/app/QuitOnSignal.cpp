@@ -17,8 +17,8 @@ constexpr std::chrono::milliseconds kQuitDelay{1500};
 // Captures and insertions still running at quit get this long to end.
 constexpr int kPoolQuitLimitMs = 1000;
 
-int g_signalPipe[2] = {-1, -1};  // to the GUI thread's event loop
-int g_stallPipe[2] = {-1, -1};   // to the thread that ends a stalled quit
+int g_signalPipe[2] = {-1, -1}; // to the GUI thread's event loop
+int g_stallPipe[2] = {-1, -1};  // to the thread that ends a stalled quit
 
 void armStallWatch(unsigned char status)
 {

@@ -1,20 +1,15 @@
 #include "app/SelectionGestureMonitor.h"
 
 #include "actions/CustomEditActionVisibilityModel.h"
+#include "app/PopBarForSelection.h"
 #include "capture/Accessibility.h"
-#include "capture/SelectedTextContext.h"
-#include "capture/SelectionCapture.h"
 #include "capture/SelectionGesture.h"
 #include "platform/GlobalInputMonitor.h"
-#include "platform/Installed.h"
 #include "platform/MainQueue.h"
 #include "platform/ScreenInfo.h"
 #include "shared/PauseModel.h"
-#include "windows/PopBarMaker.h"
 #include "windows/PopBarWindowHidden.h"
 #include "windows/WindowManager.h"
-
-#include <QTextBoundaryFinder>
 
 static_assert(SelectionGestureMonitor::kEventMask
               == (EventType::maskBit(EventType::LeftMouseUp) | EventType::maskBit(EventType::MouseMoved)
@@ -22,19 +17,7 @@ static_assert(SelectionGestureMonitor::kEventMask
                   | EventType::maskBit(EventType::ScrollWheel)));
 
 namespace {
-
 constexpr int kShortestSelection = 4;
-
-// Counts what a reader sees as characters: an emoji or a letter with its accents is one.
-bool hasAtLeastCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int characters = 0;
-    while (characters < count && finder.toNextBoundary() != -1)
-        ++characters;
-    return characters >= count;
-}
-
 } // namespace
 
 SelectionGestureMonitor::SelectionGestureMonitor(Services services, QObject* parent)
@@ -44,16 +27,6 @@ SelectionGestureMonitor::SelectionGestureMonitor(Services services, QObject* par
 }
 
 SelectionGestureMonitor::~SelectionGestureMonitor() = default;
-
-SelectionGestureMonitor& SelectionGestureMonitor::shared()
-{
-    static auto* monitor = new SelectionGestureMonitor({Installed<GlobalInputMonitor>::get(), PauseModel::shared(),
-                                                        PopBarWindowHidden::shared(), WindowManager::shared(),
-                                                        Accessibility::shared(), Installed<ScreenInfo>::get(),
-                                                        CustomEditActionVisibilityModel::shared(),
-                                                        SelectionGestureState::shared()});
-    return *monitor;
-}
 
 void SelectionGestureMonitor::installGlobalEventMonitor()
 {
@@ -68,7 +41,7 @@ void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
         return;
     // Paused or not: a capture must not synthesise keys into what the user is typing.
     if (event.type == EventType::KeyDown)
-        SelectionCapture::shared().abandonCaptures();
+        m_services.popBar.abandonCaptures();
     if (m_services.pause.pause())
         return;
 
@@ -115,12 +88,6 @@ bool SelectionGestureMonitor::isSelectionGesture(const GlobalEvent& event) const
 
 void SelectionGestureMonitor::showPopBarForSelection()
 {
-    SelectedTextContext::capture(m_services.gesture.selectedTextHint, SelectionTrigger::gesture)
-        .then(this, [this](const std::optional<SelectedTextContext>& context) {
-            if (context && hasAtLeastCharacters(context->Text, kShortestSelection)) {
-                m_services.windows.showInPanel(Installed<PopBarMaker>::get().makePopBar(*context),
-                                               WindowType::Transparent, false);
-            }
-            m_services.gesture.clear();
-        });
+    SelectionGestureState& gesture = m_services.gesture;
+    m_services.popBar.show(gesture.selectedTextHint, kShortestSelection, [&gesture] { gesture.clear(); });
 }

@@ -11,6 +11,7 @@ class CancellableWorkItem;
 class CustomEditActionVisibilityModel;
 class GlobalInputMonitor;
 class PauseModel;
+class PopBarForSelection;
 class PopBarWindowHidden;
 class ScreenInfo;
 class SelectionGestureState;
@@ -29,13 +30,11 @@ public:
         const ScreenInfo& screens;
         CustomEditActionVisibilityModel& customEditVisibility;
         SelectionGestureState& gesture;
+        PopBarForSelection& popBar;
     };
 
     explicit SelectionGestureMonitor(Services services, QObject* parent = nullptr);
     ~SelectionGestureMonitor() override;
-
-    // The monitor over the shared services and the installed platform implementations.
-    static SelectionGestureMonitor& shared();
 
     // Left mouse up, mouse moved, left mouse dragged, key down and scroll wheel.
     static constexpr uint64_t kEventMask = 0x400464;
@@ -44,8 +43,8 @@ public:
     void installGlobalEventMonitor();
     void handleGlobalEvent(const GlobalEvent& event);
     bool isSelectionGesture(const GlobalEvent& event) const;
-    // Captures the selection and shows the bar (made by the installed PopBarMaker) for a text of at
-    // least 4 characters; then the gesture starts afresh.
+    // Captures the selection and shows the bar for a text of at least 4 characters; then the gesture
+    // starts afresh.
     void showPopBarForSelection();
 
 private:

@@ -13,8 +13,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-Accessibility* g_shared = nullptr;
-
 constexpr auto kCharacterHold = 5ms;
 constexpr auto kPasteHold = 50ms;
 // How long the pasted text stays on the clipboard when no program fetches it.
@@ -40,16 +38,7 @@ Accessibility::Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys
 
 Accessibility& Accessibility::shared()
 {
-    if (g_shared)
-        return *g_shared;
-    static Accessibility installed(Installed<AccessibilityBackend>::get(), Installed<KeySynthesizer>::get(),
-                                   Installed<Clipboard>::get());
-    return installed;
-}
-
-void Accessibility::setShared(Accessibility* instance)
-{
-    g_shared = instance;
+    return Installed<Accessibility>::get();
 }
 
 bool Accessibility::isProcessTrusted()

@@ -20,9 +20,8 @@ class Accessibility {
 public:
     Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys, Clipboard& clipboard);
 
-    // Made on first use from the implementations start-up installed, unless one was set instead.
+    // The application's accessibility, while the application's services exist.
     static Accessibility& shared();
-    static void setShared(Accessibility* instance);
 
     bool isProcessTrusted();
     static bool isSandboxed();

@@ -3,7 +3,6 @@
 #include "capture/Accessibility.h"
 #include "capture/LinkDetector.h"
 #include "platform/AppIdentity.h"
-#include "platform/Installed.h"
 #include "platform/Log.h"
 #include "platform/SelectionReader.h"
 #include "shared/ExcludedApps.h"
@@ -13,8 +12,6 @@
 #include <QtConcurrent>
 
 namespace {
-SelectionCapture* g_shared = nullptr;
-
 // Route B waits this long first, so the gesture's own key or button is fully released.
 constexpr std::chrono::milliseconds kWaitBeforeCopy{100};
 } // namespace
@@ -29,28 +26,13 @@ SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& id
 {
 }
 
-SelectionCapture& SelectionCapture::shared()
-{
-    if (g_shared)
-        return *g_shared;
-    static SelectionCapture installed(Accessibility::shared(), Installed<AppIdentity>::get(),
-                                      Installed<SelectionReader>::get(), SettingsStore::shared());
-    return installed;
-}
-
-void SelectionCapture::setShared(SelectionCapture* instance)
-{
-    g_shared = instance;
-}
-
 QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::optional<bool> selectedTextHint,
-                                                                    SelectionTrigger trigger)
+                                                                      SelectionTrigger trigger)
 {
     // Keys pressed from now on abandon it, however long it waits for a pool thread.
     const uint64_t keyPresses = m_keyPresses;
-    return QtConcurrent::run([this, selectedTextHint, trigger, keyPresses] {
-        return run(selectedTextHint, trigger, keyPresses);
-    });
+    return QtConcurrent::run(
+        [this, selectedTextHint, trigger, keyPresses] { return run(selectedTextHint, trigger, keyPresses); });
 }
 
 std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<bool> selectedTextHint,

@@ -23,10 +23,6 @@ public:
     SelectionCapture(Accessibility& accessibility, AppIdentity& identity, SelectionReader& reader,
                      SettingsStore& settings, Wait wait = sleepFor);
 
-    // Made on first use from the implementations start-up installed, unless one was set instead.
-    static SelectionCapture& shared();
-    static void setShared(SelectionCapture* instance);
-
     // Runs the capture on the shared thread pool. `selectedTextHint`: whether the element focused
     // at the gesture's first drag offered the selected text (none when not probed). The result is
     // none when the capture is refused or abandoned; get it back on the GUI thread with

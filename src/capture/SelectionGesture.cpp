@@ -39,12 +39,6 @@ SelectionGestureState::SelectionGestureState()
     recentEventTypes.reserve(kHistoryLength + 1);
 }
 
-SelectionGestureState& SelectionGestureState::shared()
-{
-    static SelectionGestureState state;
-    return state;
-}
-
 void SelectionGestureState::record(uint64_t eventType)
 {
     recentEventTypes.push_back(eventType);

@@ -15,7 +15,6 @@ public:
     static constexpr std::size_t kHistoryLength = 6;
 
     SelectionGestureState();
-    static SelectionGestureState& shared();
 
     // Appends one event type, keeping only the last kHistoryLength. Never allocates.
     void record(uint64_t eventType);

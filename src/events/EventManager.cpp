@@ -22,9 +22,7 @@ EventManager::EventManager(AnalyticsClient& analytics, NotificationCenter& notif
 
 EventManager& EventManager::shared()
 {
-    static auto* manager = new EventManager(Installed<AnalyticsClient>::get(), Installed<NotificationCenter>::get(),
-                                            Installed<WebPageWindowFactory>::get());
-    return *manager;
+    return Installed<EventManager>::get();
 }
 
 void EventManager::logFeatureUsage(const QString& name)

@@ -20,6 +20,7 @@ public:
     EventManager(AnalyticsClient& analytics, NotificationCenter& notifications, WebPageWindowFactory& webPages,
                  QObject* parent = nullptr);
 
+    // The application's manager, made by its first user, while the application's services exist.
     static EventManager& shared();
 
     // "feature_usage" with "feature" = `name`.

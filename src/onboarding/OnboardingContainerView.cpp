@@ -1,25 +1,68 @@
 #include "onboarding/OnboardingContainerView.h"
 
-#include "shared/ColorTheme.h"
+#include "onboarding/OnboardingStyle.h"
+#include "onboarding/OnboardingWelcomeView.h"
+#include "onboarding/OnboardingWizardView.h"
+#include "onboarding/PageStage.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
-OnboardingContainerView::OnboardingContainerView(SettingsStore& settings, bool showWizard,
+OnboardingContainerView::OnboardingContainerView(const OnboardingServices& services, bool showWizard,
                                                  std::function<void()> onCompletion, QWidget* parent)
     : QWidget(parent)
-    , m_settings(settings)
+    , m_services(services)
     , m_showWizard(showWizard)
     , m_onCompletion(std::move(onCompletion))
+    , m_stage(new PageStage(this))
 {
     setFixedSize(600, 800);
+    // The pages are clipped to the rounded frame.
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    setMask(QRegion(frame.toFillPolygon().toPolygon()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stage);
+    if (m_showWizard)
+        m_stage->showPage(makeWizard());
+    else
+        m_stage->showPage(new OnboardingWelcomeView([this] { startWizard(); }));
+}
+
+OnboardingWelcomeView* OnboardingContainerView::welcomeView() const
+{
+    return qobject_cast<OnboardingWelcomeView*>(m_stage->currentPage());
+}
+
+OnboardingWizardView* OnboardingContainerView::wizardView() const
+{
+    return qobject_cast<OnboardingWizardView*>(m_stage->currentPage());
+}
+
+OnboardingWizardView* OnboardingContainerView::makeWizard()
+{
+    return new OnboardingWizardView(m_services, [this] { wizardDidComplete(); });
+}
+
+void OnboardingContainerView::startWizard()
+{
+    if (m_showWizard)
+        return;
+    m_showWizard = true;
+    QWidget* welcome = m_stage->currentPage();
+    m_stage->slideTo(makeWizard(), true, slideMs, [welcome] {
+        if (welcome)
+            welcome->deleteLater();
+    });
 }
 
 void OnboardingContainerView::wizardDidComplete()
 {
-    m_settings.set(Keys::hasCompletedOnboarding, true);
+    m_services.settings.set(Keys::hasCompletedOnboarding, true);
     if (m_onCompletion)
         m_onCompletion();
 }
@@ -29,6 +72,6 @@ void OnboardingContainerView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 20, 20);
-    painter.fillPath(shape, ColorTheme::isDark() ? colorFromHex(QStringLiteral("#1D1D1D")) : QColor(Qt::white));
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.fillPath(shape, OnboardingColors::current().pageBackground);
 }

@@ -2,24 +2,44 @@
 
 #include <QtGlobal>
 
-// The one real implementation of a platform interface, installed by the application at start-up.
-// Shared service instances take theirs from here; tests build their services with fakes instead.
-template <typename Interface>
+#include <functional>
+#include <utility>
+
+// The instance of a service that the application's services own, reachable by the service's
+// `shared()` while this object lives, and no longer once it is gone. The owner keeps one per
+// service it shares; nothing else makes or sets one. Installed and removed on the GUI thread.
+template <typename Service>
 class Installed {
 public:
-    static void set(Interface& implementation) { slot() = &implementation; }
+    explicit Installed(Service& instance)
+        : Installed([&instance]() -> Service& { return instance; })
+    {
+    }
+    // For a service made by its first user.
+    explicit Installed(std::function<Service&()> lookUp)
+        : m_lookUp(std::move(lookUp))
+    {
+        if (slot())
+            qFatal("A second instance of a shared service was installed");
+        slot() = &m_lookUp;
+    }
+    ~Installed() { slot() = nullptr; }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
 
-    static Interface& get()
+    static Service& get()
     {
         if (!slot())
-            qFatal("A platform interface was used before the application installed its implementation");
-        return *slot();
+            qFatal("A shared service was used while the application's services did not exist");
+        return (*slot())();
     }
 
 private:
-    static Interface*& slot()
+    static std::function<Service&()>*& slot()
     {
-        static Interface* implementation = nullptr;
-        return implementation;
+        static std::function<Service&()>* lookUp = nullptr;
+        return lookUp;
     }
+
+    std::function<Service&()> m_lookUp;
 };

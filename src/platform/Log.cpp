@@ -1,8 +1,82 @@
 #include "platform/Log.h"
 
-#include <QDebug>
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QMutex>
 
-void logLine(const QString& line)
+#include <map>
+#include <memory>
+
+namespace {
+
+// "quillmoth" and the folders between "src/" and the file name, joined by dots.
+QByteArray categoryName(std::string_view path)
 {
-    qInfo().noquote() << line;
+    QByteArray name("quillmoth");
+    std::size_t start = path.rfind("/src/");
+    if (start != std::string_view::npos)
+        start += 5;
+    else if (path.starts_with("src/"))
+        start = 4;
+    else
+        return name;
+    const std::size_t end = path.rfind('/');
+    if (end == std::string_view::npos || end < start)
+        return name;
+    QByteArray folders(path.data() + start, qsizetype(end - start));
+    return name + '.' + folders.replace('/', '.');
+}
+
+// A category keeps a pointer to its name: both live here until the process ends.
+struct NamedCategory {
+    explicit NamedCategory(QByteArray categoryName)
+        : name(std::move(categoryName))
+        , category(name.constData())
+    {
+    }
+    const QByteArray name;
+    QLoggingCategory category;
+};
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Hands Qt's handler our lines as lines of its "default" category, which it writes bare.
+void writeWithoutOurCategories(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const bool ours = context.category && qstrncmp(context.category, "quillmoth", 9) == 0
+        && (context.category[9] == '\0' || context.category[9] == '.');
+    if (!ours) {
+        g_qtHandler(type, context, message);
+        return;
+    }
+    const QMessageLogContext bare(context.file, context.line, context.function, "default");
+    g_qtHandler(type, bare, message);
+}
+
+} // namespace
+
+void writeLogLinesWithoutCategory()
+{
+    if (!g_qtHandler)
+        g_qtHandler = qInstallMessageHandler(writeWithoutOurCategories);
+}
+
+const QLoggingCategory& subsystemLogCategory(std::string_view path)
+{
+    static QMutex mutex;
+    // Never destroyed: a line may be written while the process ends.
+    static auto* categories = new std::map<QByteArray, std::unique_ptr<NamedCategory>>;
+    const QByteArray name = categoryName(path);
+    QMutexLocker lock(&mutex);
+    std::unique_ptr<NamedCategory>& entry = (*categories)[name];
+    if (!entry)
+        entry = std::make_unique<NamedCategory>(name);
+    return entry->category;
+}
+
+void logLine(const QString& line, std::source_location where)
+{
+    const QLoggingCategory& category = subsystemLogCategory(where.file_name());
+    if (category.isInfoEnabled())
+        QMessageLogger(where.file_name(), int(where.line()), where.function_name(), category.categoryName()).info().noquote() << line;
 }

@@ -2,5 +2,22 @@
 
 #include <QString>
 
-// One plain line to the log: how recoverable failures and usage events are reported.
-void logLine(const QString& line);
+#include <source_location>
+#include <string_view>
+
+class QLoggingCategory;
+
+// One plain line to the log: how recoverable failures and usage events are reported. A line goes
+// under the logging category of the subsystem that writes it: "quillmoth." and the source folder
+// of the calling file ("quillmoth.capture", "quillmoth.platform.x11"), so that QT_LOGGING_RULES can
+// keep or silence each subsystem ("quillmoth.events.info=false").
+void logLine(const QString& line, std::source_location where = std::source_location::current());
+
+// Makes the program write the lines of logLine() as they always were, without the category that
+// Qt's output puts before a line of a category of its own; every other message is written as Qt
+// writes it. Handlers installed later still see each line's category.
+void writeLogLinesWithoutCategory();
+
+// The category of the source file at `path`: its folder under src/, or plain "quillmoth" for a file
+// outside src/. Made on first use, then the same object every time. Any thread.
+const QLoggingCategory& subsystemLogCategory(std::string_view path);

@@ -43,4 +43,9 @@ QString configDirectory()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(kAppFolder);
 }
 
+QString dataDirectory()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(kAppFolder);
+}
+
 } // namespace Paths

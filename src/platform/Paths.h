@@ -14,4 +14,7 @@ QString documentsDirectory();
 // The folder of the settings file: $XDG_CONFIG_HOME/QuillmothAI.
 QString configDirectory();
 
+// The folder of the application's stored data: $XDG_DATA_HOME/QuillmothAI.
+QString dataDirectory();
+
 } // namespace Paths

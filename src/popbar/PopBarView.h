@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class ActionBehaviours;
 class DelayScheduler;
 
 // The content of the floating action bar shown next to the pointer over a selection. A new view is
@@ -13,11 +12,6 @@ class DelayScheduler;
 class PopBarView : public QWidget {
     Q_OBJECT
 public:
-    // A bar wired to the shared window manager, pause flag and settings.
-    PopBarView(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
-               std::function<void()> onClick, bool isCustomEditVisible, const ActionBehaviours& behaviours,
-               QWidget* parent = nullptr);
-    // A bar with the given collaborators.
     PopBarView(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
                std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services,
                DelayScheduler& scheduler, QWidget* parent = nullptr);
@@ -37,7 +31,3 @@ private:
     QWidget* m_faceWidget = nullptr;
     bool m_redrawPending = false;
 };
-
-// The collaborators of a bar on screen: the shared pause flag, "showOnSelection" setting and window
-// manager, and the screen under the pointer.
-PopBarServices livePopBarServices(const ActionBehaviours& behaviours);

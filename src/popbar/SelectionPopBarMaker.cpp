@@ -1,15 +1,33 @@
 #include "popbar/SelectionPopBarMaker.h"
 
 #include "actions/PluginManager.h"
+#include "popbar/DelayScheduler.h"
 #include "popbar/PopBarView.h"
+#include "windows/PopBarWindowHidden.h"
 
-SelectionPopBarMaker::SelectionPopBarMaker(const PluginManager& plugins, const ActionBehaviours& behaviours)
+SelectionPopBarMaker::SelectionPopBarMaker(const PluginManager& plugins, PopBarServices services,
+                                           PopBarWindowHidden& popBarWindowHidden)
     : m_plugins(plugins)
-    , m_behaviours(behaviours)
+    , m_services(std::move(services))
+    , m_popBarWindowHidden(popBarWindowHidden)
 {
 }
 
 QWidget* SelectionPopBarMaker::makePopBar(const SelectedTextContext& context)
 {
-    return new PopBarView(m_plugins.barActions(), m_plugins.moreActions(), context, {}, false, m_behaviours);
+    return makeBar(context, false);
+}
+
+QWidget* SelectionPopBarMaker::makeCustomEditBar(const SelectedTextContext& context)
+{
+    return makeBar(context, true);
+}
+
+QWidget* SelectionPopBarMaker::makeBar(const SelectedTextContext& context, bool isCustomEditVisible)
+{
+    auto* bar = new PopBarView(m_plugins.barActions(), m_plugins.moreActions(), context, {}, isCustomEditVisible,
+                               m_services, DelayScheduler::main());
+    QObject::connect(&m_popBarWindowHidden, &PopBarWindowHidden::showOnSelectionChanged, &bar->model(), &PopBarModel::refresh);
+    QObject::connect(&m_popBarWindowHidden, &PopBarWindowHidden::isHiddenChanged, &bar->model(), &PopBarModel::refresh);
+    return bar;
 }

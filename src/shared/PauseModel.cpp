@@ -1,9 +1,10 @@
 #include "shared/PauseModel.h"
 
+#include "platform/Installed.h"
+
 PauseModel& PauseModel::shared()
 {
-    static PauseModel* model = new PauseModel;
-    return *model;
+    return Installed<PauseModel>::get();
 }
 
 void PauseModel::setPause(bool pause)

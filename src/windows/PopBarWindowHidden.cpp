@@ -1,5 +1,6 @@
 #include "windows/PopBarWindowHidden.h"
 
+#include "platform/Installed.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
@@ -12,8 +13,7 @@ PopBarWindowHidden::PopBarWindowHidden(SettingsStore& settings, QObject* parent)
 
 PopBarWindowHidden& PopBarWindowHidden::shared()
 {
-    static auto* instance = new PopBarWindowHidden(SettingsStore::shared());
-    return *instance;
+    return Installed<PopBarWindowHidden>::get();
 }
 
 bool PopBarWindowHidden::showOnSelection() const

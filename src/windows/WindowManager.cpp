@@ -1,6 +1,5 @@
 #include "windows/WindowManager.h"
 
-#include "onboarding/OnboardingContainerView.h"
 #include "platform/Compositor.h"
 #include "platform/Installed.h"
 #include "platform/MainQueue.h"
@@ -18,12 +17,15 @@
 #include <optional>
 
 WindowManager::WindowManager(SettingsStore& settings, const ScreenInfo& screens, const Compositor& compositor,
-                             PopBarWindowHidden& popBarWindowHidden, QObject* parent)
+                             PopBarWindowHidden& popBarWindowHidden, HotKeyBackend& hotKeys,
+                             std::function<void()> showPopBarForSelection, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_screens(screens)
     , m_compositor(compositor)
     , m_popBarWindowHidden(popBarWindowHidden)
+    , m_hotKeys(hotKeys)
+    , m_showPopBarForSelection(std::move(showPopBarForSelection))
 {
 }
 
@@ -31,9 +33,7 @@ WindowManager::~WindowManager() = default;
 
 WindowManager& WindowManager::shared()
 {
-    static auto* manager = new WindowManager(SettingsStore::shared(), Installed<ScreenInfo>::get(),
-                                             Installed<Compositor>::get(), PopBarWindowHidden::shared());
-    return *manager;
+    return Installed<WindowManager>::get();
 }
 
 void WindowManager::showInPanel(QWidget* view, WindowType type, bool key)
@@ -122,17 +122,18 @@ void WindowManager::closeCurrent()
 void WindowManager::showOnboardingWindow()
 {
     QPointer<WindowManager> manager(this);
-    auto* container = new OnboardingContainerView(m_settings, false, [manager] {
+    const auto onCompletion = [manager] {
         MainQueue::post([manager] {
             if (manager)
                 manager->finishOnboarding();
         });
-    });
+    };
+    QWidget* content = m_onboardingView ? m_onboardingView(onCompletion) : new QWidget;
 
     auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                      | Qt::WindowCloseButtonHint);
     window->setWindowTitle(tr("Welcome to QuillmothAI"));
-    window->setContentView(container);
+    window->setContentView(content);
     window->setFixedSize(600, 800);
     const QList<ScreenFrames> screens = m_screens.screens();
     if (!screens.isEmpty()) {

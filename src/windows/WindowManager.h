@@ -24,15 +24,22 @@ class WindowController;
 class WindowManager : public QObject {
     Q_OBJECT
 public:
+    // `showPopBarForSelection` is what the global shortcut does once it has cleared the hidden flag.
     WindowManager(SettingsStore& settings, const ScreenInfo& screens, const Compositor& compositor,
-                  PopBarWindowHidden& popBarWindowHidden, QObject* parent = nullptr);
+                  PopBarWindowHidden& popBarWindowHidden, HotKeyBackend& hotKeys,
+                  std::function<void()> showPopBarForSelection, QObject* parent = nullptr);
     ~WindowManager() override;
 
+    // The application's window manager, while the application's services exist.
     static WindowManager& shared();
 
     // Set once at start-up; reached when onboarding ends.
     ApplicationDelegate* appDelegate() const { return m_appDelegate; }
     void setAppDelegate(ApplicationDelegate* delegate) { m_appDelegate = delegate; }
+
+    // Builds the onboarding window's content, whose "Finish" runs `onCompletion` last.
+    using OnboardingViewFactory = std::function<QWidget*(std::function<void()> onCompletion)>;
+    void setOnboardingView(OnboardingViewFactory factory) { m_onboardingView = std::move(factory); }
 
     // The controller of the current panel or window; none when nothing is shown.
     std::shared_ptr<WindowController> windowCtr() const { return m_windowCtr; }
@@ -52,7 +59,7 @@ public:
 
     void closePanel();
     void finishOnboarding();
-    // The global shortcut: captures the selection and shows the bar for any text.
+    // The global shortcut: the bar is no longer hidden, and shows for the selection's text.
     void onHotkeyDown();
     // The registered global shortcut; none before the first registration.
     const HotKey* hotkey() const { return m_hotkey.get(); }
@@ -73,7 +80,10 @@ private:
     const ScreenInfo& m_screens;
     const Compositor& m_compositor;
     PopBarWindowHidden& m_popBarWindowHidden;
+    HotKeyBackend& m_hotKeys;
+    std::function<void()> m_showPopBarForSelection;
     ApplicationDelegate* m_appDelegate = nullptr;
+    OnboardingViewFactory m_onboardingView;
     QMetaObject::Connection m_notificationObserver;
     std::shared_ptr<WindowController> m_windowCtr;
     std::unique_ptr<HotKey> m_hotkey;

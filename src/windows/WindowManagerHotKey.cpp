@@ -1,21 +1,16 @@
 // The global shortcut's part of the window manager.
 #include "windows/WindowManager.h"
 
-#include "capture/SelectedTextContext.h"
-#include "capture/SelectionGesture.h"
 #include "platform/GlobalEvent.h"
 #include "platform/HotKeyBackend.h"
-#include "platform/Installed.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
-#include "windows/PopBarMaker.h"
 #include "windows/PopBarWindowHidden.h"
 
 void WindowManager::registerHotkey()
 {
     const Shortcut shortcut = m_settings.get(Keys::showPopupShortcut);
-    HotKeyRegistration registration =
-        Installed<HotKeyBackend>::get().registerHotKey(shortcut.keyCode, shortcut.modifierFlags);
+    HotKeyRegistration registration = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifierFlags);
     // A combination that cannot be registered (the backend said why) leaves the previous one working.
     if (!registration.hotKey) {
         if (registration.heldElsewhere)
@@ -36,10 +31,6 @@ bool WindowManager::isHotkeyEvent(const GlobalEvent& event) const
 void WindowManager::onHotkeyDown()
 {
     m_popBarWindowHidden.setIsHidden(false);
-    SelectedTextContext::capture(SelectionGestureState::shared().selectedTextHint, SelectionTrigger::shortcut)
-        .then(this, [this](const std::optional<SelectedTextContext>& context) {
-            if (!context || context->Text.isEmpty())
-                return;
-            showInPanel(Installed<PopBarMaker>::get().makePopBar(*context), WindowType::Transparent, false);
-        });
+    if (m_showPopBarForSelection)
+        m_showPopBarForSelection();
 }

@@ -1,6 +1,6 @@
-#include "answer/CloseButtonStyle.h"
+#include "shared/CloseButtonStyle.h"
 #include "answer/HoverTooltipModifier.h"
-#include "answer/LiquidGlassButtonStyle.h"
+#include "shared/LiquidGlassButtonStyle.h"
 
 #include "shared/ColorTheme.h"
 

@@ -1,7 +1,7 @@
 #include "answer/DedicatedWindows.h"
 
-#include "answer/AudioPlayerView.h"
-#include "answer/CloseButtonStyle.h"
+#include "audio/AudioPlayerView.h"
+#include "shared/CloseButtonStyle.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
 #include "windows/FloatingPanel.h"
@@ -29,6 +29,8 @@ protected:
         QDir().mkpath(temporary());
         screens.mouse = {500, 300};
     }
+    // The panel's view goes while the fakes it uses still exist.
+    ~DedicatedWindowsTest() override { closePanelNow(); }
 
     QString temporary() const { return home.path(QStringLiteral("tmp")); }
     QString speechFile() const { return QDir(temporary()).filePath(QStringLiteral("selected-tmptts.mp3")); }

@@ -1,5 +1,5 @@
 // The answer pop-up against the fake AI service on loopback, through the real chat client.
-#include "answer/MarkdownView.h"
+#include "markdown/MarkdownView.h"
 #include "answer/MessageBubbles.h"
 #include "answer/OpenAIAnswerStreamer.h"
 #include "answer/PopupView.h"

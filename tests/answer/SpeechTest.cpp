@@ -1,5 +1,5 @@
 #include "answer/PopupSpeechController.h"
-#include "answer/SpeechFile.h"
+#include "audio/SpeechFile.h"
 
 #include "support/TempHome.h"
 

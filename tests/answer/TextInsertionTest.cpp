@@ -14,8 +14,8 @@ TEST(TextInsertionTest, PastesFromThreeHundredCharacters)
 
 TEST(TextInsertionTest, ALineBreakOfAnyKindIsPastedWhateverTheLength)
 {
-    for (const QString& text : {QStringLiteral("a\nb"), QStringLiteral("a\r\nb"), QStringLiteral("a\rb"),
-                                QStringLiteral("\n")})
+    for (const QString& text :
+         {QStringLiteral("a\nb"), QStringLiteral("a\r\nb"), QStringLiteral("a\rb"), QStringLiteral("\n")})
         EXPECT_EQ(insertionMethodFor(text), InsertionMethod::paste) << text.toStdString();
     EXPECT_EQ(insertionMethodFor(QStringLiteral("one line\t with a tab")), InsertionMethod::type);
 }

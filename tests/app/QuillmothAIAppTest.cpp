@@ -1,10 +1,11 @@
 #include "app/AppDelegate.h"
 #include "app/QuillmothAIApp.h"
-#include "app/SelectionGestureMonitor.h"
+#include "app/QuillmothAIServices.h"
 #include "app/StatusImage.h"
-#include "capture/Accessibility.h"
-#include "fakes/FakeAnalyticsClient.h"
-#include "windows/WindowsFixture.h"
+#include "fakes/FakePlatform.h"
+#include "shared/SettingsStore.h"
+#include "support/TempHome.h"
+#include "support/WindowStack.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -13,16 +14,27 @@
 
 namespace {
 
-class Application : public WindowsFixture {
+class Application : public ::testing::Test {
 protected:
     std::unique_ptr<AppDelegate> makeDelegate()
     {
-        return std::make_unique<AppDelegate>(settings, manager, analytics,
-                                             []() -> Accessibility& { return Accessibility::shared(); },
-                                             []() -> SelectionGestureMonitor& { return SelectionGestureMonitor::shared(); });
+        return std::make_unique<AppDelegate>(settings, manager, platform.analytics, services.accessibility,
+                                             services.selectionGestureMonitor);
     }
 
-    FakeAnalyticsClient analytics;
+    static QWidget* viewOfSize(int width, int height)
+    {
+        auto* view = new QWidget;
+        view->setFixedSize(width, height);
+        return view;
+    }
+    static void flushDeletes() { WindowStack<>::flushDeletes(); }
+
+    TempHome home;
+    SettingsStore settings{home.path(QStringLiteral("settings.json"))};
+    FakePlatform platform;
+    QuillmothAIServices services{platform.services(), settings};
+    WindowManager& manager = services.windowManager;
 };
 
 TEST_F(Application, WindowManagerGetsTheDelegateEvenWithoutATray)

@@ -1,21 +1,16 @@
 #pragma once
 
 #include "actions/CustomEditActionVisibilityModel.h"
+#include "app/PopBarForSelection.h"
 #include "app/SelectionGestureMonitor.h"
 #include "capture/SelectionGesture.h"
-#include "fakes/FakeCompositor.h"
 #include "fakes/FakeGlobalInputMonitor.h"
 #include "fakes/FakePopBarMaker.h"
-#include "fakes/FakeScreenInfo.h"
 #include "fakes/FakeSelectionServices.h"
-#include "platform/Installed.h"
 #include "shared/PauseModel.h"
-#include "shared/SettingsStore.h"
-#include "support/TempHome.h"
+#include "support/WindowStack.h"
 #include "windows/HostingWindow.h"
-#include "windows/PopBarWindowHidden.h"
 #include "windows/WindowController.h"
-#include "windows/WindowManager.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -32,18 +27,14 @@ public:
     std::vector<HideMode> hides;
 };
 
-// The monitor with every collaborator of its own: fake input, screens, selection and bar.
-class SelectionGestureMonitorFixture {
+// The selection gesture and the global shortcut with every collaborator of their own: fake input,
+// hot keys, screens, selection and bar, both taking the one road from the selection to the bar.
+class SelectionGestureMonitorFixture : public WindowStack<FakeScreenInfo, FakeCompositor, RecordingWindowManager> {
 public:
     SelectionGestureMonitorFixture()
+        : WindowStack([this] { popBar.showForShortcut(gesture.selectedTextHint); })
     {
-        Installed<PopBarMaker>::set(bars);
         monitor.installGlobalEventMonitor();
-    }
-    ~SelectionGestureMonitorFixture()
-    {
-        windows.closePanel();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void send(uint64_t type, uint16_t keyCode = KeyCode::None, uint64_t flags = 0) const
@@ -64,18 +55,14 @@ public:
         QCoreApplication::processEvents();
     }
 
-    TempHome home;
-    SettingsStore settings{home.path(QStringLiteral("settings.json"))};
-    FakeScreenInfo screens;
-    FakeCompositor compositor;
-    PopBarWindowHidden popBarWindowHidden{settings};
-    RecordingWindowManager windows{settings, screens, compositor, popBarWindowHidden};
+    RecordingWindowManager& windows = manager;
     FakeSelectionServices selection{settings};
     FakeGlobalInputMonitor input;
     PauseModel pause;
     CustomEditActionVisibilityModel customEditVisibility;
     SelectionGestureState gesture;
     FakePopBarMaker bars;
+    PopBarForSelection popBar{selection.capture, bars, manager};
     SelectionGestureMonitor monitor{{input, pause, popBarWindowHidden, windows, selection.accessibility, screens,
-                                     customEditVisibility, gesture}};
+                                     customEditVisibility, gesture, popBar}};
 };

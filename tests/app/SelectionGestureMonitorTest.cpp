@@ -1,7 +1,6 @@
 // The global event handler over fake input: what it records, hides and shows.
 #include "SelectionGestureMonitorFixture.h"
 
-#include "fakes/FakeHotKeyBackend.h"
 #include "shared/SettingsKeys.h"
 
 #include <QTest>
@@ -257,8 +256,6 @@ TEST_F(SelectionGestureMonitorTest, AnyKeyOrDragCancelsAPendingShow)
 
 TEST_F(SelectionGestureMonitorTest, TheShortcutsOwnKeysAreNoPartOfAGesture)
 {
-    FakeHotKeyBackend hotKeys;
-    Installed<HotKeyBackend>::set(hotKeys);
     windows.registerHotkey(); // Ctrl+Alt+Space
     const Shortcut shortcut = settings.get(Keys::showPopupShortcut);
 
@@ -276,26 +273,15 @@ TEST_F(SelectionGestureMonitorTest, TheShortcutsOwnKeysAreNoPartOfAGesture)
     EXPECT_EQ(bars.contexts.size(), 1u);
 }
 
-// A capture that waits, before it copies, until the test lets it go on.
-class GatedCapture {
+// Holds the capture in its wait before copying until the test opens it.
+class Gate {
 public:
-    GatedCapture(FakeSelectionServices& services, SettingsStore& settings)
-        : m_services(services)
-        , capture(services.accessibility, services.identity, services.reader, settings,
-                  [this](std::chrono::milliseconds) {
-                      std::unique_lock lock(m_mutex);
-                      m_waiting = true;
-                      m_changed.notify_all();
-                      m_changed.wait(lock, [this] { return m_open; });
-                  })
+    void wait()
     {
-        SelectionCapture::setShared(&capture);
-    }
-    ~GatedCapture()
-    {
-        open();
-        QThreadPool::globalInstance()->waitForDone();
-        SelectionCapture::setShared(&m_services.capture);
+        std::unique_lock lock(m_mutex);
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
     }
     bool waiting()
     {
@@ -310,30 +296,28 @@ public:
     }
 
 private:
-    FakeSelectionServices& m_services;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_waiting = false;
     bool m_open = false;
-
-public:
-    SelectionCapture capture;
 };
 
 TEST_F(SelectionGestureMonitorTest, AKeyPressedWhileTheCaptureRunsAbandonsItPausedOrNot)
 {
     for (const bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "not paused");
-        GatedCapture gated(selection, settings);
+        Gate gate;
+        selection.whileWaiting = [&gate] { gate.wait(); };
         selection.reader.calls.clear();
         send(Key, KeyCode::A, ModifierFlag::Command);
         QCoreApplication::processEvents(); // the show starts its capture
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gated.waiting(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.waiting(); }));
         pause.setPause(paused);
         send(Key, 17); // the user types on at once
 
-        gated.open();
+        gate.open();
         runPendingShows();
+        selection.whileWaiting = nullptr;
         pause.setPause(false);
         EXPECT_TRUE(bars.contexts.empty());
         EXPECT_TRUE(selection.reader.calls.isEmpty()) << "no copy was even tried";

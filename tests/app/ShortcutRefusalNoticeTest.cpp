@@ -1,18 +1,16 @@
 // The user hears once per start that another program holds the global shortcut's keys.
 #include "app/ShortcutRefusalNotice.h"
-#include "fakes/FakeHotKeyBackend.h"
 #include "fakes/FakeNotificationCenter.h"
-#include "platform/Installed.h"
+#include "platform/KeyboardVocabulary.h"
 #include "shared/SettingsKeys.h"
-#include "windows/WindowsFixture.h"
+#include "support/WindowStack.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
-class ShortcutRefusal : public WindowsFixture {
+class ShortcutRefusal : public WindowStack<>, public ::testing::Test {
 protected:
-    ShortcutRefusal() { Installed<HotKeyBackend>::set(hotKeys); }
-
-    FakeHotKeyBackend hotKeys;
     FakeNotificationCenter notifications;
     ShortcutRefusalNotice notice{manager, notifications};
 };

@@ -1,22 +1,22 @@
 #include "actions/CustomEditActionVisibilityModel.h"
 #include "app/AppDelegate.h"
+#include "app/PopBarForSelection.h"
 #include "app/SelectionGestureMonitor.h"
 #include "capture/Accessibility.h"
+#include "capture/SelectionCapture.h"
 #include "capture/SelectionGesture.h"
 #include "fakes/FakeAnalyticsClient.h"
+#include "fakes/FakeAppIdentity.h"
 #include "fakes/FakeClipboard.h"
-#include "fakes/FakeCompositor.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeKeySynthesizer.h"
-#include "fakes/FakeScreenInfo.h"
+#include "fakes/FakePopBarMaker.h"
+#include "fakes/FakeSelectionReader.h"
 #include "platform/GlobalInputMonitor.h"
 #include "shared/ColorTheme.h"
 #include "shared/PauseModel.h"
 #include "shared/SettingsKeys.h"
-#include "shared/SettingsStore.h"
-#include "support/TempHome.h"
-#include "windows/PopBarWindowHidden.h"
-#include "windows/WindowManager.h"
+#include "support/WindowStack.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,17 +49,11 @@ private:
 
 class JournalledWindowManager final : public WindowManager {
 public:
-    JournalledWindowManager(FakeJournal& journal, SettingsStore& settings, const ScreenInfo& screens,
-                            const Compositor& compositor, PopBarWindowHidden& hidden)
-        : WindowManager(settings, screens, compositor, hidden)
-        , m_journal(journal)
-    {
-    }
-    void showOnboardingWindow() override { m_journal.add(QStringLiteral("onboarding window")); }
-    void registerHotkey() override { m_journal.add(QStringLiteral("hot key")); }
+    using WindowManager::WindowManager;
+    void showOnboardingWindow() override { journal->add(QStringLiteral("onboarding window")); }
+    void registerHotkey() override { journal->add(QStringLiteral("hot key")); }
 
-private:
-    FakeJournal& m_journal;
+    FakeJournal* journal = nullptr;
 };
 
 class JournalledInputMonitor final : public GlobalInputMonitor {
@@ -75,8 +69,10 @@ private:
     FakeJournal& m_journal;
 };
 
-class StartUp : public ::testing::Test {
+class StartUp : public ::testing::Test, public WindowStack<FakeScreenInfo, FakeCompositor, JournalledWindowManager> {
 protected:
+    StartUp() { manager.journal = &journal; }
+
     // Answers the accessibility alert, when it comes, with the button titled `button`.
     void answerAlertWith(const QString& button)
     {
@@ -102,27 +98,25 @@ protected:
         return journal.entries();
     }
 
-    TempHome home;
-    SettingsStore settings{home.path(QStringLiteral("settings.json"))};
     FakeJournal journal;
     JournalledBackend backend{journal};
     FakeJournal insertionJournal;
     FakeKeySynthesizer keys{insertionJournal};
     FakeClipboard clipboard{insertionJournal};
     Accessibility accessibility{backend, keys, clipboard};
-    FakeScreenInfo screens;
-    FakeCompositor compositor;
-    PopBarWindowHidden hidden{settings};
-    JournalledWindowManager windowManager{journal, settings, screens, compositor, hidden};
+    FakeAppIdentity identity;
+    FakeSelectionReader reader;
+    SelectionCapture capture{accessibility, identity, reader, settings};
+    FakePopBarMaker bars;
+    PopBarForSelection popBar{capture, bars, manager};
     FakeAnalyticsClient analytics;
     JournalledInputMonitor input{journal};
     PauseModel pause;
     CustomEditActionVisibilityModel customEditVisibility;
     SelectionGestureState gesture;
     SelectionGestureMonitor selectionGestureMonitor{
-        {input, pause, hidden, windowManager, accessibility, screens, customEditVisibility, gesture}};
-    AppDelegate delegate{settings, windowManager, analytics, [this]() -> Accessibility& { return accessibility; },
-                         [this]() -> SelectionGestureMonitor& { return selectionGestureMonitor; }};
+        {input, pause, popBarWindowHidden, manager, accessibility, screens, customEditVisibility, gesture, popBar}};
+    AppDelegate delegate{settings, manager, analytics, accessibility, selectionGestureMonitor};
 };
 
 TEST_F(StartUp, FirstLaunchQueuesTheOnboardingWindowAndNothingElse)

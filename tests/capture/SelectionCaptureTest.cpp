@@ -1,10 +1,4 @@
-#include "capture/Accessibility.h"
-#include "capture/SelectionCapture.h"
-#include "fakes/FakeAccessibilityBackend.h"
-#include "fakes/FakeAppIdentity.h"
-#include "fakes/FakeClipboard.h"
-#include "fakes/FakeKeySynthesizer.h"
-#include "fakes/FakeSelectionReader.h"
+#include "fakes/FakeSelectionServices.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 #include "support/LogCapture.h"
@@ -44,16 +38,13 @@ protected:
 
     TempHome home;
     SettingsStore settings{home.path(QStringLiteral("settings.json"))};
-    FakeJournal journal;
-    FakeAccessibilityBackend backend;
-    FakeKeySynthesizer keys{journal};
-    FakeClipboard clipboard{journal};
-    Accessibility accessibility{backend, keys, clipboard};
-    FakeAppIdentity identity;
-    FakeSelectionReader reader;
-    QList<std::chrono::milliseconds> waits;
-    SelectionCapture selectionCapture{accessibility, identity, reader, settings,
-                                      [this](std::chrono::milliseconds wait) { waits.append(wait); }};
+    FakeSelectionServices selection{settings};
+    FakeAccessibilityBackend& backend = selection.backend;
+    Accessibility& accessibility = selection.accessibility;
+    FakeAppIdentity& identity = selection.identity;
+    FakeSelectionReader& reader = selection.reader;
+    QList<std::chrono::milliseconds>& waits = selection.waits;
+    SelectionCapture& selectionCapture = selection.capture;
 };
 
 TEST_F(SelectionCaptureTest, RefusesWithoutTrustExcludedOrOwnApplication)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "answer/AudioEngine.h"
+#include "audio/AudioEngine.h"
 
 #include <QHash>
 

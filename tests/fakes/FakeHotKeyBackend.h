@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/HotKeyBackend.h"
-#include "platform/KeyboardVocabulary.h"
 
 #include <memory>
 #include <set>
@@ -9,8 +8,8 @@
 #include <vector>
 
 // Hot keys kept in a list: press() calls the handlers of the living ones for that combination;
-// combinations in `takenByOthers` are refused as a held grab would be, a shortcut without a key as
-// one the keyboard lacks.
+// combinations in `takenByOthers` are refused as a held grab would be, and those of
+// `keysTheKeyboardLacks` as keys the keyboard has not.
 class FakeHotKeyBackend final : public HotKeyBackend {
 public:
     struct Registration {
@@ -22,7 +21,7 @@ public:
 
     HotKeyRegistration registerHotKey(uint16_t keyCode, uint64_t modifierFlags) override
     {
-        if (keyCode == KeyCode::None)
+        if (keysTheKeyboardLacks.count(keyCode))
             return {};
         if (takenByOthers.count({keyCode, modifierFlags}))
             return {nullptr, true};
@@ -51,6 +50,7 @@ public:
     }
 
     std::set<std::pair<uint16_t, uint64_t>> takenByOthers;
+    std::set<uint16_t> keysTheKeyboardLacks{65535}; // a shortcut without a key
     std::vector<std::shared_ptr<Registration>> registrations;
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/SelectedTextContext.h"
-#include "windows/PopBarMaker.h"
+#include "popbar/PopBarMaker.h"
 
 #include <QLabel>
 

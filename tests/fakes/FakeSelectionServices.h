@@ -5,23 +5,26 @@
 #include "fakes/FakeAccessibilityBackend.h"
 #include "fakes/FakeAppIdentity.h"
 #include "fakes/FakeClipboard.h"
+#include "fakes/FakeJournal.h"
 #include "fakes/FakeKeySynthesizer.h"
 #include "fakes/FakeSelectionReader.h"
 
-// The selection capture over fakes, installed as the shared Accessibility and SelectionCapture
-// while this object lives. select() sets what both reading routes find.
+#include <QList>
+
+#include <chrono>
+#include <functional>
+
+// The selection capture over fakes. select() sets what both reading routes find; the capture keeps
+// the waits it is asked for instead of waiting, and runs `whileWaiting`, when set, in their place.
 class FakeSelectionServices {
 public:
     explicit FakeSelectionServices(SettingsStore& settings)
-        : capture(accessibility, identity, reader, settings, [](std::chrono::milliseconds) {})
+        : capture(accessibility, identity, reader, settings, [this](std::chrono::milliseconds wait) {
+            waits.append(wait);
+            if (whileWaiting)
+                whileWaiting();
+        })
     {
-        Accessibility::setShared(&accessibility);
-        SelectionCapture::setShared(&capture);
-    }
-    ~FakeSelectionServices()
-    {
-        SelectionCapture::setShared(nullptr);
-        Accessibility::setShared(nullptr);
     }
     FakeSelectionServices(const FakeSelectionServices&) = delete;
     FakeSelectionServices& operator=(const FakeSelectionServices&) = delete;
@@ -39,5 +42,7 @@ public:
     Accessibility accessibility{backend, keys, clipboard};
     FakeAppIdentity identity;
     FakeSelectionReader reader;
+    QList<std::chrono::milliseconds> waits;
+    std::function<void()> whileWaiting; // on the capture's thread
     SelectionCapture capture;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "answer/ProgressTimer.h"
+#include "audio/ProgressTimer.h"
 
 #include <QList>
 

@@ -45,7 +45,8 @@ TEST(Install, ProgramDesktopEntryAndIconInTheStandardPlaces)
     EXPECT_TRUE(QFileInfo(program).isExecutable());
     EXPECT_FALSE(QFileInfo::exists(prefix.filePath(QStringLiteral("bin/app_tests")))) << "no test program";
 
-    const QString entry = prefix.filePath(QStringLiteral("share/applications/%1.desktop").arg(BuildInfo::selfBundleID()));
+    const QString entry = prefix.filePath(
+        QStringLiteral("share/applications/%1.desktop").arg(BuildInfo::selfBundleID()));
     ASSERT_TRUE(QFileInfo::exists(entry)) << "named as the login item and our identity name it";
     if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
         QProcess validate;

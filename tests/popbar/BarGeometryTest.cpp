@@ -13,12 +13,14 @@ TEST(BarGeometry, WindowHeightFollowsListDirectionAndState)
         bool open;
         qreal height;
     };
+    // clang-format off
     const Case cases[] = {
         {0, true, false, 44},   {0, true, true, 44},   {0, false, false, 44},   {0, false, true, 44},
         {3, true, false, 44},   {3, true, true, 164},  {3, false, false, 164},  {3, false, true, 164},
         {5, true, false, 44},   {5, true, true, 224},  {5, false, false, 224},  {5, false, true, 224},
         {20, true, true, 224},  {1, false, false, 84},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(popBarWindowHeight(c.overflow, c.below, c.open), c.height)
             << c.overflow << " below " << c.below << " open " << c.open;
@@ -32,6 +34,7 @@ TEST(BarGeometry, ListOpensBelowOnlyWhenItsAreaFitsTheVisibleFrame)
         int overflow;
         bool below;
     };
+    // clang-format off
     const Case cases[] = {
         {{500, 500}, 3, true},
         {{500, 120}, 3, true},    // the area's lower edge lies exactly on the frame's
@@ -43,6 +46,7 @@ TEST(BarGeometry, ListOpensBelowOnlyWhenItsAreaFitsTheVisibleFrame)
         {{500, 876}, 3, false},   // pointer above it
         {{500, 0}, 0, true},      // no list: an empty area at the bottom edge still fits
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(canShowDropdownBelow(c.pointer, frame, c.overflow), c.below) << c.pointer.x() << "," << c.pointer.y();
     EXPECT_FALSE(canShowDropdownBelow({500, 500}, std::nullopt, 3));
@@ -55,6 +59,7 @@ TEST(PopBarFace, CompactOnlyForOneWordWithShowOnSelection)
         bool showOnSelection;
         bool compact;
     };
+    // clang-format off
     const Case cases[] = {
         {"word", true, true},
         {"  word\n", true, true},
@@ -66,6 +71,7 @@ TEST(PopBarFace, CompactOnlyForOneWordWithShowOnSelection)
         {"", true, false},
         {"   \n", true, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         PopBarFaceInputs inputs;
         inputs.text = c.text;

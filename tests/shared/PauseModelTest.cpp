@@ -1,3 +1,4 @@
+#include "platform/Installed.h"
 #include "shared/PauseModel.h"
 
 #include <QSignalSpy>
@@ -6,6 +7,8 @@
 
 TEST(PauseModel, StartsUnpausedAndAnnouncesChanges)
 {
+    PauseModel installedModel;
+    const Installed<PauseModel> installed(installedModel);
     PauseModel& model = PauseModel::shared();
     EXPECT_FALSE(model.pause());
     EXPECT_EQ(&model, &PauseModel::shared());

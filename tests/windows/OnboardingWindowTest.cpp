@@ -1,4 +1,3 @@
-#include "onboarding/OnboardingContainerView.h"
 #include "shared/SettingsKeys.h"
 #include "windows/ApplicationDelegate.h"
 #include "windows/WindowsFixture.h"
@@ -13,12 +12,20 @@ public:
     std::function<void()> onStart;
 };
 
+// The onboarding content stands in as a plain view; its "Finish" is `finish`.
 class OnboardingWindow : public WindowsFixture {
 protected:
-    OnboardingContainerView* container() const
+    OnboardingWindow()
     {
-        return qobject_cast<OnboardingContainerView*>(manager.windowCtr()->window()->contentView());
+        manager.setOnboardingView([this](std::function<void()> onCompletion) {
+            content = new QWidget;
+            finish = std::move(onCompletion);
+            return content;
+        });
     }
+
+    QWidget* content = nullptr;
+    std::function<void()> finish;
 };
 
 TEST_F(OnboardingWindow, OpensAsATitledWindowInPlaceOfThePanel)
@@ -34,26 +41,30 @@ TEST_F(OnboardingWindow, OpensAsATitledWindowInPlaceOfThePanel)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome to QuillmothAI"));
     EXPECT_EQ(window->size(), QSize(600, 800));
     EXPECT_EQ(window->windowType(), Qt::Window);
-    ASSERT_NE(container(), nullptr);
-    EXPECT_FALSE(container()->showWizard());
+    EXPECT_EQ(onboarding->window()->contentView(), content);
 }
 
-TEST_F(OnboardingWindow, FinishingStoresFirstThenClosesOnTheNextTurnThenStartsServices)
+TEST_F(OnboardingWindow, FinishingClosesOnTheNextTurnThenStartsServices)
 {
     RecordingDelegate delegate;
     manager.setAppDelegate(&delegate);
     manager.showOnboardingWindow();
     QWidget* window = manager.windowCtr()->window();
     bool windowOpenWhenServicesStarted = true;
-    delegate.onStart = [&] { windowOpenWhenServicesStarted = window->isVisible(); };
+    bool completedWhenServicesStarted = false;
+    delegate.onStart = [&] {
+        windowOpenWhenServicesStarted = window->isVisible();
+        completedWhenServicesStarted = settings.get(Keys::hasCompletedOnboarding);
+    };
 
-    container()->wizardDidComplete();
-    EXPECT_TRUE(settings.get(Keys::hasCompletedOnboarding));
+    finish();
+    EXPECT_FALSE(settings.get(Keys::hasCompletedOnboarding)) << "the completion itself returns at once";
     EXPECT_TRUE(window->isVisible()) << "the window closes only after the view's action has returned";
 
     QTRY_VERIFY(manager.windowCtr() == nullptr);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(windowOpenWhenServicesStarted);
+    EXPECT_TRUE(completedWhenServicesStarted);
 }
 
 TEST_F(OnboardingWindow, FinishingWithoutDelegateOnlyCloses)

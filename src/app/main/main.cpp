@@ -1,21 +1,16 @@
-#include "actions/ActionPreferences.h"
 #include "ai/CertificateTrust.h"
-#include "answer/DedicatedWindows.h"
 #include "app/AppDelegate.h"
 #include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
+#include "app/QuillmothAIServices.h"
 #include "app/QuitOnSignal.h"
-#include "app/SelectionGestureMonitor.h"
-#include "app/ShortcutRefusalNotice.h"
 #include "app/SingleInstance.h"
-#include "app/main/LiveActions.h"
 #include "app/main/WebEngineWindow.h"
-#include "capture/Accessibility.h"
-#include "events/EventManager.h"
 #include "platform/Clock.h"
-#include "platform/Installed.h"
+#include "platform/LocationProvider.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
+#include "platform/PreferredLanguages.h"
 #include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/HttpAnalyticsClient.h"
@@ -24,6 +19,7 @@
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/XdgLoginItemService.h"
+#include "platform/webengine/WebEnginePage.h"
 #include "platform/x11/AtSpiClient.h"
 #include "platform/x11/DesktopAppRegistry.h"
 #include "platform/x11/X11AccessibilityBackend.h"
@@ -35,17 +31,13 @@
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11SelectionReader.h"
-#include "shared/PauseModel.h"
-#include "settings/ActionListView.h"
-#include "settings/ApplicationActionListView.h"
-#include "settings/SettingsView.h"
 #include "shared/SettingsStore.h"
-#include "windows/WindowManager.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    writeLogLinesWithoutCategory();
     // The notification web window's engine shares its OpenGL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -69,11 +61,6 @@ int main(int argc, char* argv[])
     HttpAnalyticsClient analytics(Clock::system());
     DBusNotificationCenter notifications;
     WebEngineWindows webPages;
-    Installed<ScreenInfo>::set(screens);
-    Installed<Compositor>::set(compositor);
-    Installed<AnalyticsClient>::set(analytics);
-    Installed<NotificationCenter>::set(notifications);
-    Installed<WebPageWindowFactory>::set(webPages);
 
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend(atSpi);
@@ -81,54 +68,53 @@ int main(int argc, char* argv[])
     X11Clipboard clipboard;
     X11AppIdentity appIdentity;
     X11SelectionReader selectionReader(atSpi, clipboard);
-    Installed<AccessibilityBackend>::set(accessibilityBackend);
-    Installed<KeySynthesizer>::set(keys);
-    Installed<Clipboard>::set(clipboard);
-    Installed<AppIdentity>::set(appIdentity);
-    Installed<SelectionReader>::set(selectionReader);
 
     X11GlobalInputMonitor globalInput;
     X11HotKeyBackend hotKeys;
-    Installed<GlobalInputMonitor>::set(globalInput);
-    Installed<HotKeyBackend>::set(hotKeys);
 
     QtUrlOpener urlOpener;
     MenuSharePicker sharePicker(clipboard, urlOpener);
     MarkdownNoteStore notes(MarkdownNoteStore::defaultFolder(), urlOpener);
-    Installed<UrlOpener>::set(urlOpener);
-    Installed<SharePicker>::set(sharePicker);
-    Installed<NoteStore>::set(notes);
-
-    LiveActions actions(clipboard, urlOpener);
-    Installed<PopBarMaker>::set(actions.popBarMaker());
-
-    WindowManager& windowManager = WindowManager::shared();
     XdgLoginItemService loginItems;
-    // The shared services are first used when the window opens.
     DesktopAppRegistry appRegistry;
     X11RunningApplications runningApps(appRegistry);
-    const auto settingsView = [&]() -> QWidget* {
-        SettingsPages pages;
-        pages.actions = [&actions] {
-            return new ActionListView(actions.plugins(), ActionPreferences::shared(), EventManager::shared());
-        };
-        pages.excludedApps = [&runningApps, &appRegistry] {
-            return new ApplicationActionListView(SettingsStore::shared(), EventManager::shared(), runningApps,
-                                                 appRegistry);
-        };
-        return new SettingsView({SettingsStore::shared(), PauseModel::shared(), EventManager::shared(), loginItems,
-                                 Accessibility::shared(), [&windowManager] { windowManager.registerHotkey(); }},
-                                std::move(pages));
-    };
-    QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(SettingsStore::shared(), windowManager, analytics,
-                                                           &Accessibility::shared, &SelectionGestureMonitor::shared),
-                             windowManager, settingsView);
+
+    QuillmothAIServices services(
+        {
+            .clock = Clock::system(),
+            .screens = screens,
+            .compositor = compositor,
+            .analytics = analytics,
+            .notifications = notifications,
+            .webPageWindows = webPages,
+            .makeWebPage = [] { return std::make_unique<WebEnginePage>(); },
+            .accessibility = accessibilityBackend,
+            .keys = keys,
+            .clipboard = clipboard,
+            .appIdentity = appIdentity,
+            .selectionReader = selectionReader,
+            .globalInput = globalInput,
+            .hotKeys = hotKeys,
+            .urlOpener = urlOpener,
+            .sharePicker = sharePicker,
+            .notes = notes,
+            .loginItems = loginItems,
+            .runningApplications = runningApps,
+            .appRegistry = appRegistry,
+            .languages = PreferredLanguages::system(),
+            .location = LocationProvider::system(),
+        },
+        SettingsStore::shared());
+
+    WindowManager& windowManager = services.windowManager;
+    QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(services.settings, windowManager, analytics,
+                                                           services.accessibility, services.selectionGestureMonitor),
+                             windowManager, [&services] { return services.makeSettingsView(); });
     NoUpdater updater;
-    MenuItemView menu(quillmoth.menu(), PauseModel::shared(), updater, urlOpener,
-                      {[&quillmoth] { quillmoth.showSettings(); }, [] { DedicatedWindows::shared().showAboutWindow(); },
+    MenuItemView menu(quillmoth.menu(), services.pause, updater, urlOpener,
+                      {[&quillmoth] { quillmoth.showSettings(); }, [&services] { services.dedicatedWindows.showAboutWindow(); },
                        [] { QCoreApplication::quit(); }});
     instance.setActions({[&menu] { menu.openSettings(); }, [&menu] { menu.togglePause(); }, [&menu] { menu.quit(); }});
-    ShortcutRefusalNotice shortcutRefusal(windowManager, notifications);
     quillmoth.launch();
     if (request == SingleInstance::Request::settings)
         MainQueue::post([&menu] { menu.openSettings(); });

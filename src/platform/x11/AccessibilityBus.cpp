@@ -30,7 +30,8 @@ QByteArray addressFromSessionBus(Deadline deadline)
     const std::unique_ptr<PrivateBusConnection> bus = PrivateBusConnection::open(session, deadline);
     if (!bus)
         return {};
-    const DBusMessagePtr question = PrivateBusConnection::methodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    const DBusMessagePtr question = PrivateBusConnection::methodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                                     "GetAddress");
     const DBusMessagePtr reply = question ? bus->call(question.get(), deadline) : DBusMessagePtr();
     const char* address = nullptr;
     if (!reply || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID))
@@ -59,7 +60,8 @@ std::unique_ptr<PrivateBusConnection> AccessibilityBus::open(Deadline deadline)
 {
     // Most direct first; the root window's property outlives a bus that went away.
     for (const QByteArray& address :
-         {qgetenv("AT_SPI_BUS_ADDRESS"), m_x.isOpen() ? textProperty(m_x.display(), m_x.root(), m_x.atom("AT_SPI_BUS")) : QByteArray()}) {
+         {qgetenv("AT_SPI_BUS_ADDRESS"),
+          m_x.isOpen() ? textProperty(m_x.display(), m_x.root(), m_x.atom("AT_SPI_BUS")) : QByteArray()}) {
         if (address.isEmpty())
             continue;
         if (std::unique_ptr<PrivateBusConnection> connection = PrivateBusConnection::open(address, deadline))
@@ -80,8 +82,8 @@ std::optional<uint32_t> AccessibilityBus::processOf(const QByteArray& busName, D
 {
     if (const auto known = m_processes.constFind(busName); known != m_processes.constEnd())
         return *known;
-    const DBusMessagePtr question =
-        PrivateBusConnection::methodCall(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
+    const DBusMessagePtr question = PrivateBusConnection::methodCall(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                                     DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
     const char* name = busName.constData();
     if (!question || !dbus_message_append_args(question.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
         return std::nullopt;

@@ -29,16 +29,14 @@ AtSpiClient::~AtSpiClient()
 
 std::optional<AccessibleElement> AtSpiClient::focusedElement(std::chrono::milliseconds limit)
 {
-    return ask<AccessibleElement>(limit, [deadline = deadlineIn(limit)](AtSpiSession& session) {
-        return session.focusedElement(deadline);
-    });
+    return ask<AccessibleElement>(
+        limit, [deadline = deadlineIn(limit)](AtSpiSession& session) { return session.focusedElement(deadline); });
 }
 
 std::optional<AccessibleElement> AtSpiClient::elementUnderPointer(std::chrono::milliseconds limit)
 {
-    return ask<AccessibleElement>(limit, [deadline = deadlineIn(limit)](AtSpiSession& session) {
-        return session.elementUnderPointer(deadline);
-    });
+    return ask<AccessibleElement>(
+        limit, [deadline = deadlineIn(limit)](AtSpiSession& session) { return session.elementUnderPointer(deadline); });
 }
 
 std::optional<QString> AtSpiClient::selectedText(WindowId window, std::chrono::milliseconds limit)
@@ -56,7 +54,8 @@ std::optional<int> AtSpiClient::focusedRole(WindowId window, std::chrono::millis
 }
 
 template <typename T>
-std::optional<T> AtSpiClient::ask(std::chrono::milliseconds limit, std::function<std::optional<T>(AtSpiSession&)> question)
+std::optional<T> AtSpiClient::ask(std::chrono::milliseconds limit,
+                                  std::function<std::optional<T>(AtSpiSession&)> question)
 {
     // The answer outlives a caller that stopped waiting.
     auto answer = std::make_shared<std::promise<std::optional<T>>>();

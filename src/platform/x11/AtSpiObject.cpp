@@ -20,8 +20,8 @@ using Arguments = std::function<bool(DBusMessageIter*)>;
 DBusMessagePtr ask(AccessibilityBus& bus, const AtSpiObject& object, const char* interface, const char* method,
                    Deadline deadline, const Arguments& arguments = {})
 {
-    const DBusMessagePtr message =
-        PrivateBusConnection::methodCall(object.bus.constData(), object.path.constData(), interface, method);
+    const DBusMessagePtr message = PrivateBusConnection::methodCall(object.bus.constData(), object.path.constData(),
+                                                                    interface, method);
     if (!message)
         return {};
     if (arguments) {
@@ -141,7 +141,8 @@ std::optional<States> states(AccessibilityBus& bus, const AtSpiObject& object, D
 {
     const DBusMessagePtr reply = ask(bus, object, kAccessible, "GetState", deadline);
     DBusMessageIter at;
-    if (!firstArgument(reply.get(), &at, DBUS_TYPE_ARRAY) || dbus_message_iter_get_element_type(&at) != DBUS_TYPE_UINT32)
+    if (!firstArgument(reply.get(), &at, DBUS_TYPE_ARRAY)
+        || dbus_message_iter_get_element_type(&at) != DBUS_TYPE_UINT32)
         return std::nullopt;
     DBusMessageIter items;
     dbus_message_iter_recurse(&at, &items);
@@ -156,7 +157,8 @@ std::optional<States> states(AccessibilityBus& bus, const AtSpiObject& object, D
 
 std::optional<int> role(AccessibilityBus& bus, const AtSpiObject& object, Deadline deadline)
 {
-    const std::optional<dbus_uint32_t> role = readOnly<dbus_uint32_t>(ask(bus, object, kAccessible, "GetRole", deadline).get(), DBUS_TYPE_UINT32);
+    const std::optional<dbus_uint32_t> role = readOnly<dbus_uint32_t>(
+        ask(bus, object, kAccessible, "GetRole", deadline).get(), DBUS_TYPE_UINT32);
     return role ? std::optional<int>(int(*role)) : std::nullopt;
 }
 
@@ -175,14 +177,15 @@ std::optional<QStringList> interfaces(AccessibilityBus& bus, const AtSpiObject& 
     return names;
 }
 
-std::optional<QList<AtSpiObject>> descendantsWith(AccessibilityBus& bus, const AtSpiObject& root, State state, int count,
-                                                  Deadline deadline)
+std::optional<QList<AtSpiObject>> descendantsWith(AccessibilityBus& bus, const AtSpiObject& root, State state,
+                                                  int count, Deadline deadline)
 {
-    const DBusMessagePtr reply = ask(bus, root, kCollection, "GetMatches", deadline, [state, count](DBusMessageIter* in) {
-        const dbus_bool_t traverse = true;
-        return appendStateRule(in, state) && appendUint(in, kCanonicalOrder) && appendInt(in, count)
-            && dbus_message_iter_append_basic(in, DBUS_TYPE_BOOLEAN, &traverse);
-    });
+    const DBusMessagePtr reply = ask(
+        bus, root, kCollection, "GetMatches", deadline, [state, count](DBusMessageIter* in) {
+            const dbus_bool_t traverse = true;
+            return appendStateRule(in, state) && appendUint(in, kCanonicalOrder) && appendInt(in, count)
+                && dbus_message_iter_append_basic(in, DBUS_TYPE_BOOLEAN, &traverse);
+        });
     return readObjects(reply.get(), root.bus);
 }
 
@@ -206,9 +209,10 @@ std::optional<QRect> extents(AccessibilityBus& bus, const AtSpiObject& object, D
 
 std::optional<AtSpiObject> childAt(AccessibilityBus& bus, const AtSpiObject& object, QPoint point, Deadline deadline)
 {
-    const DBusMessagePtr reply = ask(bus, object, kComponent, "GetAccessibleAtPoint", deadline, [point](DBusMessageIter* in) {
-        return appendInt(in, point.x()) && appendInt(in, point.y()) && appendUint(in, kScreenCoordinates);
-    });
+    const DBusMessagePtr reply = ask(
+        bus, object, kComponent, "GetAccessibleAtPoint", deadline, [point](DBusMessageIter* in) {
+            return appendInt(in, point.x()) && appendInt(in, point.y()) && appendUint(in, kScreenCoordinates);
+        });
     DBusMessageIter at;
     if (!firstArgument(reply.get(), &at, DBUS_TYPE_STRUCT))
         return std::nullopt;
@@ -220,21 +224,25 @@ std::optional<int> selectionCount(AccessibilityBus& bus, const AtSpiObject& obje
     return readOnly<dbus_int32_t>(ask(bus, object, kText, "GetNSelections", deadline).get(), DBUS_TYPE_INT32);
 }
 
-std::optional<std::pair<int, int>> selection(AccessibilityBus& bus, const AtSpiObject& object, int index, Deadline deadline)
+std::optional<std::pair<int, int>> selection(AccessibilityBus& bus, const AtSpiObject& object, int index,
+                                             Deadline deadline)
 {
     const DBusMessagePtr reply = ask(bus, object, kText, "GetSelection", deadline,
                                      [index](DBusMessageIter* in) { return appendInt(in, index); });
     dbus_int32_t start = 0;
     dbus_int32_t end = 0;
-    if (!reply || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &end, DBUS_TYPE_INVALID))
+    if (!reply
+        || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &end,
+                                  DBUS_TYPE_INVALID))
         return std::nullopt;
     return std::pair<int, int>(start, end);
 }
 
 std::optional<QString> text(AccessibilityBus& bus, const AtSpiObject& object, int start, int end, Deadline deadline)
 {
-    const DBusMessagePtr reply = ask(bus, object, kText, "GetText", deadline,
-                                     [start, end](DBusMessageIter* in) { return appendInt(in, start) && appendInt(in, end); });
+    const DBusMessagePtr reply = ask(bus, object, kText, "GetText", deadline, [start, end](DBusMessageIter* in) {
+        return appendInt(in, start) && appendInt(in, end);
+    });
     const std::optional<const char*> text = readOnly<const char*>(reply.get(), DBUS_TYPE_STRING);
     return text ? std::optional<QString>(QString::fromUtf8(*text)) : std::nullopt;
 }

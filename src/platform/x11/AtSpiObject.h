@@ -39,8 +39,8 @@ std::optional<QStringList> interfaces(AccessibilityBus& bus, const AtSpiObject& 
 
 // Up to `count` objects below `root` that have `state`, found by the application itself (Collection).
 // An empty list means none has it; no list, that the application cannot search.
-std::optional<QList<AtSpiObject>> descendantsWith(AccessibilityBus& bus, const AtSpiObject& root, State state, int count,
-                                                  Deadline deadline);
+std::optional<QList<AtSpiObject>> descendantsWith(AccessibilityBus& bus, const AtSpiObject& root, State state,
+                                                  int count, Deadline deadline);
 
 // Component, in screen coordinates.
 std::optional<QRect> extents(AccessibilityBus& bus, const AtSpiObject& object, Deadline deadline);
@@ -48,7 +48,8 @@ std::optional<AtSpiObject> childAt(AccessibilityBus& bus, const AtSpiObject& obj
 
 // Text: the selected ranges, and the text of one range (in characters).
 std::optional<int> selectionCount(AccessibilityBus& bus, const AtSpiObject& object, Deadline deadline);
-std::optional<std::pair<int, int>> selection(AccessibilityBus& bus, const AtSpiObject& object, int index, Deadline deadline);
+std::optional<std::pair<int, int>> selection(AccessibilityBus& bus, const AtSpiObject& object, int index,
+                                             Deadline deadline);
 std::optional<QString> text(AccessibilityBus& bus, const AtSpiObject& object, int start, int end, Deadline deadline);
 
 } // namespace AtSpi

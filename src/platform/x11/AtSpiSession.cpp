@@ -74,7 +74,8 @@ std::optional<AtSpiObject> AtSpiSession::windowAt(const AtSpiObject& application
     std::optional<AtSpiObject> found;
     for (const AtSpiObject& window : *windows) {
         const AtSpi::States states = AtSpi::states(m_bus, window, deadline).value_or(0);
-        if (!AtSpi::has(states, AtSpi::Showing) || !AtSpi::extents(m_bus, window, deadline).value_or(QRect()).contains(point))
+        if (!AtSpi::has(states, AtSpi::Showing)
+            || !AtSpi::extents(m_bus, window, deadline).value_or(QRect()).contains(point))
             continue;
         if (AtSpi::has(states, AtSpi::Active))
             return window;
@@ -87,13 +88,15 @@ std::optional<AtSpiObject> AtSpiSession::windowAt(const AtSpiObject& application
 // The focused element inside `window`: one question where the toolkit offers a search, else a walk.
 std::optional<AtSpiObject> AtSpiSession::focusedIn(const AtSpiObject& window, Deadline deadline)
 {
-    if (const std::optional<QList<AtSpiObject>> matches = AtSpi::descendantsWith(m_bus, window, AtSpi::Focused, 1, deadline))
+    if (const std::optional<QList<AtSpiObject>> matches = AtSpi::descendantsWith(m_bus, window, AtSpi::Focused, 1,
+                                                                                 deadline))
         return matches->isEmpty() ? std::nullopt : std::optional(matches->first());
     int budget = kSearchBudget;
     return searchFocused(window, budget, 0, deadline);
 }
 
-std::optional<AtSpiObject> AtSpiSession::searchFocused(const AtSpiObject& node, int& budget, int depth, Deadline deadline)
+std::optional<AtSpiObject> AtSpiSession::searchFocused(const AtSpiObject& node, int& budget, int depth,
+                                                       Deadline deadline)
 {
     if (--budget < 0 || depth > kMaxDepth || pastDeadline(deadline))
         return std::nullopt;
@@ -130,7 +133,9 @@ std::optional<AccessibleElement> AtSpiSession::describe(const AtSpiObject& eleme
     if (!role)
         return std::nullopt;
     const bool multiLine = AtSpi::has(AtSpi::states(m_bus, element, deadline).value_or(0), AtSpi::MultiLine);
-    const bool text = AtSpi::interfaces(m_bus, element, deadline).value_or(QStringList()).contains(QStringLiteral("org.a11y.atspi.Text"));
+    const bool text = AtSpi::interfaces(m_bus, element, deadline)
+                          .value_or(QStringList())
+                          .contains(QStringLiteral("org.a11y.atspi.Text"));
     if (pastDeadline(deadline))
         return std::nullopt;
     return AccessibleElement{systemRoleName(*role, multiLine), text};
@@ -161,12 +166,21 @@ std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline dead
     QPoint pointer;
     QPoint inWindow;
     unsigned int buttons = 0;
-    if (!XQueryPointer(display, m_x.root(), &root, &child, &pointer.rx(), &pointer.ry(), &inWindow.rx(), &inWindow.ry(), &buttons)
+    if (!XQueryPointer(display, m_x.root(), &root, &child, &pointer.rx(), &pointer.ry(), &inWindow.rx(), &inWindow.ry(),
+                       &buttons)
         || !child)
         return std::nullopt;
-    const std::optional<AtSpiObject> application = applicationOf(processOf(m_x, clientWindowBelow(display, child)), deadline);
+    const std::optional<AtSpiObject> application = applicationOf(processOf(m_x, clientWindowBelow(display, child)),
+                                                                 deadline);
     const std::optional<AtSpiObject> window = application ? windowAt(*application, pointer, deadline) : std::nullopt;
-    return window ? describe(deepestAt(*window, pointer, deadline), deadline) : std::nullopt;
+    if (!window)
+        return std::nullopt;
+    // The press that starts a drag focuses what it hits; toolkits do not all find it by position
+    // (GTK's notebook answers no child for its pages).
+    if (const std::optional<AtSpiObject> focused = focusedIn(*window, deadline);
+        focused && AtSpi::extents(m_bus, *focused, deadline).value_or(QRect()).contains(pointer))
+        return describe(*focused, deadline);
+    return describe(deepestAt(*window, pointer, deadline), deadline);
 }
 
 std::optional<QString> AtSpiSession::selectedText(WindowId window, Deadline deadline)

@@ -30,7 +30,8 @@ public:
     // Sends `message` and waits for its reply; none for an error reply, a late one, or no time left.
     DBusMessagePtr call(DBusMessage* message, Deadline deadline);
 
-    static DBusMessagePtr methodCall(const char* destination, const char* path, const char* interface, const char* method);
+    static DBusMessagePtr methodCall(const char* destination, const char* path, const char* interface,
+                                     const char* method);
 
 private:
     explicit PrivateBusConnection(DBusConnection* connection);

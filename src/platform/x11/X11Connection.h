@@ -4,7 +4,9 @@
 #include <QHash>
 
 #include <chrono>
+#include <memory>
 
+class X11Errors;
 struct _XDisplay;
 
 using Deadline = std::chrono::steady_clock::time_point;
@@ -15,7 +17,8 @@ inline Deadline deadlineIn(std::chrono::milliseconds duration)
 }
 
 // A connection of our own to the X server, with a private unmapped window that receives selections
-// and property changes. Used by one thread at a time; closed when destroyed.
+// and property changes. Its errors stay on it (X11Errors): a window that vanished while we look at
+// it fails that request only. Used on the thread that made it; closed when destroyed.
 class X11Connection {
 public:
     X11Connection();
@@ -39,6 +42,7 @@ public:
 
 private:
     _XDisplay* m_display = nullptr;
+    std::unique_ptr<X11Errors> m_errors;
     unsigned long m_root = 0;
     unsigned long m_window = 0;
     unsigned long m_resourceMask = 0;

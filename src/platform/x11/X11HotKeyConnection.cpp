@@ -6,26 +6,9 @@
 
 #include <algorithm>
 
-// Xlib last: its macros clash with other headers. Xlibint.h gives the per-connection error hook.
+// Xlib last: its macros clash with other headers.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/Xlibint.h>
-
-namespace {
-
-// The error code of the last failed request on the hot-key connection, read after XSync. Xlib's
-// global error handler is shared with every other X connection of the process, so this connection
-// registers its own hook instead, which also keeps refused grabs from reaching that handler.
-thread_local int lastErrorCode = 0;
-
-int recordError(Display*, xError* error, XExtCodes*, int* result)
-{
-    lastErrorCode = error->errorCode;
-    *result = 0;
-    return 1; // handled
-}
-
-} // namespace
 
 std::shared_ptr<X11HotKeyConnection> X11HotKeyConnection::open()
 {
@@ -39,10 +22,9 @@ std::shared_ptr<X11HotKeyConnection> X11HotKeyConnection::open()
 
 X11HotKeyConnection::X11HotKeyConnection(_XDisplay* display)
     : m_display(display)
+    , m_errors(std::make_unique<X11Errors>(display))
     , m_keyboard(X11KeyboardMap::load(display))
 {
-    XExtCodes* codes = XAddExtension(display);
-    XESetError(display, codes->extension, recordError);
     // Holding the keys sends one press, not a press-release pair per repeat.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
@@ -52,6 +34,7 @@ X11HotKeyConnection::X11HotKeyConnection(_XDisplay* display)
 X11HotKeyConnection::~X11HotKeyConnection()
 {
     m_notifier.reset();
+    m_errors.reset();
     XCloseDisplay(m_display); // drops every grab of this connection
 }
 
@@ -92,7 +75,7 @@ void X11HotKeyConnection::setHandler(int id, std::function<void()> handler)
 bool X11HotKeyConnection::grab(Combination combination)
 {
     const Window root = DefaultRootWindow(m_display);
-    lastErrorCode = 0;
+    m_errors->clear();
     for (unsigned variant : lockVariants()) {
         XGrabKey(m_display, static_cast<int>(combination.keycode), combination.modifiers | variant, root, False,
                  GrabModeAsync, GrabModeAsync);
@@ -100,7 +83,7 @@ bool X11HotKeyConnection::grab(Combination combination)
     XSync(m_display, False);
     // Events read during the sync wait in Xlib's queue, where the socket notifier does not see them.
     QMetaObject::invokeMethod(m_notifier.get(), [this] { readEvents(); }, Qt::QueuedConnection);
-    if (lastErrorCode == 0)
+    if (m_errors->lastErrorCode() == 0)
         return true;
     ungrab(combination); // the variants that were granted
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/x11/X11Errors.h"
 #include "platform/x11/X11KeyboardMap.h"
 
 #include <QSocketNotifier>
@@ -50,6 +51,8 @@ private:
     void keyPressed(Combination combination);
 
     _XDisplay* m_display;
+    // A grab another client holds fails on this connection alone.
+    std::unique_ptr<X11Errors> m_errors;
     X11KeyboardMap m_keyboard;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::vector<Registration> m_registrations;

@@ -9,52 +9,41 @@
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
 
-namespace {
-
-void closeAll(Display* control, Display* data)
-{
-    if (data)
-        XCloseDisplay(data);
-    if (control)
-        XCloseDisplay(control);
-}
-
-} // namespace
-
 std::unique_ptr<X11InputRecorder> X11InputRecorder::open()
 {
     Display* control = XOpenDisplay(nullptr);
     Display* data = control ? XOpenDisplay(nullptr) : nullptr;
     if (!data) {
         logLine(QStringLiteral("Global input monitor: cannot open the X display"));
-        closeAll(control, data);
+        if (control)
+            XCloseDisplay(control);
         return nullptr;
     }
+    std::unique_ptr<X11InputRecorder> recorder(new X11InputRecorder(control, data));
     int major = 0, minor = 0;
     if (!XRecordQueryVersion(control, &major, &minor)) {
         logLine(QStringLiteral("Global input monitor: the X server offers no RECORD extension"));
-        closeAll(control, data);
         return nullptr;
     }
     XRecordRange* range = XRecordAllocRange();
     range->device_events.first = KeyPress;
     range->device_events.last = MotionNotify;
     XRecordClientSpec clients = XRecordAllClients;
-    const XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
+    recorder->m_context = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
     XFree(range);
     XSync(control, False);
-    if (!context) {
+    if (!recorder->m_context || recorder->m_controlErrors->lastErrorCode() != 0) {
         logLine(QStringLiteral("Global input monitor: the X server refused to record input"));
-        closeAll(control, data);
         return nullptr;
     }
-    return std::unique_ptr<X11InputRecorder>(new X11InputRecorder(control, data, context));
+    return recorder;
 }
 
-X11InputRecorder::X11InputRecorder(_XDisplay* control, _XDisplay* data, unsigned long context)
+X11InputRecorder::X11InputRecorder(_XDisplay* control, _XDisplay* data)
     : m_control(control)
     , m_data(data)
-    , m_context(context)
+    , m_controlErrors(std::make_unique<X11Errors>(control))
+    , m_dataErrors(std::make_unique<X11Errors>(data))
 {
 }
 
@@ -66,8 +55,12 @@ X11InputRecorder::~X11InputRecorder()
         XSync(m_control, False);
         m_thread.join();
     }
-    XRecordFreeContext(m_control, m_context);
-    closeAll(m_control, m_data);
+    if (m_context)
+        XRecordFreeContext(m_control, m_context);
+    m_dataErrors.reset();
+    XCloseDisplay(m_data);
+    m_controlErrors.reset();
+    XCloseDisplay(m_control);
 }
 
 void X11InputRecorder::start(Sink sink)

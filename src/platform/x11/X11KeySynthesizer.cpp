@@ -39,6 +39,16 @@ bool X11KeySynthesizer::waitUntilNoKeyIsHeld(std::chrono::milliseconds limit)
 
 bool X11KeySynthesizer::activateWindow(WindowId window)
 {
+    if (activate(window))
+        return true;
+    // No key follows a failed activation: the connection closes on the thread that used it, and
+    // the next insertion, on whatever thread, opens its own.
+    finish();
+    return false;
+}
+
+bool X11KeySynthesizer::activate(WindowId window)
+{
     X11Connection& x = connection();
     if (!x.isOpen())
         return false;

@@ -7,7 +7,8 @@
 class X11Connection;
 class XTestKeyboard;
 
-// Key events through XTEST on a connection of its own, opened for each insertion.
+// Key events through XTEST on a connection of its own, opened for each insertion on the insertion's
+// thread and closed when the insertion ends (finish(), or a window that cannot be activated).
 class X11KeySynthesizer final : public KeySynthesizer {
 public:
     X11KeySynthesizer();
@@ -21,6 +22,7 @@ public:
     void finish() override;
 
 private:
+    bool activate(WindowId window);
     X11Connection& connection();
     XTestKeyboard& keyboard();
     bool hasFocus(WindowId window);

@@ -1,43 +1,31 @@
 #include "platform/x11/X11Connection.h"
 
+#include "platform/x11/X11Errors.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 
-#include <mutex>
-
 #include <poll.h>
 
 #include "platform/x11/XlibSupport.h"
-
-namespace {
-// Windows vanish while we look at them; Xlib's default handler would end the process.
-int ignoreError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-void installErrorHandler()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { XSetErrorHandler(ignoreError); });
-}
-} // namespace
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
 
 X11Connection::X11Connection()
 {
-    installErrorHandler();
     m_display = XOpenDisplay(nullptr);
     if (!m_display)
         return;
+    // Windows vanish while we look at them: their errors stay on this connection.
+    m_errors = std::make_unique<X11Errors>(m_display);
     m_root = DefaultRootWindow(m_display);
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
     m_window = XCreateWindow(m_display, m_root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
                              CWEventMask, &attributes);
-    // Every client gets the same resource-id mask from the server; Xlib keeps it in the field after
-    // the resource base, which its public header calls private4.
-    m_resourceMask = reinterpret_cast<_XPrivDisplay>(m_display)->private4;
+    // Every client gets the same resource-id mask from the server, in the connection's setup.
+    m_resourceMask = xcb_get_setup(XGetXCBConnection(m_display))->resource_id_mask;
 }
 
 X11Connection::~X11Connection()
@@ -45,6 +33,7 @@ X11Connection::~X11Connection()
     if (!m_display)
         return;
     XDestroyWindow(m_display, m_window);
+    m_errors.reset();
     XCloseDisplay(m_display);
 }
 

@@ -1,25 +1,33 @@
 // Selecting text in real X programs shows the bar by the pointer; the global shortcut shows it too.
-#include "actions/ActionPreferences.h"
-#include "actions/PluginManager.h"
-#include "app/SelectionGestureMonitor.h"
-#include "capture/Accessibility.h"
-#include "capture/SelectionCapture.h"
-#include "capture/SelectionGesture.h"
-#include "fakes/FakeActionBehaviours.h"
+#include "app/QuillmothAIServices.h"
+#include "fakes/FakeAnalyticsClient.h"
+#include "fakes/FakeAppRegistry.h"
+#include "fakes/FakeLocationProvider.h"
+#include "fakes/FakeLoginItemService.h"
+#include "fakes/FakeNoteStore.h"
+#include "fakes/FakeNotificationCenter.h"
 #include "fakes/FakePreferredLanguages.h"
-#include "platform/Installed.h"
+#include "fakes/FakeRunningApplications.h"
+#include "fakes/FakeSharePicker.h"
+#include "fakes/FakeUrlOpener.h"
+#include "fakes/FakeWebPage.h"
+#include "fakes/FakeWebPageWindows.h"
+#include "platform/Clock.h"
 #include "platform/qt/QtScreenInfo.h"
+#include "platform/x11/AtSpiClient.h"
+#include "platform/x11/X11AccessibilityBackend.h"
+#include "platform/x11/X11AppIdentity.h"
+#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11HotKeyBackend.h"
+#include "platform/x11/X11KeySynthesizer.h"
+#include "platform/x11/X11SelectionReader.h"
 #include "popbar/PopBarView.h"
-#include "popbar/SelectionPopBarMaker.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 #include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
-#include "windows/WindowManager.h"
-#include "x11/target/X11SelectionServices.h"
 #include "x11/target/X11TestPrograms.h"
 
 #include <QCursor>
@@ -31,46 +39,63 @@
 
 namespace {
 
-// The real bar, keeping the contexts it was made for.
-class RecordingPopBarMaker final : public PopBarMaker {
-public:
-    explicit RecordingPopBarMaker(PopBarMaker& real) : m_real(real) {}
-    QWidget* makePopBar(const SelectedTextContext& context) override
-    {
-        contexts.push_back(context);
-        return m_real.makePopBar(context);
-    }
-    std::vector<SelectedTextContext> contexts;
-
-private:
-    PopBarMaker& m_real;
-};
-
-// Everything start-up wires for the selection road, made once for the whole suite: the monitor is
-// never removed, as in the program. The bar's actions run fakes: clicking them is not tested here.
+// The program's services as start-up builds them, made once for the whole suite: the monitor is
+// never removed, as in the program. Selection, input, hot keys, screens and windows are the real X11
+// ones; what the bar's actions would reach is fake: clicking them is not tested here.
 struct SelectionRoad {
-    SelectionRoad()
+    QuillmothAIServices& make(SettingsStore& settings)
     {
-        Installed<ScreenInfo>::set(screens);
-        Installed<Compositor>::set(compositor);
-        Installed<GlobalInputMonitor>::set(input);
-        Installed<HotKeyBackend>::set(hotKeys);
-        Installed<PopBarMaker>::set(bars);
-        Accessibility::setShared(&selection.accessibility);
-        SelectionCapture::setShared(&selection.capture);
+        services = std::make_unique<QuillmothAIServices>(
+            PlatformServices{
+                .clock = Clock::system(),
+                .screens = screens,
+                .compositor = compositor,
+                .analytics = analytics,
+                .notifications = notifications,
+                .webPageWindows = webPageWindows,
+                .makeWebPage = [] { return std::make_unique<FakeWebPage>(); },
+                .accessibility = accessibilityBackend,
+                .keys = keys,
+                .clipboard = clipboard,
+                .appIdentity = appIdentity,
+                .selectionReader = selectionReader,
+                .globalInput = input,
+                .hotKeys = hotKeys,
+                .urlOpener = opener,
+                .sharePicker = sharePicker,
+                .notes = notes,
+                .loginItems = loginItems,
+                .runningApplications = runningApplications,
+                .appRegistry = appRegistry,
+                .languages = languages,
+                .location = location,
+            },
+            settings);
+        return *services;
     }
 
     QtScreenInfo screens;
     X11Compositor compositor;
-    X11SelectionServices selection{SettingsStore::shared()};
-    FakePreferredLanguages languages;
-    ActionPreferences preferences{SettingsStore::shared(), languages};
-    FakeActionBehaviours behaviours;
-    PluginManager plugins{preferences, SettingsStore::shared(), behaviours};
-    SelectionPopBarMaker realBars{plugins, behaviours};
-    RecordingPopBarMaker bars{realBars};
+    FakeAnalyticsClient analytics;
+    FakeNotificationCenter notifications;
+    FakeWebPageWindows webPageWindows;
+    AtSpiClient atSpi;
+    X11AccessibilityBackend accessibilityBackend{atSpi};
+    X11KeySynthesizer keys;
+    X11Clipboard clipboard;
+    X11AppIdentity appIdentity;
+    X11SelectionReader selectionReader{atSpi, clipboard};
     X11GlobalInputMonitor input;
     X11HotKeyBackend hotKeys;
+    FakeUrlOpener opener;
+    FakeSharePicker sharePicker;
+    FakeNoteStore notes;
+    FakeLoginItemService loginItems;
+    FakeRunningApplications runningApplications;
+    FakeAppRegistry appRegistry;
+    FakePreferredLanguages languages;
+    FakeLocationProvider location;
+    std::unique_ptr<QuillmothAIServices> services;
 };
 
 class SelectionBarTest : public ::testing::Test {
@@ -81,25 +106,28 @@ protected:
         static QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         road = new SelectionRoad;
-        SelectionGestureMonitor::shared().installGlobalEventMonitor();
+        services = &road->make(SettingsStore::shared());
+        services->selectionGestureMonitor.installGlobalEventMonitor();
     }
 
     void SetUp() override
     {
         xdotool({"mousemove", "1900", "1060"});
-        WindowManager::shared().closePanel();
-        SelectionGestureState::shared().clear();
-        road->bars.contexts.clear();
+        services->windowManager.closePanel();
+        services->gesture.clear();
     }
-    void TearDown() override { WindowManager::shared().closePanel(); }
+    void TearDown() override { services->windowManager.closePanel(); }
 
-    static bool waitForBars(std::size_t count)
+    // The bar on screen, and the selection it was made for.
+    static PopBarView* shownBar()
     {
-        return QTest::qWaitFor([count] { return road->bars.contexts.size() >= count && WindowManager::shared().windowCtr(); },
-                               15000);
+        const auto controller = services->windowManager.windowCtr();
+        return controller ? qobject_cast<PopBarView*>(controller->window()->contentView()) : nullptr;
     }
+    static QString barText() { return shownBar()->model().ctx().Text; }
+    static bool waitForBar() { return QTest::qWaitFor([] { return shownBar() != nullptr; }, 15000); }
 
-    static QRect barGeometry() { return WindowManager::shared().windowCtr()->window()->frameGeometry(); }
+    static QRect barGeometry() { return services->windowManager.windowCtr()->window()->frameGeometry(); }
 
     static void screenshot(const QString& name)
     {
@@ -107,9 +135,11 @@ protected:
     }
 
     static SelectionRoad* road;
+    static QuillmothAIServices* services;
 };
 
 SelectionRoad* SelectionBarTest::road = nullptr;
+QuillmothAIServices* SelectionBarTest::services = nullptr;
 
 TEST_F(SelectionBarTest, DragSelectInTheTargetShowsTheBarByThePointerAndLeavesTheFocus)
 {
@@ -120,10 +150,8 @@ TEST_F(SelectionBarTest, DragSelectInTheTargetShowsTheBarByThePointerAndLeavesTh
     dragSelect(target.point(4), end);
     ASSERT_EQ(target.selectedText(), QStringLiteral("quick brown fox"));
 
-    ASSERT_TRUE(waitForBars(1));
-    EXPECT_EQ(road->bars.contexts[0].Text, QStringLiteral("quick brown fox"));
-    auto* bar = qobject_cast<PopBarView*>(WindowManager::shared().windowCtr()->window()->contentView());
-    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(waitForBar());
+    EXPECT_EQ(barText(), QStringLiteral("quick brown fox"));
     QTest::qWait(300); // let it draw for the screenshot
     screenshot(QStringLiteral("target"));
 
@@ -136,7 +164,7 @@ TEST_F(SelectionBarTest, DragSelectInTheTargetShowsTheBarByThePointerAndLeavesTh
 
     // Moving the pointer well away hides it.
     xdotool({"mousemove", "1900", "100"});
-    EXPECT_TRUE(QTest::qWaitFor([] { return !WindowManager::shared().windowCtr(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !services->windowManager.windowCtr(); }, 5000));
 }
 
 TEST_F(SelectionBarTest, AClickShowsNothing)
@@ -147,15 +175,15 @@ TEST_F(SelectionBarTest, AClickShowsNothing)
     xdotool({"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"});
     ASSERT_TRUE(QTest::qWaitFor(
         [] {
-            const auto& types = SelectionGestureState::shared().recentEventTypes;
+            const auto& types = services->gesture.recentEventTypes;
             return !types.empty() && types.back() == EventType::LeftMouseUp;
         },
         5000));
     QCoreApplication::processEvents();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(road->bars.contexts.empty());
-    EXPECT_EQ(WindowManager::shared().windowCtr(), nullptr);
+    EXPECT_EQ(shownBar(), nullptr);
+    EXPECT_EQ(services->windowManager.windowCtr(), nullptr);
 }
 
 TEST_F(SelectionBarTest, DragSelectInXtermShowsTheBarWithItsText)
@@ -163,9 +191,9 @@ TEST_F(SelectionBarTest, DragSelectInXtermShowsTheBarWithItsText)
     const QString line = QStringLiteral("ls -l /usr/share/doc | head");
     XtermProgram xterm(line);
     dragSelect(xterm.cell(0), xterm.cell(int(line.size())));
-    ASSERT_TRUE(waitForBars(1));
-    EXPECT_EQ(road->bars.contexts[0].Text, line);
-    EXPECT_EQ(road->bars.contexts[0].BundleID, QStringLiteral("debian-xterm"));
+    ASSERT_TRUE(waitForBar());
+    EXPECT_EQ(barText(), line);
+    EXPECT_EQ(shownBar()->model().ctx().BundleID, QStringLiteral("debian-xterm"));
     QTest::qWait(300);
     screenshot(QStringLiteral("xterm"));
     EXPECT_TRUE(xterm.isRunning());
@@ -174,21 +202,20 @@ TEST_F(SelectionBarTest, DragSelectInXtermShowsTheBarWithItsText)
 TEST_F(SelectionBarTest, TheGlobalShortcutShowsTheBarForTheCurrentSelection)
 {
     // The window manager of the test server holds Alt+Space itself: use Ctrl+Alt+J.
-    SettingsStore::shared().set(Keys::showPopupShortcut,
-                                Shortcut{38, ModifierFlag::Command | ModifierFlag::Option, {}, {}});
-    WindowManager::shared().registerHotkey();
-    ASSERT_NE(WindowManager::shared().hotkey(), nullptr);
+    services->settings.set(Keys::showPopupShortcut, Shortcut{38, ModifierFlag::Command | ModifierFlag::Option, {}, {}});
+    services->windowManager.registerHotkey();
+    ASSERT_NE(services->windowManager.hotkey(), nullptr);
 
     TargetProgram target;
     target.setText(QStringLiteral("A selection made with the keyboard"));
     target.focus(QStringLiteral("editor"));
     xdotool({"key", "shift+End"}); // a selection no gesture announces
     ASSERT_EQ(target.selectedText(), QStringLiteral("A selection made with the keyboard"));
-    EXPECT_EQ(WindowManager::shared().windowCtr(), nullptr);
+    EXPECT_EQ(services->windowManager.windowCtr(), nullptr);
 
     xdotool({"mousemove", "900", "500", "key", "ctrl+alt+j"});
-    ASSERT_TRUE(waitForBars(1));
-    EXPECT_EQ(road->bars.contexts[0].Text, QStringLiteral("A selection made with the keyboard"));
+    ASSERT_TRUE(waitForBar());
+    EXPECT_EQ(barText(), QStringLiteral("A selection made with the keyboard"));
     const QRect frame = barGeometry();
     EXPECT_LE(std::abs(frame.center().x() - 900), 1);
     EXPECT_EQ(frame.bottom() + 1, 500 - 18);
@@ -206,13 +233,12 @@ void finishCaptures()
 TEST_F(SelectionBarTest, NeitherACtrlAGestureNorTheShortcutInterruptsATerminal)
 {
     SettingsStore::shared().set(Keys::showPopupShortcut, Shortcut::ctrlAltSpace());
-    WindowManager::shared().registerHotkey();
-    ASSERT_NE(WindowManager::shared().hotkey(), nullptr) << "the default shortcut is free on openbox";
+    services->windowManager.registerHotkey();
+    ASSERT_NE(services->windowManager.hotkey(), nullptr) << "the default shortcut is free on openbox";
 
     // xterm is in the table of terminals; the same xterm under another class is in none.
     for (const QString& windowClass : {QStringLiteral("XTerm"), QStringLiteral("SomethingElse")}) {
         SCOPED_TRACE(windowClass.toStdString());
-        road->bars.contexts.clear();
         const QString line = QStringLiteral("make -j8 all # running");
         XtermProgram xterm(line, windowClass);
 
@@ -222,24 +248,24 @@ TEST_F(SelectionBarTest, NeitherACtrlAGestureNorTheShortcutInterruptsATerminal)
         finishCaptures();
         xdotool({"key", "ctrl+alt+space"});
         finishCaptures();
-        EXPECT_TRUE(road->bars.contexts.empty());
+        EXPECT_EQ(shownBar(), nullptr);
 
         // An older selection of its own: the shortcut shows it, a Ctrl+A gesture does not.
         dragSelect(xterm.cell(0), xterm.cell(4));
-        ASSERT_TRUE(waitForBars(1));
-        EXPECT_EQ(road->bars.contexts[0].Text, QStringLiteral("make"));
-        WindowManager::shared().closePanel();
+        ASSERT_TRUE(waitForBar());
+        EXPECT_EQ(barText(), QStringLiteral("make"));
+        services->windowManager.closePanel();
         QTest::qWait(3500);
         xdotool({"key", "ctrl+a"});
         finishCaptures();
-        EXPECT_EQ(road->bars.contexts.size(), 1u);
+        EXPECT_EQ(shownBar(), nullptr);
         xdotool({"mousemove", "900", "500", "key", "ctrl+alt+space"});
-        ASSERT_TRUE(waitForBars(2));
-        EXPECT_EQ(road->bars.contexts[1].Text, QStringLiteral("make"));
+        ASSERT_TRUE(waitForBar());
+        EXPECT_EQ(barText(), QStringLiteral("make"));
 
         QTest::qWait(300); // an interrupt would end sleep, and xterm with it
         EXPECT_TRUE(xterm.isRunning()) << "sleep 600 is still running";
-        WindowManager::shared().closePanel();
+        services->windowManager.closePanel();
     }
 }
 
@@ -261,7 +287,7 @@ TEST_F(SelectionBarTest, TypingRightAfterCtrlAIsNeverMixedWithACopy)
         EXPECT_TRUE(QTest::qWaitFor([&] { return target.text() == sentence; }, 5000));
         EXPECT_EQ(target.text().toStdString(), sentence.toStdString()) << "every character, in order";
         finishCaptures();
-        WindowManager::shared().closePanel();
+        services->windowManager.closePanel();
     }
 }
 

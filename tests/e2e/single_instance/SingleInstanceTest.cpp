@@ -78,7 +78,10 @@ protected:
         }
     }
 
-    SettingsStore settings() { return SettingsStore(folder.filePath(QStringLiteral("config/QuillmothAI/settings.json"))); }
+    SettingsStore settings()
+    {
+        return SettingsStore(folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")));
+    }
 
     void start(QProcess& process, const QStringList& arguments = {})
     {
@@ -114,7 +117,8 @@ protected:
 
     QStringList windowsNamed(const QString& name)
     {
-        const QString found = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
+        const QString found = xdotool(
+            {"search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
         return found.isEmpty() ? QStringList() : found.split(u'\n');
     }
     QStringList programWindows()
@@ -180,7 +184,8 @@ TEST_F(SingleInstanceTest, TheDesktopEntrysActionsReachTheRunningInstance)
     EXPECT_TRUE(barShowsForADrag(target, 10000)) << "resumed";
 
     EXPECT_EQ(run(QStringLiteral("Settings")), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !windowsNamed(QStringLiteral("QuillmothAI Settings")).isEmpty(); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !windowsNamed(QStringLiteral("QuillmothAI Settings")).isEmpty(); }, 10000));
 
     EXPECT_EQ(run(QStringLiteral("Quit")), 0);
     ASSERT_TRUE(program.waitForFinished(5000)) << "the running one quits";
@@ -211,7 +216,8 @@ TEST_F(SingleInstanceTest, AShortcutTheWindowManagerHoldsIsToldOnce)
     if (bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value())
         GTEST_SKIP() << "a notification daemon already owns the name";
     NotificationDaemon daemon;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
     // openbox keeps Alt+Space for its window menu.
     settings().set(Keys::showPopupShortcut, Shortcut{KeyCode::Space, ModifierFlag::Option, {}, {}});
@@ -223,7 +229,8 @@ TEST_F(SingleInstanceTest, AShortcutTheWindowManagerHoldsIsToldOnce)
     bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
     ASSERT_TRUE(told);
     ASSERT_EQ(daemon.notified.size(), 1);
-    EXPECT_TRUE(daemon.notified[0].startsWith(QStringLiteral("Shortcut Alt+Space Is Taken\n"))) << daemon.notified[0].toStdString();
+    EXPECT_TRUE(daemon.notified[0].startsWith(QStringLiteral("Shortcut Alt+Space Is Taken\n")))
+        << daemon.notified[0].toStdString();
     EXPECT_TRUE(daemon.notified[0].contains(QStringLiteral("Settings, under General > Show Popup Shortcut")));
 }
 

@@ -2,12 +2,9 @@
 // leaves it with the program that has it; one that may take it does.
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/x11/X11Compositor.h"
-#include "shared/SettingsStore.h"
-#include "support/TempHome.h"
+#include "support/WindowStack.h"
 #include "windows/HostingWindow.h"
-#include "windows/PopBarWindowHidden.h"
 #include "windows/WindowController.h"
-#include "windows/WindowManager.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -70,7 +67,7 @@ bool isViewable(Window window)
     return XGetWindowAttributes(display(), window, &attributes) && attributes.map_state == IsViewable;
 }
 
-class PanelFocus : public ::testing::Test {
+class PanelFocus : public ::testing::Test, public WindowStack<QtScreenInfo, X11Compositor> {
 protected:
     void SetUp() override
     {
@@ -98,12 +95,6 @@ protected:
 
     QProcess xterm;
     Window focusHolder = 0;
-    TempHome home;
-    SettingsStore settings{home.path(QStringLiteral("settings.json"))};
-    QtScreenInfo screens;
-    X11Compositor compositor;
-    PopBarWindowHidden hidden{settings};
-    WindowManager manager{settings, screens, compositor, hidden};
 };
 
 TEST_F(PanelFocus, BarLeavesTheFocusWhereItWas)

@@ -9,15 +9,12 @@
 #include "app/DarkAppearance.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/x11/X11Compositor.h"
-#include "shared/SettingsStore.h"
 #include "windows/HostingWindow.h"
-#include "windows/PopBarWindowHidden.h"
 #include "windows/WindowController.h"
-#include "windows/WindowManager.h"
 
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/ScriptedAnswerStreamer.h"
-#include "support/TempHome.h"
+#include "support/WindowStack.h"
 
 #include <QAbstractButton>
 #include <QCursor>
@@ -55,7 +52,7 @@ bool windowManagerManagesWindows()
     return false;
 }
 
-class PopupOnScreen : public ::testing::Test {
+class PopupOnScreen : public ::testing::Test, public WindowStack<QtScreenInfo, X11Compositor> {
 protected:
     void SetUp() override
     {
@@ -65,7 +62,7 @@ protected:
         QCursor::setPos(kPointer);
         ASSERT_TRUE(QTest::qWaitFor([] { return QCursor::pos() == kPointer; }, 5000));
     }
-    ~PopupOnScreen() override { manager.closePanel(); }
+    ~PopupOnScreen() override { closePanelNow(); }
 
     PopupView* popup() const
     {
@@ -105,12 +102,6 @@ protected:
         QFile::copy(path, name);
     }
 
-    TempHome home;
-    SettingsStore settings{home.path(QStringLiteral("settings.json"))};
-    QtScreenInfo screens;
-    X11Compositor compositor;
-    PopBarWindowHidden popBarWindowHidden{settings};
-    WindowManager manager{settings, screens, compositor, popBarWindowHidden};
     ScriptedAnswerStreamer streamer;
     FakeUrlOpener opener;
     DedicatedWindows windows{quietDedicatedWindowServices(manager, settings, screens, streamer, opener, home.path(QString()))};

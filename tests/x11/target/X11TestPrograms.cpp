@@ -1,12 +1,18 @@
 #include "x11/target/X11TestPrograms.h"
 
+#include "platform/x11/AccessibilityBus.h"
+#include "platform/x11/AtSpiObject.h"
 #include "platform/x11/X11Connection.h"
 
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <dbus/dbus.h>
 
 #include "platform/x11/XlibSupport.h"
 
@@ -76,6 +82,11 @@ QString xdotool(const QStringList& arguments)
 
 void dragSelect(QPoint from, QPoint to)
 {
+    xdotool(dragSelectArguments(from, to));
+}
+
+QStringList dragSelectArguments(QPoint from, QPoint to)
+{
     QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
                           QStringLiteral("mousedown"), QStringLiteral("1")};
     constexpr int steps = 6;
@@ -85,7 +96,7 @@ void dragSelect(QPoint from, QPoint to)
                   << QString::number(at.x()) << QString::number(at.y());
     }
     arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup") << QStringLiteral("1");
-    xdotool(arguments);
+    return arguments;
 }
 
 void emptyPrimary()
@@ -202,4 +213,100 @@ QPoint XtermProgram::cell(int column) const
 void XtermProgram::activate()
 {
     activateWindow(m_window);
+}
+
+namespace {
+// The editor's focused text view on the accessibility bus.
+std::optional<AtSpiObject> focusedTextOf(AccessibilityBus& bus, qint64 process)
+{
+    const Deadline deadline = deadlineIn(std::chrono::seconds(2));
+    for (const AtSpiObject& application :
+         AtSpi::children(bus, AtSpi::desktop(), deadline).value_or(QList<AtSpiObject>())) {
+        if (bus.processOf(application.bus, deadline) != quint32(process))
+            continue;
+        for (const AtSpiObject& window : AtSpi::children(bus, application, deadline).value_or(QList<AtSpiObject>())) {
+            const QList<AtSpiObject> focused = AtSpi::descendantsWith(bus, window, AtSpi::Focused, 1, deadline)
+                                                   .value_or(QList<AtSpiObject>());
+            if (!focused.isEmpty())
+                return focused.first();
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
+
+GtkEditorProgram::GtkEditorProgram(const QString& text)
+    : m_length(int(text.size()))
+{
+    const QString file = m_folder.filePath(QStringLiteral("notes.txt"));
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) == text.toUtf8().size());
+    out.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("NO_AT_BRIDGE")); // GTK's accessibility as a desktop has it
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its own process each time, not a window of an editor another test left.
+    m_process.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server"), file});
+    EXPECT_TRUE(m_process.waitForStarted());
+    m_window = windowOfProcess(m_process.processId(), QStringLiteral("Mousepad"));
+    xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), QString::number(m_window), QStringLiteral("760"),
+             QStringLiteral("420")});
+    xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(m_window), QStringLiteral("1000"),
+             QStringLiteral("120")});
+    activate();
+    // Its text view, while it has the focus.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            X11Connection x;
+            AccessibilityBus bus(x);
+            m_textView = focusedTextOf(bus, m_process.processId());
+            return m_textView.has_value();
+        },
+        10000))
+        << "the editor is on the accessibility bus";
+}
+
+GtkEditorProgram::~GtkEditorProgram()
+{
+    ::kill(pid_t(m_process.processId()), SIGCONT); // a test may have stopped it
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+void GtkEditorProgram::activate()
+{
+    activateWindow(m_window);
+}
+
+QRect GtkEditorProgram::characterBox(int offset)
+{
+    X11Connection x;
+    AccessibilityBus bus(x);
+    const std::optional<AtSpiObject>& text = m_textView;
+    if (!text)
+        return {};
+    const DBusMessagePtr question = PrivateBusConnection::methodCall(text->bus.constData(), text->path.constData(),
+                                                                     "org.a11y.atspi.Text", "GetCharacterExtents");
+    const dbus_int32_t character = offset;
+    const dbus_uint32_t screen = 0;
+    dbus_message_append_args(question.get(), DBUS_TYPE_INT32, &character, DBUS_TYPE_UINT32, &screen, DBUS_TYPE_INVALID);
+    const DBusMessagePtr reply = bus.call(question.get(), deadlineIn(std::chrono::seconds(2)));
+    dbus_int32_t box[4] = {};
+    if (!reply
+        || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_INT32, &box[0], DBUS_TYPE_INT32, &box[1],
+                                  DBUS_TYPE_INT32, &box[2], DBUS_TYPE_INT32, &box[3], DBUS_TYPE_INVALID))
+        return {};
+    return QRect(box[0], box[1], box[2], box[3]);
+}
+
+void GtkEditorProgram::dragSelect(int from, int to)
+{
+    // A press inside the current selection would drag that text away: first a click past the end.
+    const QRect end = characterBox(m_length - 1);
+    xdotool({QStringLiteral("mousemove"), QString::number(end.right() + 20), QString::number(end.center().y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    const QRect first = characterBox(from);
+    const QRect last = characterBox(to);
+    ::dragSelect(QPoint(first.left() + 1, first.center().y()), QPoint(last.left() + 1, last.center().y()));
 }

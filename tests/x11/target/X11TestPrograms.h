@@ -1,18 +1,25 @@
 #pragma once
 
 #include "platform/WindowId.h"
+#include "platform/x11/AtSpiObject.h"
 
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
 
 // Runs xdotool with `arguments` and gives its standard output, trimmed.
 QString xdotool(const QStringList& arguments);
 
 // Presses the left button at `from`, drags in small steps to `to` and releases it there.
 void dragSelect(QPoint from, QPoint to);
+// The xdotool arguments of that drag, for running it alongside something else.
+QStringList dragSelectArguments(QPoint from, QPoint to);
 
 // Leaves PRIMARY without owner, as after the program that held it ended, however recent its
 // owner's selection.
@@ -61,4 +68,27 @@ private:
     WindowId m_window = 0;
     QPoint m_origin;
     QSize m_cell;
+};
+
+// A GTK 3 text editor from the distribution (Mousepad), opened on a file of `text` as a user would,
+// with GTK's usual accessibility: it is on the accessibility bus.
+class GtkEditorProgram {
+public:
+    explicit GtkEditorProgram(const QString& text);
+    ~GtkEditorProgram();
+
+    qint64 processId() const { return m_process.processId(); }
+    WindowId window() const { return m_window; }
+    void activate();
+    // The screen box of the character at `offset`, as the editor tells the accessibility bus.
+    QRect characterBox(int offset);
+    // Presses at the character `from`, drags to the character `to` and releases: selects [from, to).
+    void dragSelect(int from, int to);
+
+private:
+    int m_length;
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    WindowId m_window = 0;
+    std::optional<AtSpiObject> m_textView;
 };

@@ -1,0 +1,57 @@
+#include "app/PopBarForSelection.h"
+
+#include "capture/SelectionCapture.h"
+#include "popbar/PopBarMaker.h"
+#include "windows/WindowManager.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// Counts what a reader sees as characters: an emoji or a letter with its accents is one.
+bool hasAtLeastCharacters(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int characters = 0;
+    while (characters < count && finder.toNextBoundary() != -1)
+        ++characters;
+    return characters >= count;
+}
+
+} // namespace
+
+PopBarForSelection::PopBarForSelection(SelectionCapture& capture, PopBarMaker& bars, WindowManager& windows,
+                                       QObject* parent)
+    : QObject(parent)
+    , m_capture(capture)
+    , m_bars(bars)
+    , m_windows(windows)
+{
+}
+
+void PopBarForSelection::showForShortcut(std::optional<bool> selectedTextHint)
+{
+    captureAndShow(selectedTextHint, SelectionTrigger::shortcut, 1, {});
+}
+
+void PopBarForSelection::show(std::optional<bool> selectedTextHint, int shortestText, std::function<void()> then)
+{
+    captureAndShow(selectedTextHint, SelectionTrigger::gesture, shortestText, std::move(then));
+}
+
+void PopBarForSelection::abandonCaptures()
+{
+    m_capture.abandonCaptures();
+}
+
+void PopBarForSelection::captureAndShow(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
+                                        int shortestText, std::function<void()> then)
+{
+    m_capture.capture(selectedTextHint, trigger)
+        .then(this, [this, shortestText, then = std::move(then)](const std::optional<SelectedTextContext>& captured) {
+            if (captured && hasAtLeastCharacters(captured->Text, shortestText))
+                m_windows.showInPanel(m_bars.makePopBar(*captured), WindowType::Transparent, false);
+            if (then)
+                then();
+        });
+}

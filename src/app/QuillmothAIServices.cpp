@@ -1,0 +1,157 @@
+#include "app/QuillmothAIServices.h"
+
+#include "ai/AssistantInstructions.h"
+#include "answer/PopupAnswerActions.h"
+#include "answer/WebSearchPopupView.h"
+#include "app/FeedbackPage.h"
+#include "events/EventManager.h"
+#include "onboarding/OnboardingContainerView.h"
+#include "platform/Paths.h"
+#include "platform/WebPage.h"
+#include "popbar/BarGeometry.h"
+#include "settings/AboutSettingsView.h"
+#include "settings/ActionListView.h"
+#include "settings/ApplicationActionListView.h"
+#include "settings/SettingsView.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, SettingsStore& settingsStore)
+    : platform(std::move(platformServices))
+    , settings(settingsStore)
+    , popBarWindowHidden(settings)
+    , windowManager(settings, platform.screens, platform.compositor, popBarWindowHidden, platform.hotKeys,
+                    [this] { popBarForSelection.showForShortcut(gesture.selectedTextHint); })
+    , accessibility(platform.accessibility, platform.keys, platform.clipboard)
+    , capture(accessibility, platform.appIdentity, platform.selectionReader, settings)
+    , location(platform.location)
+    , streamer(serviceEnvironment())
+    , speech(serviceEnvironment())
+    , dedicatedWindows(dedicatedWindowServices())
+    , behaviours(catalogueServices())
+    , actionPreferences(settings, platform.languages)
+    , plugins(actionPreferences, settings, behaviours)
+    , bars(plugins, popBarServices(), popBarWindowHidden)
+    , popBarForSelection(capture, bars, windowManager)
+    , selectionGestureMonitor({platform.globalInput, pause, popBarWindowHidden, windowManager, accessibility,
+                               platform.screens, customEditVisibility, gesture, popBarForSelection})
+    , shortcutRefusalNotice(windowManager, platform.notifications)
+{
+    windowManager.setOnboardingView(
+        [this](std::function<void()> onCompletion) { return makeOnboardingView(std::move(onCompletion)); });
+}
+
+QuillmothAIServices::~QuillmothAIServices()
+{
+    // The panel shown goes while the services its view uses still exist.
+    windowManager.closePanel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+EventManager& QuillmothAIServices::events()
+{
+    if (!m_events)
+        m_events = std::make_unique<EventManager>(platform.analytics, platform.notifications, platform.webPageWindows);
+    return *m_events;
+}
+
+QWidget* QuillmothAIServices::makeSettingsView()
+{
+    SettingsPages pages;
+    pages.actions = [this] { return new ActionListView(plugins, actionPreferences, events()); };
+    pages.excludedApps = [this] {
+        return new ApplicationActionListView(settings, events(), platform.runningApplications, platform.appRegistry);
+    };
+    return new SettingsView({settings, pause, events(), platform.loginItems, accessibility,
+                             [this] { windowManager.registerHotkey(); }},
+                            std::move(pages));
+}
+
+QWidget* QuillmothAIServices::makeOnboardingView(std::function<void()> onCompletion)
+{
+    return new OnboardingContainerView({settings, platform.loginItems, accessibility}, false, std::move(onCompletion));
+}
+
+ServiceEnvironment QuillmothAIServices::serviceEnvironment()
+{
+    ServiceEnvironment environment;
+    environment.settings = &settings;
+    environment.clock = &platform.clock;
+    environment.instructions = [this] { return buildSystemPrompt(platform.clock, location); };
+    return environment;
+}
+
+DedicatedWindowServices QuillmothAIServices::dedicatedWindowServices()
+{
+    return {
+        .windows = windowManager,
+        .settings = settings,
+        .screens = platform.screens,
+        .streamer = streamer,
+        .logFeatureUsage = [this](const QString& name) { events().logFeatureUsage(name); },
+        .speechAudio =
+            [this](const QString& text, std::function<void(std::optional<QByteArray>)> done) {
+                speech.fetchSpeechAudio(text, QCoreApplication::instance(),
+                                        [done](const std::optional<QByteArray>& audio) { done(audio); });
+            },
+        .player = AudioPlayerServices{.urlOpener = platform.urlOpener},
+        .temporaryDirectory = &Paths::temporaryDirectory,
+        .aboutView =
+            [this] {
+                return new AboutSettingsView(mainBundleInfo(), platform.urlOpener, feedbackPageURL().toString());
+            },
+        .preparePopup =
+            [this](PopupView& popup) {
+                attachAnswerActions(popup, {
+                    .clipboard = platform.clipboard,
+                    .sharePicker = platform.sharePicker,
+                    .notes = platform.notes,
+                    .accessibility = accessibility,
+                    .logFeatureUsage = [this](const QString& name) { events().logFeatureUsage(name); },
+                    .closePanel = [this] { windowManager.closePanel(); },
+                });
+            },
+    };
+}
+
+CatalogueBehaviours::Services QuillmothAIServices::catalogueServices()
+{
+    return {
+        .clipboard = platform.clipboard,
+        .workspace = platform.urlOpener,
+        .hidePopBar = [this](HideMode mode) { windowManager.hidePopBar(mode); },
+        .showInPanel = [this](QWidget* view, WindowType type, bool key) { windowManager.showInPanel(view, type, key); },
+        .showPopup =
+            [this](const QString& text, const LLMAction& action, bool showReadAloudOnly, bool autoPlayReadAloud) {
+                dedicatedWindows.showPopup(text, action, showReadAloudOnly, autoPlayReadAloud);
+            },
+        .logAIFeatureUsage =
+            [this](const QString& feature, const QMap<QString, QString>& properties) {
+                events().logAIFeatureUsage(feature, properties);
+            },
+        .logFeatureUsage = [this](const QString& feature) { events().logFeatureUsage(feature); },
+        .makeWebSearchPopup =
+            [this](const QUrl& url) -> QWidget* {
+                return new WebSearchPopupView(url, true, platform.makeWebPage(), platform.urlOpener,
+                                              [this] { windowManager.closePanel(); });
+            },
+        .makeCustomEditBar = [this](const SelectedTextContext& ctx) { return bars.makeCustomEditBar(ctx); },
+    };
+}
+
+PopBarServices QuillmothAIServices::popBarServices()
+{
+    PopBarServices services;
+    services.pauseModel = &pause;
+    services.showOnSelection = [this] { return popBarWindowHidden.showOnSelection(); };
+    services.canShowDropdownBelow = [this](int overflowCount) {
+        return canShowDropdownBelow(platform.screens, overflowCount);
+    };
+    services.hidePopBarOriginal = [this] { windowManager.hidePopBar(HideMode::original); };
+    // The close of a "force" hide: no keep zone, whatever the pointer.
+    services.closePopBar = [this] { windowManager.hidePopBar(HideMode::force); };
+    services.behaviours = &behaviours;
+    services.smartEditDisappeared = [this] { customEditVisibility.lastMousePosition.reset(); };
+    return services;
+}

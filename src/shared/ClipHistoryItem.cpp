@@ -1,0 +1,3 @@
+#include "shared/ClipHistoryItem.h"
+
+const QString ClipHistoryItem::entityName = QStringLiteral("ClipHistoryItem");

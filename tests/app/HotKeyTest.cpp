@@ -1,0 +1,177 @@
+// The global shortcut: the window manager's hot key, and the bar it shows over a fake capture.
+#include "SelectionGestureMonitorFixture.h"
+#include "platform/GlobalEvent.h"
+#include "shared/SettingsKeys.h"
+#include "windows/FloatingPanel.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint16_t kJ = 38;
+const Shortcut commandOptionJ{kJ, ModifierFlag::Command | ModifierFlag::Option, {}, {}};
+
+class HotKeyTest : public SelectionGestureMonitorFixture, public ::testing::Test {
+protected:
+    void press(const Shortcut& shortcut) { backend.press(shortcut.keyCode, shortcut.modifierFlags); }
+
+    // Waits for the captures the presses started, and for what they showed.
+    static void finishCaptures()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    static QWidget* viewOfSize(int width, int height)
+    {
+        auto* view = new QWidget;
+        view->setFixedSize(width, height);
+        return view;
+    }
+
+    FakeHotKeyBackend& backend = hotKeys;
+};
+
+TEST_F(HotKeyTest, RegistersTheShortcutOfTheSettings)
+{
+    EXPECT_EQ(manager.hotkey(), nullptr) << "none before the first registration";
+    manager.registerHotkey();
+    ASSERT_EQ(backend.aliveCount(), 1);
+    EXPECT_EQ(backend.registrations.back()->keyCode, KeyCode::Space);
+    EXPECT_EQ(backend.registrations.back()->modifierFlags, ModifierFlag::Command | ModifierFlag::Option) << "Ctrl+Alt";
+    EXPECT_NE(manager.hotkey(), nullptr);
+}
+
+TEST_F(HotKeyTest, ChangingTheShortcutMovesTheHotKey)
+{
+    manager.registerHotkey();
+    settings.set(Keys::showPopupShortcut, commandOptionJ);
+    manager.registerHotkey();
+    ASSERT_EQ(backend.aliveCount(), 1);
+    EXPECT_FALSE(backend.registrations.front()->alive);
+
+    selection.select(QStringLiteral("text"));
+    press(commandOptionJ);
+    finishCaptures();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
+TEST_F(HotKeyTest, ARefusedShortcutLeavesThePreviousOneWorking)
+{
+    manager.registerHotkey();
+    const HotKey* previous = manager.hotkey();
+    backend.takenByOthers.insert({kJ, commandOptionJ.modifierFlags});
+    settings.set(Keys::showPopupShortcut, commandOptionJ);
+    QList<Shortcut> refused;
+    QObject::connect(&manager, &WindowManager::hotkeyRefused, &manager,
+                     [&refused](const Shortcut& shortcut) { refused.append(shortcut); });
+    manager.registerHotkey();
+    EXPECT_EQ(manager.hotkey(), previous);
+    EXPECT_EQ(refused, QList<Shortcut>{commandOptionJ}) << "told, for the user to hear of it";
+
+    selection.select(QStringLiteral("text"));
+    press(Shortcut::ctrlAltSpace());
+    finishCaptures();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+    EXPECT_TRUE(manager.isHotkeyEvent({EventType::KeyDown, KeyCode::Space, ModifierFlag::Command | ModifierFlag::Option}))
+        << "the keys of the shortcut that still works";
+    EXPECT_FALSE(manager.isHotkeyEvent({EventType::KeyDown, kJ, commandOptionJ.modifierFlags}));
+
+    // A key code the keyboard lacks is no other program's doing.
+    settings.set(Keys::showPopupShortcut, Shortcut{KeyCode::None, ModifierFlag::Command, {}, {}});
+    backend.takenByOthers.clear();
+    manager.registerHotkey();
+    EXPECT_EQ(refused.size(), 1);
+}
+
+TEST_F(HotKeyTest, RegisteringTheSameShortcutAgainKeepsOneWorkingHotKey)
+{
+    manager.registerHotkey();
+    manager.registerHotkey();
+    EXPECT_EQ(backend.aliveCount(), 1);
+    selection.select(QStringLiteral("text"));
+    press(Shortcut::ctrlAltSpace());
+    finishCaptures();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
+TEST_F(HotKeyTest, ShowsTheBarForOneCharacterWhateverThePauseAndShowOnSelection)
+{
+    pause.setPause(true);
+    popBarWindowHidden.setShowOnSelection(false);
+    manager.registerHotkey();
+    selection.select(QStringLiteral("x"));
+    press(Shortcut::ctrlAltSpace());
+    finishCaptures();
+    pause.setPause(false);
+    ASSERT_EQ(bars.contexts.size(), 1u);
+
+    EXPECT_EQ(bars.contexts.back().Text, QStringLiteral("x"));
+    ASSERT_NE(manager.windowCtr(), nullptr);
+    EXPECT_EQ(manager.windowCtr()->type(), WindowType::Transparent);
+    auto* panel = qobject_cast<FloatingPanel*>(manager.windowCtr()->window());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->key());
+    EXPECT_EQ(qobject_cast<QLabel*>(panel->contentView())->text(), QStringLiteral("x"));
+    EXPECT_FALSE(popBarWindowHidden.isHidden());
+}
+
+TEST_F(HotKeyTest, NoTextShowsNothingButTheBarIsNoLongerHidden)
+{
+    manager.registerHotkey();
+    selection.select(QString());
+    press(Shortcut::ctrlAltSpace());
+    EXPECT_FALSE(popBarWindowHidden.isHidden());
+    finishCaptures();
+    EXPECT_TRUE(bars.contexts.empty());
+    EXPECT_EQ(manager.windowCtr(), nullptr);
+
+    // An excluded application gives no context at all.
+    selection.select(QStringLiteral("text"));
+    settings.setValue(PlainSettings::ExcludedApps, QJsonArray{selection.identity.frontmost.bundleID});
+    popBarWindowHidden.setIsHidden(true);
+    press(Shortcut::ctrlAltSpace());
+    EXPECT_FALSE(popBarWindowHidden.isHidden());
+    finishCaptures();
+    EXPECT_TRUE(bars.contexts.empty());
+}
+
+TEST_F(HotKeyTest, CapturesWithTheGesturesHintAndLeavesTheGestureAlone)
+{
+    manager.registerHotkey();
+    selection.select(QStringLiteral("text"));
+        gesture.record(EventType::LeftMouseDragged);
+    gesture.selectedTextHint = true;
+    gesture.textRoleHint = false;
+
+    press(Shortcut::ctrlAltSpace());
+    finishCaptures();
+    ASSERT_EQ(bars.contexts.size(), 1u);
+    EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor"}) << "read directly, as the hint says";
+    EXPECT_EQ(gesture.recentEventTypes, std::vector<uint64_t>{EventType::LeftMouseDragged});
+    EXPECT_EQ(gesture.selectedTextHint, true);
+    EXPECT_EQ(gesture.textRoleHint, false);
+
+    gesture.clear();
+    press(Shortcut::ctrlAltSpace());
+    finishCaptures();
+    ASSERT_EQ(bars.contexts.size(), 2u);
+    EXPECT_EQ(selection.reader.calls.back(), QStringLiteral("B org.example.Editor shortcut")) << "no hint: copied";
+}
+
+TEST_F(HotKeyTest, ReplacesTheAnswerPopUp)
+{
+    manager.showInPanel(viewOfSize(400, 300), WindowType::Closable, true);
+    manager.registerHotkey();
+    selection.select(QStringLiteral("text"));
+    press(Shortcut::ctrlAltSpace());
+    finishCaptures();
+    ASSERT_NE(manager.windowCtr(), nullptr);
+    EXPECT_EQ(manager.windowCtr()->type(), WindowType::Transparent);
+}
+
+} // namespace
