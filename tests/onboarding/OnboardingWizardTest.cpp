@@ -249,7 +249,7 @@ TEST_F(OnboardingWizard, TheHotkeyChoiceNamesTheChordTheLinuxWay)
 {
     const auto wizard = showWizard();
     EXPECT_EQ(wizard->optionCard(0, 1)->descriptionLabel()->text(),
-              QStringLiteral("Use Alt+Space to trigger popup manually"));
+              QStringLiteral("Use Ctrl+Alt+Space to trigger popup manually"));
 }
 
 } // namespace
