@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds everything into build/ (BUILD_JOBS limits the parallel jobs; ccache is used
-# when installed).
+# when installed). BUILD_DIR names another folder, CMAKE_OPTIONS adds options to the configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build build --parallel "${BUILD_JOBS:-$(nproc)}"
+read -r -a options <<<"${CMAKE_OPTIONS:-}"
+cmake -S . -B "${BUILD_DIR:-build}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${options[@]}" >/dev/null
+cmake --build "${BUILD_DIR:-build}" --parallel "${BUILD_JOBS:-$(nproc)}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit tests on Qt's offscreen platform, X11
 # and end-to-end tests on a private Xvfb with openbox, all inside a private D-Bus session and HOME.
+# BUILD_DIR names another build folder (see build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -27,4 +28,4 @@ wm_pid=$!
 # Windows mapped before openbox manages the screen stay unmanaged: wait for its check window.
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
-dbus-run-session -- ctest --test-dir "$root/build" --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "$@"
+dbus-run-session -- ctest --test-dir "$root/${BUILD_DIR:-build}" --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "$@"

@@ -21,7 +21,13 @@ TranslationLanguage preferredTranslationLanguage(const PreferredLanguages& langu
 {
     const QStringList list = languages.languages();
     const QString code = languageCode(list.value(0)).value_or(QStringLiteral("en"));
-    return TranslationLanguage::fromCode(code).value_or(TranslationLanguage::english());
+    // Codes are compared as the languages Qt takes them for: a legacy code ("iw", "in") finds the
+    // language the table lists under its present code, and "no" and "nb" both name Norwegian.
+    const QLocale::Language language = QLocale::codeToLanguage(code);
+    for (const TranslationLanguage& candidate : TranslationLanguage::all())
+        if (QLocale::codeToLanguage(candidate.code()) == language)
+            return candidate;
+    return TranslationLanguage::english();
 }
 
 QString preferredLanguageName(const PreferredLanguages& languages, const QLocale& current)

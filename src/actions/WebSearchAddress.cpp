@@ -11,8 +11,10 @@ std::optional<QUrl> webSearchAddress(const QString& searchTemplate, const QStrin
     return address;
 }
 
-bool opensInWebSearchPopup(const QUrl& address)
+bool opensInWebSearchPopup(const QString& searchTemplate)
 {
-    const QString scheme = address.scheme();
+    // The parser lower-cases the scheme; the template's own text decides, letter case included.
+    const qsizetype colon = searchTemplate.indexOf(QLatin1Char(':'));
+    const QStringView scheme = colon < 0 ? QStringView() : QStringView(searchTemplate).first(colon);
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }

@@ -10,6 +10,6 @@
 // and blanks in it stay part of the search. None when the filled template is no address.
 std::optional<QUrl> webSearchAddress(const QString& searchTemplate, const QString& selectedText);
 
-// Whether the address is shown in the web-search pop-up ("http" and "https") rather than handed to
-// the desktop.
-bool opensInWebSearchPopup(const QUrl& address);
+// Whether the search template's address is shown in the web-search pop-up rather than handed to the
+// desktop: its scheme is written exactly "http" or "https".
+bool opensInWebSearchPopup(const QString& searchTemplate);

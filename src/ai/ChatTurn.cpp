@@ -91,7 +91,10 @@ void ChatTurn::readToEnd()
     if (isRefused()) {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-        end(Outcome::Failed, refusalMessage(status, reason, m_refusalBody));
+        const QString message = refusalMessage(status, reason, m_refusalBody);
+        // The log keeps the status too: the service's words alone do not tell a bad key from a bad host.
+        const QString statusText = QStringLiteral("HTTP status ") + QString::number(status);
+        end(Outcome::Failed, message, message.startsWith(statusText) ? message : statusText + QStringLiteral(": ") + message);
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError) {
@@ -125,14 +128,14 @@ void ChatTurn::handle(const QList<ChatStreamEvent>& events)
     }
 }
 
-void ChatTurn::end(Outcome outcome, const QString& error)
+void ChatTurn::end(Outcome outcome, const QString& error, const QString& logged)
 {
     if (m_ended)
         return;
     m_ended = true;
     releaseReply();
     if (outcome == Outcome::Failed && m_logsFailure)
-        logLine(QStringLiteral("completion error ") + error);
+        logLine(QStringLiteral("completion error ") + (logged.isEmpty() ? error : logged));
     emit ended(outcome, error);
     deleteLater();
 }

@@ -44,7 +44,8 @@ private:
     void readToEnd();
     bool isRefused() const;
     void handle(const QList<ChatStreamEvent>& events);
-    void end(Outcome outcome, const QString& error = QString());
+    // `logged`: what the log line says instead of `error`, when it says more.
+    void end(Outcome outcome, const QString& error = QString(), const QString& logged = QString());
     void releaseReply();
 
     std::shared_ptr<OpenAIClient> m_client;

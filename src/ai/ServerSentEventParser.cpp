@@ -1,10 +1,31 @@
 #include "ai/ServerSentEventParser.h"
 
+#include <utility>
+
 void ServerSentEventParser::feed(QByteArrayView bytes, const DataHandler& onData)
+{
+    if (!m_atStreamStart) {
+        feedLines(bytes, onData);
+        return;
+    }
+    // A byte-order mark may open the stream, possibly split across reads; it is no part of a line.
+    static constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    m_streamHead.append(bytes);
+    if (m_streamHead.size() < byteOrderMark.size() && byteOrderMark.startsWith(m_streamHead))
+        return;
+    m_atStreamStart = false;
+    const QByteArray head = std::exchange(m_streamHead, {});
+    feedLines(head.startsWith(byteOrderMark) ? QByteArrayView(head).sliced(byteOrderMark.size()) : QByteArrayView(head),
+              onData);
+}
+
+void ServerSentEventParser::feedLines(QByteArrayView bytes, const DataHandler& onData)
 {
     const char* next = bytes.data();
     const char* const end = next + bytes.size();
-    if (m_afterCarriageReturn && next != end && *next == '\n')
+    if (next == end)
+        return; // an empty read says nothing about the line feed a carriage return may still get
+    if (m_afterCarriageReturn && *next == '\n')
         ++next;
     m_afterCarriageReturn = false;
 
@@ -21,7 +42,7 @@ void ServerSentEventParser::feed(QByteArrayView bytes, const DataHandler& onData
         } else {
             m_partialLine.append(next, lineEnd - next);
             takeLine(m_partialLine, onData);
-            m_partialLine.clear();
+            m_partialLine.resize(0);
         }
         next = lineEnd + 1;
         if (*lineEnd == '\r') {
@@ -68,8 +89,7 @@ void ServerSentEventParser::dispatch(const DataHandler& onData)
 {
     if (!m_hasData)
         return;
-    const QByteArray data = m_data;
-    m_data.clear();
     m_hasData = false;
-    onData(data);
+    onData(m_data);
+    m_data.resize(0); // keeps its capacity for the next event
 }

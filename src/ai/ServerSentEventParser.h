@@ -8,7 +8,8 @@
 // Reads a server-sent event stream as bytes arrive and hands over the data of each event. Lines may
 // end in CRLF, LF or CR and may be split anywhere across reads, inside a UTF-8 character included:
 // nothing is decoded here. Comment lines and fields other than "data" are ignored; the lines of a
-// multi-line data field are joined with a line feed.
+// multi-line data field are joined with a line feed. A byte-order mark opening the stream is dropped.
+// The data handler must not destroy the parser.
 class ServerSentEventParser {
 public:
     using DataHandler = std::function<void(const QByteArray& data)>;
@@ -19,9 +20,12 @@ public:
     void finish(const DataHandler& onData);
 
 private:
+    void feedLines(QByteArrayView bytes, const DataHandler& onData);
     void takeLine(QByteArrayView line, const DataHandler& onData);
     void dispatch(const DataHandler& onData);
 
+    bool m_atStreamStart = true;
+    QByteArray m_streamHead; // the first bytes, while they may still be a byte-order mark
     QByteArray m_partialLine;
     QByteArray m_data;
     bool m_hasData = false;

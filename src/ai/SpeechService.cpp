@@ -2,6 +2,7 @@
 
 #include "ai/InactivityTimeout.h"
 #include "ai/OpenAIConfiguration.h"
+#include "platform/CertificateTrust.h"
 #include "platform/Clock.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr qint64 kCacheLifeSeconds = 120;
+constexpr std::chrono::seconds kCacheLife{120};
 
 void deliverLater(QObject* context, const SpeechService::AudioHandler& done, const std::optional<QByteArray>& audio)
 {
@@ -47,7 +48,7 @@ void SpeechService::fetchSpeechAudio(const QString& text, QObject* context, Audi
     const QPointer<QObject> caller(context);
     requestSpeech(text, voice, speed, [this, key, caller, done](const std::optional<QByteArray>& audio) {
         if (audio)
-            m_speechCache.insert(key, VoiceData{*audio, m_environment.clock->now()});
+            m_speechCache.insert(key, VoiceData{*audio, m_environment.clock->steadyNow()});
         if (caller)
             done(audio);
     });
@@ -55,9 +56,9 @@ void SpeechService::fetchSpeechAudio(const QString& text, QObject* context, Audi
 
 void SpeechService::purgeSpeechCache()
 {
-    const QDateTime now = m_environment.clock->now();
+    const std::chrono::milliseconds now = m_environment.clock->steadyNow();
     m_speechCache.removeIf([&now](const QHash<QString, VoiceData>::iterator& entry) {
-        return entry->lastAccessTime.addSecs(kCacheLifeSeconds) < now;
+        return entry->lastAccessTime + kCacheLife < now;
     });
 }
 
@@ -83,6 +84,7 @@ void SpeechService::requestSpeech(const QString& text, const QString& voice, dou
                            {QStringLiteral("voice"), voice},
                            {QStringLiteral("response_format"), QStringLiteral("mp3")},
                            {QStringLiteral("speed"), speed}};
+    trustCertificatesFromEnvironmentBefore(request.url());
     QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     watchInactivity(reply, configuration.timeoutInterval, [reply] { reply->abort(); });
 

@@ -3,11 +3,11 @@
 #include "ai/ServiceEnvironment.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -16,7 +16,7 @@ class QObject;
 // One cached speech answer.
 struct VoiceData {
     QByteArray data;
-    QDateTime lastAccessTime; // when it was stored; a hit does not renew it
+    std::chrono::milliseconds lastAccessTime; // when it was stored, on the steady clock; a hit does not renew it
 };
 
 // Read aloud: text to MP3 audio through the service's speech endpoint, with answers kept in memory

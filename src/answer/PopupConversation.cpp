@@ -57,6 +57,13 @@ const QString& PopupConversation::messageContent(qsizetype index) const
     return index == m_messages.size() - 1 ? m_transText : m_messages[index].content;
 }
 
+bool PopupConversation::hasArrived(const QUuid& id) const
+{
+    if (m_failed.contains(id))
+        return false;
+    return m_hasRep || m_messages.isEmpty() || m_messages.last().id != id;
+}
+
 void PopupConversation::startAnswer()
 {
     if (isRunningForPreviews() || m_setup.showReadAloudOnly)

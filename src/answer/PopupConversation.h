@@ -54,6 +54,8 @@ public:
     // What went wrong with an answer: the service's failure before any piece came, or after some.
     QString failureOf(const QUuid& id) const { return m_failed.value(id); }
     QString incompletenessOf(const QUuid& id) const { return m_incomplete.value(id); }
+    // Whether the message holds text of the service's: not the waiting text, nor a failed answer's.
+    bool hasArrived(const QUuid& id) const;
 
     // Seeds the conversation and asks for the first answer (not in a read-aloud pop-up).
     void startAnswer();

@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -161,9 +162,19 @@ QWidget* PopupView::buildMessageArea()
     m_rows->addStretch();
     m_scrollArea->setWidget(m_column);
     m_scrollArea->viewport()->installEventFilter(this);
-    // The view follows the end of the conversation as it grows.
-    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int maximum) { m_scrollArea->verticalScrollBar()->setValue(maximum); });
+    // The view follows the end of the conversation as it grows; the content is laid out after the
+    // frame that changed it, so a running scroll takes the new end as its goal.
+    m_scrollAnimation = new QPropertyAnimation(m_scrollArea->verticalScrollBar(), "value", this);
+    m_scrollAnimation->setDuration(scrollAnimationMs);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_rowCount == 0)
+            return; // a read-aloud pop-up's selection stays at its start
+        if (m_scrollAnimation->state() == QAbstractAnimation::Running)
+            m_scrollAnimation->setEndValue(maximum);
+        else
+            m_scrollArea->verticalScrollBar()->setValue(maximum);
+    });
 
     layout->addWidget(m_scrollArea);
     return area;
@@ -241,9 +252,12 @@ void PopupView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
-    // The conversation has left the screen: no more waiting animation, and its request ends.
+    // The conversation has left the screen: no more waiting animation, its request ends and its
+    // speech falls silent.
     m_dotsTimer.stop();
     m_conversation->cancelRequest();
+    if (m_player)
+        m_player->audioPlayer().pause();
 }
 
 void PopupView::resizeEvent(QResizeEvent* event)
@@ -281,9 +295,17 @@ void PopupView::renderFrame()
 {
     m_frameTimer.stop();
     addMissingRows();
-    if (m_rowCount > 0)
-        renderAnswer(m_rowCount - 1);
+    // The last answer, and any answer not all drawn yet: a frame draws a bounded part of each.
+    bool more = false;
+    for (qsizetype i = 0; i < m_rowCount; ++i) {
+        AnswerBubble* bubble = m_answerBubbles.value(m_conversation->messageId(i));
+        if (bubble && (i == m_rowCount - 1 || bubble->rendersMore()))
+            renderAnswer(i);
+        more = more || (bubble && bubble->rendersMore());
+    }
     measureAndScroll();
+    if (more)
+        scheduleFrame();
     emit frameRendered();
 }
 
@@ -351,6 +373,23 @@ void PopupView::measureAndScroll()
     const int columnHeight = rows->hasHeightForWidth() ? rows->totalHeightForWidth(width) : rows->totalSizeHint().height();
     m_textHeight = std::min(columnHeight + 20, maximumTextHeight);
     m_scrollArea->setFixedHeight(static_cast<int>(m_textHeight));
+    scrollToEnd();
+}
+
+void PopupView::scrollToEnd()
+{
+    if (m_rowCount == 0)
+        return;
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    if (!m_hasScrolled) {
+        m_hasScrolled = true;
+        bar->setValue(bar->maximum());
+        return;
+    }
+    m_scrollAnimation->stop();
+    m_scrollAnimation->setStartValue(bar->value());
+    m_scrollAnimation->setEndValue(bar->maximum());
+    m_scrollAnimation->start();
 }
 
 void PopupView::updatePlayerRow()
@@ -359,8 +398,11 @@ void PopupView::updatePlayerRow()
     if (shown && !m_player) {
         m_player = new AudioPlayerView(m_services.player, m_speech->audioURL(), m_speech->isLoading(), {}, m_playerRow);
         m_playerRow->layout()->addWidget(m_player);
-    } else if (m_player) {
+    } else if (shown) {
         m_player->setAudioURL(m_speech->audioURL());
+    } else {
+        // Removing the player releases its model, and its audio stops; the next file gets a new one.
+        delete std::exchange(m_player, nullptr);
     }
     m_playerRow->setVisible(shown);
     m_playerDivider->setVisible(shown);

@@ -16,6 +16,7 @@
 class AnswerBubble;
 class CloseButton;
 class CustomCodeSyntaxHighlighter;
+class QPropertyAnimation;
 class QScrollArea;
 class QVBoxLayout;
 class SettingsStore;
@@ -45,6 +46,7 @@ public:
 
     static constexpr int popupWidth = 600;
     static constexpr int maximumTextHeight = 600;
+    static constexpr int scrollAnimationMs = 350;
     static constexpr int frameIntervalMs = 16;
 
     const QString& text() const { return m_text; }
@@ -58,6 +60,8 @@ public:
 
     // Draws the changes since the last frame now rather than at the next frame.
     void renderFrame();
+    // Text waits to be drawn by the next frame.
+    bool drawsMore() const { return m_frameTimer.isActive(); }
 
     // The answer whose read-aloud request is under way.
     std::optional<QUuid> activeSpeechMessageId() const { return m_activeSpeechMessageId; }
@@ -101,6 +105,7 @@ private:
     void renderAnswer(qsizetype index);
     void finishAnswer(const QUuid& id);
     void measureAndScroll();
+    void scrollToEnd();
     void updatePlayerRow();
     void updatePlayButtons();
     void placeCloseButton();
@@ -123,6 +128,8 @@ private:
     QWidget* m_card = nullptr;
     CloseButton* m_closeButton = nullptr;
     QScrollArea* m_scrollArea = nullptr;
+    QPropertyAnimation* m_scrollAnimation = nullptr;
+    bool m_hasScrolled = false;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_rows = nullptr;
     qsizetype m_rowCount = 0; // messages that have a row

@@ -59,8 +59,12 @@ WebSearchPopupView::WebSearchPopupView(QUrl url, bool isLoading, std::unique_ptr
     connect(close, &QAbstractButton::clicked, this, [closePanel = std::move(closePanel)] { closePanel(); });
     m_closeButton = close;
 
-    connect(m_page.get(), &WebPage::loadStarted, this, [this] { setLoading(true); });
-    connect(m_page.get(), &WebPage::loadFinished, this, [this] { setLoading(false); });
+    if (m_page) {
+        connect(m_page.get(), &WebPage::loadStarted, this, [this] { setLoading(true); });
+        connect(m_page.get(), &WebPage::loadFinished, this, [this] { setLoading(false); });
+    } else {
+        setLoading(false); // nothing will ever load
+    }
 }
 
 WebSearchPopupView::~WebSearchPopupView() = default;
@@ -120,7 +124,19 @@ QWidget* WebSearchPopupView::makePageArea()
     m_pageArea->setFixedSize(kColumnWidth, kPageHeight);
     auto* fill = new QVBoxLayout(m_pageArea);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(m_page->view());
+    if (m_page) {
+        fill->addWidget(m_page->view());
+        return m_pageArea;
+    }
+    auto* failure = new QLabel(tr("The web view could not start.\nOpen the search in your browser with the button above."));
+    failure->setObjectName(QStringLiteral("pageFailure"));
+    failure->setAlignment(Qt::AlignCenter);
+    failure->setWordWrap(true);
+    QFont font = failure->font();
+    font.setPixelSize(13);
+    failure->setFont(font);
+    failure->setStyleSheet(QStringLiteral("color: %1;").arg(foreground().name()));
+    fill->addWidget(failure);
     return m_pageArea;
 }
 
@@ -137,7 +153,7 @@ void WebSearchPopupView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Loaded once: following links inside the page is the user's to do, and is never undone.
-    if (m_loaded)
+    if (m_loaded || !m_page)
         return;
     m_loaded = true;
     setLoading(true);

@@ -19,7 +19,8 @@ class UrlOpener;
 class WebSearchPopupView : public QWidget {
     Q_OBJECT
 public:
-    // `closePanel` closes the panel that shows the pop-up.
+    // `closePanel` closes the panel that shows the pop-up. Without a page (its engine cannot start) the
+    // page area says so, and the header still opens the search in the browser.
     WebSearchPopupView(QUrl url, bool isLoading, std::unique_ptr<WebPage> page, UrlOpener& opener,
                        std::function<void()> closePanel, QWidget* parent = nullptr);
     ~WebSearchPopupView() override;

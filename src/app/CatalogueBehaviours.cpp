@@ -24,7 +24,7 @@ void CatalogueBehaviours::performWebSearch(const QString& searchTemplate, const 
         return;
     }
     logLine(address->scheme());
-    if (!opensInWebSearchPopup(*address)) {
+    if (!opensInWebSearchPopup(searchTemplate)) {
         m_services.workspace.openUrl(*address);
         return;
     }

@@ -35,7 +35,7 @@ struct PlatformServices {
     AnalyticsClient& analytics;
     NotificationCenter& notifications;
     WebPageWindowFactory& webPageWindows;
-    // A new page for a web-search pop-up.
+    // A new page for a web-search pop-up; none when its engine cannot start here.
     std::function<std::unique_ptr<WebPage>()> makeWebPage;
     AccessibilityBackend& accessibility;
     KeySynthesizer& keys;

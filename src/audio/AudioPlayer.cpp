@@ -27,8 +27,8 @@ void AudioPlayer::load(const QUrl& url)
 
 void AudioPlayer::play()
 {
-    if (m_player)
-        m_player->play();
+    if (m_player && !m_player->play())
+        emit playbackRefused();
     setIsPlaying(true);
     startProgressTimer();
 }

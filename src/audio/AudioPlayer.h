@@ -36,6 +36,8 @@ signals:
     void isPlayingChanged(bool isPlaying);
     void currentTimeChanged(double seconds);
     void durationChanged(double seconds);
+    // The loaded file could not start: no audio output device takes it.
+    void playbackRefused();
 
 private:
     void tick();

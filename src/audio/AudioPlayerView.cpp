@@ -95,6 +95,12 @@ AudioPlayerView::AudioPlayerView(AudioPlayerServices services, const QUrl& audio
     m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
     m_rows->addWidget(m_loadingRow);
     m_rows->addWidget(m_playerRow);
+    // Without it the row would offer a Play that does nothing.
+    m_noOutputRow = PlayerStyle::makeTimeLabel(tr("No audio output device to play the speech on"), 0.7, m_rows);
+    m_noOutputRow->setObjectName(QStringLiteral("noOutputRow"));
+    m_noOutputRow->setMinimumWidth(0);
+    m_noOutputRow->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_rows->addWidget(m_noOutputRow);
     m_rows->setCurrentWidget(m_isLoading ? static_cast<QWidget*>(m_loadingRow) : m_playerRow);
     m_rows->setFixedHeight(m_playerRow->sizeHint().height());
 
@@ -109,6 +115,8 @@ AudioPlayerView::AudioPlayerView(AudioPlayerServices services, const QUrl& audio
         m_slider->setMaximum(duration);
         updateLabels();
     });
+    connect(m_audioPlayer.get(), &AudioPlayer::playbackRefused, this,
+            [this] { m_rows->setCurrentWidget(m_noOutputRow); });
     connect(m_audioPlayer.get(), &AudioPlayer::isPlayingChanged, this, [this](bool isPlaying) {
         m_playButton->setIconName(isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
     });

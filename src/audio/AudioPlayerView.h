@@ -81,6 +81,7 @@ private:
     QStackedWidget* m_rows;
     LoadingPlayerView* m_loadingRow;
     QWidget* m_playerRow = nullptr;
+    QLabel* m_noOutputRow = nullptr;
     ProgressArea* m_progressArea = nullptr;
     ProgressWaveformView* m_waveform = nullptr;
     ScrubSlider* m_slider = nullptr;

@@ -5,6 +5,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 
 #include <algorithm>
@@ -42,10 +43,17 @@ SinkAudioEngine::SinkAudioEngine(std::unique_ptr<Mpg123File> file)
     QObject::connect(&m_drainTimer, &QTimer::timeout, &m_drainTimer, [this] { checkDrained(); });
 }
 
+// The audio stops now. QAudioSink's destructor runs the event loop (the PulseAudio back end does):
+// run inside another destructor or a deferred delete, it would let pending deletes take objects
+// from under that one's feet. The stopped sink is deleted on a turn of its own instead.
 SinkAudioEngine::~SinkAudioEngine()
 {
-    if (m_sink)
-        m_sink->stop();
+    if (!m_sink)
+        return;
+    m_sink->stop();
+    QObject::disconnect(m_sink.get(), nullptr, nullptr, nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [sink = m_sink.release()] { delete sink; }, Qt::QueuedConnection);
 }
 
 bool SinkAudioEngine::createSink()

@@ -62,27 +62,29 @@ std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> sel
     if (context.BundleID == context.SelfBundleID)
         return std::nullopt;
 
-    const std::lock_guard oneAtATime(m_oneAtATime);
-    if (ticket != m_newest)
-        return std::nullopt;
     SelectionReadResult read;
-    if (Accessibility::isSandboxed() || selectedTextHint != true) {
-        m_wait(kWaitBeforeCopy);
-        if (abandoned())
+    {
+        const std::lock_guard oneAtATime(m_oneAtATime);
+        if (ticket != m_newest)
             return std::nullopt;
-        read = m_reader.copySelectedText(source, trigger, abandoned);
-    } else {
-        read = m_reader.readSelectedText(source);
+        if (Accessibility::isSandboxed() || selectedTextHint != true) {
+            m_wait(kWaitBeforeCopy);
+            if (abandoned())
+                return std::nullopt;
+            read = m_reader.copySelectedText(source, trigger, abandoned);
+        } else {
+            read = m_reader.readSelectedText(source);
+        }
+        m_accessibility.setInsertionTarget(source);
     }
     if (read.failed)
         logLine(QStringLiteral("[INFO] couldn't get the selected text"));
     context.Text = read.failed ? QString() : read.text.value_or(QString());
 
+    // Outside the lock: a long selection must not hold up the captures after it.
     const DetectedData detected = detectLinksAndAddress(context.Text);
     context.URLs = detected.links;
     context.Address = detected.address;
-
-    m_accessibility.setInsertionTarget(source);
     return context;
 }
 

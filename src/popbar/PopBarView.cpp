@@ -6,7 +6,9 @@
 #include "popbar/FullBarFace.h"
 #include "popbar/LoadingRow.h"
 #include "popbar/SmartEditFace.h"
+#include "windows/FloatingPanel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 PopBarView::PopBarView(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
@@ -25,6 +27,26 @@ PopBarView::PopBarView(QList<PerformAction> actions, QList<PerformAction> moreAc
     layout->addWidget(m_faceWidget);
     redraw();
     connect(&m_model, &PopBarModel::changed, this, &PopBarView::scheduleRedraw);
+}
+
+// The face refers to the model: it goes while the model is still there, before a window closing in
+// QWidget's destructor could tell it that it left the screen.
+PopBarView::~PopBarView()
+{
+    delete m_faceWidget;
+}
+
+bool PopBarView::event(QEvent* event)
+{
+    // Opening the list must not move the bar row: a list hanging below keeps the panel's top edge,
+    // and the row, laid out from the right, keeps its right edge as the list widens the panel.
+    if (event->type() == QEvent::ParentChange) {
+        if (auto* panel = qobject_cast<FloatingPanel*>(window())) {
+            panel->setGrowsDownward(m_model.canShowDropdownBelow());
+            panel->setKeepsRightEdge(true);
+        }
+    }
+    return QWidget::event(event);
 }
 
 void PopBarView::scheduleRedraw()

@@ -15,10 +15,14 @@ public:
     PopBarView(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
                std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services,
                DelayScheduler& scheduler, QWidget* parent = nullptr);
+    ~PopBarView() override;
 
     PopBarModel& model() { return m_model; }
     PopBarFace face() const { return m_face; }
     QWidget* faceWidget() const { return m_faceWidget; }
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void scheduleRedraw();

@@ -162,7 +162,7 @@ QJsonObject SettingsStore::readFile(bool startUp) const
     if (error.error == QJsonParseError::NoError && document.isObject())
         return document.object();
 
-    keepAside(error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString());
+    keepAside(error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString(), startUp);
     if (startUp)
         return {};
     // Edited from outside into something unreadable: keep what we had, and write it back so the
@@ -171,13 +171,13 @@ QJsonObject SettingsStore::readFile(bool startUp) const
     return m_values;
 }
 
-void SettingsStore::keepAside(const QString& reason) const
+void SettingsStore::keepAside(const QString& reason, bool startUp) const
 {
     const QString aside = m_filePath + QStringLiteral(".invalid-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (QFile::rename(m_filePath, aside))
         logLine(QStringLiteral("Settings file is not valid (") + reason + QStringLiteral("); kept as ") + aside
-                + QStringLiteral(" and using defaults"));
+                + (startUp ? QStringLiteral(" and using defaults") : QStringLiteral(" and keeping the values held")));
     else
         logLine(QStringLiteral("Settings file is not valid (") + reason + QStringLiteral(") and could not be moved aside"));
 }

@@ -84,7 +84,7 @@ private:
     void refreshIfChanged() const;
     QJsonObject readFile(bool startUp) const;
     bool writeFile(const QJsonObject& values) const;
-    void keepAside(const QString& reason) const;
+    void keepAside(const QString& reason, bool startUp) const;
     void announce(const QStringList& names) const;
 
     QString m_filePath;

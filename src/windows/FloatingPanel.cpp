@@ -43,21 +43,30 @@ bool FloatingPanel::event(QEvent* event)
 {
     const bool handled = HostingWindow::event(event);
     if (event->type() == QEvent::LayoutRequest)
-        fitContentKeepingLowerEdge();
+        fitContent();
     return handled;
 }
 
-void FloatingPanel::fitContentKeepingLowerEdge()
+void FloatingPanel::fitContent()
 {
     const QSize wanted = layout()->totalSizeHint().expandedTo(layout()->totalMinimumSize());
     if (!wanted.isValid() || wanted == size())
         return;
     const QRect current = geometry();
     const int bottom = current.top() + current.height();
-    // Growing upward stops at the top of the screen's free area; from there the panel grows down.
-    const int screenTop = screen() ? screen()->availableGeometry().top() : bottom - wanted.height();
-    const int top = std::max(bottom - wanted.height(), std::min(screenTop, current.top()));
-    setGeometry(QRect(QPoint(current.left(), top), wanted));
+    const std::optional<QRect> free = screen() ? std::optional(screen()->availableGeometry()) : std::nullopt;
+    int top = 0;
+    if (m_growsDownward) {
+        // Growing downward stops at the bottom of the screen's free area; from there the panel grows up.
+        const int freeBottom = free ? free->top() + free->height() : current.top() + wanted.height();
+        top = std::min(current.top(), std::max(freeBottom, bottom) - wanted.height());
+    } else {
+        // Growing upward stops at the top of the screen's free area; from there the panel grows down.
+        const int freeTop = free ? free->top() : bottom - wanted.height();
+        top = std::max(bottom - wanted.height(), std::min(freeTop, current.top()));
+    }
+    const int left = m_keepsRightEdge ? current.left() + current.width() - wanted.width() : current.left();
+    setGeometry(QRect(QPoint(left, top), wanted));
 }
 
 void FloatingPanel::mousePressEvent(QMouseEvent* event)

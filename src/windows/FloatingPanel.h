@@ -6,7 +6,8 @@
 
 // A borderless panel floating above normal windows. It takes the keyboard focus only when made with
 // `key` true: the bar must leave the focus with the application whose text is selected. Its size
-// follows the hosted view and it grows upward, keeping its lower-left corner where it was placed.
+// follows the hosted view: it grows upward, keeping its lower-left corner where it was placed, or
+// downward, keeping its upper-left corner, when the view hangs from its top edge.
 class FloatingPanel : public HostingWindow {
     Q_OBJECT
 public:
@@ -15,6 +16,9 @@ public:
 
     bool key() const { return m_key; }
     bool main() const { return m_main; }
+    void setGrowsDownward(bool downward) { m_growsDownward = downward; }
+    // For a view laid out from its right edge: the panel widens to the left.
+    void setKeepsRightEdge(bool keeps) { m_keepsRightEdge = keeps; }
 
 protected:
     bool event(QEvent* event) override;
@@ -24,10 +28,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void fitContentKeepingLowerEdge();
+    void fitContent();
 
     bool m_key;
     bool m_main;
     bool m_translucent;
+    bool m_growsDownward = false;
+    bool m_keepsRightEdge = false;
     std::optional<QPoint> m_dragOffset;
 };

@@ -17,6 +17,8 @@ void HostingWindow::setContentView(QWidget* view)
     if (m_content) {
         layout()->removeWidget(m_content);
         m_content->hide();
+        // Out of the window first: whichever of the two is deleted first, neither takes the other along.
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_content = view;

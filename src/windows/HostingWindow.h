@@ -11,9 +11,9 @@ public:
 
     QWidget* contentView() const { return m_content; }
 
-    // Hosts `view` (the window takes it over), or nothing. The view held before is hidden at once and
-    // deleted when control returns to the event loop: it may be the very view whose action asked for
-    // the change.
+    // Hosts `view` (the window takes it over), or nothing. The view held before is hidden and taken out
+    // of the window at once, and deleted when control returns to the event loop: it may be the very view
+    // whose action asked for the change.
     void setContentView(QWidget* view);
 
 private:

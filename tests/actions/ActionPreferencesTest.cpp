@@ -80,7 +80,8 @@ TEST_F(ActionPreferencesTest, DefaultTranslationFollowsTheLanguagePartOfTheFirst
     } cases[] = {
         {{QStringLiteral("zh-Hant-TW")}, "chinese"},
         {{QStringLiteral("pt-BR")}, "portuguese"},
-        {{QStringLiteral("nb-NO")}, "english"},
+        {{QStringLiteral("nb-NO")}, "norwegian"},
+        {{QStringLiteral("iw-IL")}, "hebrew"},
         {{QStringLiteral("ca-ES"), QStringLiteral("fr-FR")}, "english"},
         {{}, "english"},
     };

@@ -93,7 +93,12 @@ TEST(LLMAction, LanguagePrefixFollowsTheFirstPreferredLanguage)
         {{QStringLiteral("pt-BR")}, "Portuguese"},
         {{QStringLiteral("de_DE.UTF-8")}, "German"},
         {{QStringLiteral("no")}, "Norwegian"},
-        {{QStringLiteral("nb-NO")}, "English"}, // the table lists Norwegian under "no"
+        {{QStringLiteral("nb")}, "Norwegian"},
+        {{QStringLiteral("nb-NO")}, "Norwegian"},
+        {{QStringLiteral("nn-NO")}, "English"}, // Nynorsk is another language to Qt
+        {{QStringLiteral("iw-IL")}, "Hebrew"},
+        {{QStringLiteral("he")}, "Hebrew"},
+        {{QStringLiteral("in")}, "Indonesian"},
         {{QStringLiteral("ca-ES"), QStringLiteral("fr-FR")}, "English"},
         {{QStringLiteral("C")}, "English"},
         {{QString()}, "English"},

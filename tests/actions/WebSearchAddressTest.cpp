@@ -36,17 +36,19 @@ TEST(WebSearchAddressTest, ATemplateThatIsNoAddressGivesNone)
     EXPECT_FALSE(webSearchAddress(QStringLiteral("http://[::1/?q={selected.text}"), QStringLiteral("moth")));
 }
 
-TEST(WebSearchAddressTest, OnlyWebSchemesOpenInThePopup)
+TEST(WebSearchAddressTest, OnlyWebSchemesWrittenInLowerCaseOpenInThePopup)
 {
     struct Case {
-        const char* address;
+        const char* searchTemplate;
         bool popup;
     };
-    const Case cases[] = {{"https://a.example/?q=x", true}, {"http://a.example/", true},
-                          {"mailto:someone@example.com?subject=x", false}, {"obsidian://search?query=x", false},
-                          {"ftp://a.example/", false}, {"/relative/path", false}, {"file:///tmp/x", false}};
+    const Case cases[] = {{"https://a.example/?q={selected.text}", true}, {"http://a.example/", true},
+                          {"HTTPS://a.example/?q={selected.text}", false}, {"Http://a.example/", false},
+                          {"mailto:someone@example.com?subject={selected.text}", false},
+                          {"obsidian://search?query={selected.text}", false}, {"ftp://a.example/", false},
+                          {"/relative/path", false}, {"file:///tmp/x", false}, {"a.example/https:x", false}};
     for (const Case& c : cases)
-        EXPECT_EQ(opensInWebSearchPopup(QUrl(QString::fromLatin1(c.address))), c.popup) << c.address;
+        EXPECT_EQ(opensInWebSearchPopup(QString::fromLatin1(c.searchTemplate)), c.popup) << c.searchTemplate;
 }
 
 } // namespace

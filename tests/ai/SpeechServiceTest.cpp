@@ -65,6 +65,26 @@ TEST_F(SpeechServiceTest, AnswerIsKeptForOneHundredTwentySecondsFromWhenItWasSto
     EXPECT_EQ(server.requests().size(), 2);
 }
 
+TEST_F(SpeechServiceTest, AgeIsTimeThatPassedWhateverIsDoneToTheWallClock)
+{
+    server.enqueue(audio("ID3 first"));
+    server.enqueue(audio("ID3 second"));
+    server.enqueue(audio("ID3 third"));
+    const QDateTime start = clock.now();
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 first"));
+    clock.setWallClock(start.addSecs(3600)); // set forward: the answer is still fresh
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 first"));
+    clock.setWallClock(start.addSecs(-3600)); // set backward: it still ages
+    clock.advance(121'000);
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 second"));
+    clock.setWallClock(start.addDays(-1));
+    clock.advance(119'000);
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 second"));
+    clock.advance(2'000);
+    EXPECT_EQ(fetch(QStringLiteral("Hello")), QByteArray("ID3 third"));
+    EXPECT_EQ(server.requests().size(), 3);
+}
+
 TEST_F(SpeechServiceTest, TextVoiceAndSpeedToTwoDecimalsMakeTheKey)
 {
     server.enqueue(audio("ID3 shimmer"));

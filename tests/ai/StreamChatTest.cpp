@@ -130,6 +130,7 @@ struct FaultCase {
     ChatTurn::Outcome outcome;
     QString error; // a fragment of the logged error
     QString host = QStringLiteral("127.0.0.1");
+    QString logged = {}; // what the log line says before the error
 };
 
 QByteArray jsonError(const char* message)
@@ -167,11 +168,11 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
         {"closed mid-stream", cutAfterHel(Ending::Close), {"Hel"}, Outcome::Failed, ""},
         {"stall longer than the time-out", cutAfterHel(Ending::Stall), {"Hel"}, Outcome::Failed, "The request timed out."},
         {"401 with a JSON body", refusal(401, "Unauthorized", "Incorrect API key provided: sk-test."), {}, Outcome::Failed,
-         "Incorrect API key provided: sk-test."},
+         "Incorrect API key provided: sk-test.", QStringLiteral("127.0.0.1"), QStringLiteral("HTTP status 401: ")},
         {"429 with a JSON body", refusal(429, "Too Many Requests", "Rate limit reached for gpt-4o."), {}, Outcome::Failed,
-         "Rate limit reached for gpt-4o."},
+         "Rate limit reached for gpt-4o.", QStringLiteral("127.0.0.1"), QStringLiteral("HTTP status 429: ")},
         {"500 with a JSON body", refusal(500, "Internal Server Error", "The server had an error."), {}, Outcome::Failed,
-         "The server had an error."},
+         "The server had an error.", QStringLiteral("127.0.0.1"), QStringLiteral("HTTP status 500: ")},
         {"HTML 502 from a proxy",
          FakeOpenAIServer::plainAnswer(502, "Bad Gateway", "text/html",
                                        "<html><body><h1>502 Bad Gateway</h1>data: [DONE]\n\n</body></html>"),
@@ -211,7 +212,9 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
         const int expectedLines = fault.outcome == Outcome::Failed ? 1 : 0;
         EXPECT_EQ(completionErrorLines(log), expectedLines) << log.lines().join('\n').toStdString();
         if (expectedLines == 1) {
-            EXPECT_TRUE(log.contains(QStringLiteral("completion error ") + record.error));
+            // A refusal's log line puts the status beside the service's words.
+            EXPECT_TRUE(log.contains(QStringLiteral("completion error ") + fault.logged + record.error))
+                << log.lines().join('\n').toStdString();
         }
     }
 }

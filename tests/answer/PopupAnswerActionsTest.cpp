@@ -105,6 +105,26 @@ TEST_F(PopupAnswerActionsTest, APlayButtonSpeaksItsAnswerOnceAtATime)
     EXPECT_EQ(spokenTexts.size(), 2);
 }
 
+TEST_F(PopupAnswerActionsTest, PlayIsInertWhileTheAnswerWaitsAndOnceItFailed)
+{
+    auto view = makeView(false);
+    view->show();
+    const QUuid answer = view->conversation().messageId(view->conversation().messageCount() - 1);
+    emit view->playClicked(answer); // "Thinking ..."
+    streamer.requests[0].fail(QStringLiteral("The service refused."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->conversation().failureOf(answer).isEmpty(); }));
+    emit view->playClicked(answer);
+    EXPECT_TRUE(spokenTexts.isEmpty()) << spokenTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(view->speech().isLoading());
+    EXPECT_EQ(view->activeSpeechMessageId(), std::nullopt);
+
+    view->conversation().reloadAnswer();
+    streamer.requests[1].send(QStringLiteral("Arrived"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->conversation().hasRep(); }));
+    emit view->playClicked(answer);
+    EXPECT_EQ(spokenTexts, QStringList{QStringLiteral("Arrived")});
+}
+
 TEST_F(PopupAnswerActionsTest, AReadAloudPopupSpeaksTheSelectionWhenItAppears)
 {
     auto view = makeView(true);

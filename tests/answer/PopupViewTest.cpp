@@ -4,6 +4,7 @@
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
 #include "answer/SampleAnswer.h"
+#include "audio/SpeechFile.h"
 #include "shared/CloseButtonStyle.h"
 #include "popbar/TextInputView.h"
 #include "shared/ColorTheme.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -119,9 +121,17 @@ TEST_F(PopupViewTest, MessageAreaFollowsTheContentUpTo600)
     EXPECT_EQ(view->textHeight(), PopupView::maximumTextHeight);
     QScrollBar* bar = view->messageArea()->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), bar->maximum()); // kept at the end while pieces arrive
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); })); // kept at the end while pieces arrive
+
+    // Scrolled up by the user once the view has come to rest: the next piece brings it down again, gliding.
+    QTest::qWait(PopupView::scrollAnimationMs + 100);
+    bar->setValue(0);
+    send(*view, 0, QStringLiteral(" More"));
+    EXPECT_LT(bar->value(), bar->maximum());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0 && bar->value() < bar->maximum(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }));
     send(*view, 0, QStringLiteral("\n\nMore text at the end."));
-    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }));
 }
 
 TEST_F(PopupViewTest, RightToLeftAnswersAndQuestionsAreLaidOutByTheirOwnLetters)
@@ -215,6 +225,95 @@ TEST_F(PopupViewTest, ReadAloudPopupShowsTheTextAndPlayerOnly)
     EXPECT_TRUE(view->playerRow()->isVisible());
     EXPECT_TRUE(view->toolbar()->findChildren<QAbstractButton*>().isEmpty());
     EXPECT_FALSE(view->followUpRow()->isVisible());
+}
+
+// An answer's player lives while its file is there: a new request removes it, which releases its
+// model and silences it, and the next file gets a new one.
+TEST_F(PopupViewTest, ANewSpeechRequestRemovesThePlayerAndItsAudio)
+{
+    std::function<void(std::optional<QByteArray>)> deliver;
+    PopupServices services = quietPopupServices(streamer, settings, opener);
+    services.speechAudio = [&](const QString&, std::function<void(std::optional<QByteArray>)> done) { deliver = std::move(done); };
+    services.player.engines = files.factory();
+    services.player.timers = timers.factory();
+    PopupView view(std::move(services), QStringLiteral("text"), LLMAction(LLMAction::Kind::summarize), false, false,
+                   std::make_unique<CustomCodeSyntaxHighlighter>());
+    view.show();
+    auto speak = [&](const QString& text) {
+        const auto sound = files.add(*SpeechFile::writeSpeechFile("mp3", text), 10);
+        view.speech().startSpeech(text);
+        deliver(QByteArrayLiteral("mp3"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sound->playing; }, 5000));
+        return sound;
+    };
+
+    const auto first = speak(QStringLiteral("first"));
+    QPointer<AudioPlayerView> firstPlayer = view.findChild<AudioPlayerView*>();
+    ASSERT_NE(firstPlayer, nullptr);
+
+    view.speech().startSpeech(QStringLiteral("second"));
+    EXPECT_TRUE(firstPlayer.isNull());
+    EXPECT_FALSE(first->playing);
+    EXPECT_EQ(first->enginesReleased, 1);
+    EXPECT_FALSE(view.playerRow()->isVisible());
+
+    const auto second = speak(QStringLiteral("second"));
+    EXPECT_NE(view.findChild<AudioPlayerView*>(), nullptr);
+    EXPECT_TRUE(view.playerRow()->isVisible());
+
+    // Leaving the screen silences it.
+    view.hide();
+    EXPECT_FALSE(second->playing);
+}
+
+TEST_F(PopupViewTest, ALongAnswerArrivingAtOnceIsDrawnOverSeveralFramesAndEndsWhole)
+{
+    auto view = makeView();
+    view->show();
+    const QString answer = sampleMarkdownAnswer(20 * MarkdownView::longestStep) + QStringLiteral("The last words.");
+    send(*view, 0, answer);
+    MarkdownView* markdown = lastBubble(*view)->markdownView();
+    EXPECT_TRUE(view->drawsMore());
+    EXPECT_FALSE(markdown->toPlainText().contains(QStringLiteral("The last words.")));
+
+    int frames = 1;
+    for (; view->drawsMore() && frames < 1000; ++frames)
+        nextFrame(*view);
+    EXPECT_GE(frames, 10);
+    EXPECT_FALSE(view->drawsMore());
+    EXPECT_TRUE(markdown->toPlainText().endsWith(QStringLiteral("The last words.")));
+}
+
+TEST_F(PopupViewTest, ScreenshotOfADeeplyNestedAnswer)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 36));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(dark);
+    QWidget host;
+    auto view = makeView(false, QStringLiteral("Nesting"));
+    view->setParent(&host);
+    host.show();
+    view->show();
+    QString answer = QStringLiteral("Quotes a thousand deep:\n\n") + QStringLiteral("> ").repeated(1000)
+        + QStringLiteral("the quoted text is kept\n\nA list twenty deep:\n\n");
+    for (int level = 1; level <= 20; ++level)
+        answer += QString(2 * (level - 1), u' ') + QStringLiteral("- level %1\n").arg(level);
+    send(*view, 0, answer);
+    streamer.requests[0].finish();
+    nextFrame(*view);
+    const QString shown = lastBubble(*view)->markdownView()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("the quoted text is kept")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("level 20")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->sizeHint().height() > PopupView::maximumTextHeight; }, 2000));
+    view->setFixedSize(view->sizeHint());
+    view->messageArea()->verticalScrollBar()->setValue(0);
+    const QString path = QDir::temp().filePath(QStringLiteral("quillmoth-popup-deep-nesting.png"));
+    EXPECT_TRUE(view->grab().save(path));
+    view.reset();
+    QApplication::setPalette(saved);
 }
 
 TEST_F(PopupViewTest, ScreenshotOfALongAnswer)

@@ -90,4 +90,22 @@ TEST_F(WebSearchPopupViewTest, HeaderShowsTheHostOrTheWholeAddress)
     view->grab().save(QStringLiteral("/tmp/web-search-popup.png"));
 }
 
+// Without a page (its engine cannot start) the page area says so; nothing loads, the browser
+// button still opens the search.
+TEST(WebSearchPopupViewWithoutPage, SaysTheWebViewCouldNotStart)
+{
+    FakeUrlOpener opener;
+    WebSearchPopupView view(kSearch, true, nullptr, opener, [] {});
+    view.show();
+    auto* failure = view.findChild<QLabel*>(QStringLiteral("pageFailure"));
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_TRUE(failure->text().startsWith(QStringLiteral("The web view could not start.")));
+    EXPECT_FALSE(view.isLoading());
+    EXPECT_FALSE(view.loadingIndicator()->isVisible());
+    QTest::mouseClick(view.openInBrowserButton(), Qt::LeftButton);
+    EXPECT_EQ(opener.opened, QList<QUrl>{kSearch});
+    view.grab().save(QStringLiteral("/tmp/web-search-popup-failure.png"));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "shared/SettingsKeys.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <condition_variable>
@@ -224,6 +225,34 @@ TEST_F(SelectionGestureMonitorTest, WithShowOnSelectionOffGesturesAreRecordedBut
     EXPECT_TRUE(windows.hides.empty()) << "moves do not hide";
     send(Scroll);
     EXPECT_EQ(windows.hides, std::vector<HideMode>{HideMode::original}) << "a scroll still does";
+}
+
+// The handler reads a copy of the setting: an edit of the settings file from outside must reach it by
+// the next turn of the event loop, both ways.
+TEST_F(SelectionGestureMonitorTest, AnOutsideEditOfShowOnSelectionCountsFromTheNextTurn)
+{
+    const auto editFromOutside = [this](const QByteArray& json) {
+        QFile file(settings.filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+        file.close();
+        QCoreApplication::processEvents();
+    };
+
+    editFromOutside(R"({"showOnSelection": false})");
+    dragSelect();
+    runPendingShows();
+    EXPECT_TRUE(bars.contexts.empty());
+    showBar();
+    send(Moved);
+    EXPECT_TRUE(windows.hides.empty()) << "moves do not hide";
+
+    editFromOutside(R"({"showOnSelection": true})");
+    send(Moved);
+    EXPECT_EQ(windows.hides, std::vector<HideMode>{HideMode::expanded});
+    dragSelect();
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
 }
 
 TEST_F(SelectionGestureMonitorTest, ALaterGestureCancelsAShowThatHasNotRun)

@@ -121,6 +121,24 @@ TEST_F(AudioPlayerViewTest, StartsByItselfWhenShownWithAFileAndShowsTheTimes)
     EXPECT_EQ(view->audioPlayer().currentTime(), 20);
 }
 
+TEST_F(AudioPlayerViewTest, WithoutAnAudioOutputTheRowSaysSo)
+{
+    speech->playFails = true;
+    auto view = makeView(speechURL, false);
+    auto* rows = view->findChild<QStackedWidget*>();
+    EXPECT_EQ(rows->currentWidget()->objectName(), QStringLiteral("noOutputRow"));
+    EXPECT_EQ(text(*view, "noOutputRow"), QStringLiteral("No audio output device to play the speech on"));
+    view->grab().save(QDir::temp().filePath(QStringLiteral("player-no-output.png")));
+
+    // A later speech file, with a device back, plays in the usual row.
+    speech->playFails = false;
+    view->setLoading(true);
+    EXPECT_TRUE(showsLoadingRow(*view));
+    view->setLoading(false);
+    EXPECT_EQ(rows->currentWidget()->objectName(), QStringLiteral("playerRow"));
+    EXPECT_TRUE(speech->playing);
+}
+
 TEST_F(AudioPlayerViewTest, LabelsAndProgressFollowPlayback)
 {
     const QString longPath = home.path(QStringLiteral("long.mp3"));

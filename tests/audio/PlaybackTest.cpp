@@ -1,56 +1,15 @@
 #include "Mp3Fixture.h"
 #include "audio/AudioPlayer.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TempHome.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-// Real playback needs a sound server: each run starts its own PulseAudio with a null sink, in a
-// private runtime folder, and stops it at the end.
+// Real playback, into the run's own sound server.
 namespace {
-class PrivateSoundServer : public ::testing::Environment {
-public:
-    static inline bool running = false;
-
-    void SetUp() override
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty())
-            return;
-        const QString socket = m_home.path(QStringLiteral("native"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path({}));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path({}));
-        m_server.setProcessEnvironment(environment);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                                 QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
-                                 QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                                 QStringLiteral("module-null-sink sink_name=silence"), QStringLiteral("-L"),
-                                 QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-        running = m_server.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(socket); }, 10'000);
-        qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
-    }
-
-    void TearDown() override
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-    }
-
-private:
-    TempHome m_home;
-    QProcess m_server;
-};
-
-[[maybe_unused]] const auto* const kServer = ::testing::AddGlobalTestEnvironment(new PrivateSoundServer);
+[[maybe_unused]] const bool kServer = PrivateSoundServer::install();
 
 class PlaybackTest : public ::testing::Test {
 protected:
@@ -115,4 +74,22 @@ TEST_F(PlaybackTest, PauseHoldsThePositionAndSeekMovesIt)
     EXPECT_EQ(finished, 1);
     for (double t : times)
         EXPECT_GE(t, 2.5);
+}
+
+// Releasing the model stops its audio without running the event loop: it may be released inside a
+// widget's destructor, where events of others must not run.
+TEST_F(PlaybackTest, ReleasingAPlayingModelRunsNoOneElsesEvents)
+{
+    auto playing = std::make_unique<AudioPlayer>();
+    playing->load(QUrl::fromLocalFile(makeToneMp3(home.path({}), QStringLiteral("tone.mp3"), 3)));
+    playing->play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing->currentTime() > 0.1; }, 5000));
+    ASSERT_EQ(PrivateSoundServer::playingStreams(), 1);
+
+    bool ran = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+    playing.reset();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return PrivateSoundServer::playingStreams() == 0; }, 5000));
 }

@@ -75,7 +75,7 @@ TEST_F(PopBarPanelTest, PanelFollowsTheFrameHeightAsTheListOpensAndCloses)
     QTest::mouseClick(view->findChild<FullBarFace*>()->row()->moreButton(), Qt::LeftButton);
     redraw();
     EXPECT_TRUE(QTest::qWaitFor([this] { return panelFrame().height() == 44 + 120; }));
-    EXPECT_EQ(panelFrame().y(), closed.y()); // desktop coordinates: the lower edge stays, the panel grows upward
+    EXPECT_EQ(panelFrame().y(), closed.y() - 120); // desktop coordinates: the top edge stays, the list hangs below
 
     QTest::mouseClick(view->findChild<FullBarFace*>()->row()->moreButton(), Qt::LeftButton);
     redraw();

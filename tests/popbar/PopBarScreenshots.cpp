@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,9 +70,10 @@ protected:
 
     static void settle(QWidget& view)
     {
-        for (auto* animation : view.findChildren<QAbstractAnimation*>()) {
-            if (animation->loopCount() != -1) {
-                EXPECT_TRUE(QTest::qWaitFor([animation] { return animation->state() == QAbstractAnimation::Stopped; }));
+        // A face replaced while waiting goes, with its animations.
+        for (QPointer<QAbstractAnimation> animation : view.findChildren<QAbstractAnimation*>()) {
+            if (animation && animation->loopCount() != -1) {
+                EXPECT_TRUE(QTest::qWaitFor([animation] { return !animation || animation->state() == QAbstractAnimation::Stopped; }));
             }
         }
     }

@@ -117,6 +117,7 @@ TEST_F(SettingsStoreTest, InvalidJsonIsKeptAsideLoggedAndDefaultsApply)
     EXPECT_TRUE(store.get(Keys::showOnSelection));
     EXPECT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("kept as")));
+    EXPECT_TRUE(log.contains(QStringLiteral("and using defaults")));
 
     const QStringList aside = QDir(QFileInfo(file).absolutePath())
                                   .entryList({QStringLiteral("settings.json.invalid-*")}, QDir::Files);
@@ -161,6 +162,8 @@ TEST_F(SettingsStoreTest, OutsideEditIntoInvalidJsonKeepsCurrentValues)
     writeFile(file, "not json");
     EXPECT_EQ(store.stringList(PlainSettings::pinnedActions), QStringList{QStringLiteral("quillmothai.copy")});
     EXPECT_TRUE(log.contains(QStringLiteral("kept as")));
+    EXPECT_TRUE(log.contains(QStringLiteral("and keeping the values held")));
+    EXPECT_FALSE(log.contains(QStringLiteral("defaults")));
 
     SettingsStore restarted(file);
     EXPECT_EQ(restarted.stringList(PlainSettings::pinnedActions), QStringList{QStringLiteral("quillmothai.copy")});

@@ -2,6 +2,7 @@
 #include "windows/ApplicationDelegate.h"
 #include "windows/WindowsFixture.h"
 
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -49,11 +50,12 @@ TEST_F(OnboardingWindow, FinishingClosesOnTheNextTurnThenStartsServices)
     RecordingDelegate delegate;
     manager.setAppDelegate(&delegate);
     manager.showOnboardingWindow();
-    QWidget* window = manager.windowCtr()->window();
+    // Closed, the window is deleted on a later turn.
+    QPointer<QWidget> window = manager.windowCtr()->window();
     bool windowOpenWhenServicesStarted = true;
     bool completedWhenServicesStarted = false;
     delegate.onStart = [&] {
-        windowOpenWhenServicesStarted = window->isVisible();
+        windowOpenWhenServicesStarted = window && window->isVisible();
         completedWhenServicesStarted = settings.get(Keys::hasCompletedOnboarding);
     };
 
@@ -62,7 +64,7 @@ TEST_F(OnboardingWindow, FinishingClosesOnTheNextTurnThenStartsServices)
     EXPECT_TRUE(window->isVisible()) << "the window closes only after the view's action has returned";
 
     QTRY_VERIFY(manager.windowCtr() == nullptr);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
     EXPECT_FALSE(windowOpenWhenServicesStarted);
     EXPECT_TRUE(completedWhenServicesStarted);
 }

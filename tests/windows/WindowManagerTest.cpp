@@ -93,6 +93,25 @@ TEST_F(WindowsFixture, NewPanelClosesThePreviousOneFirst)
     EXPECT_EQ(manager.windowCtr(), bar);
 }
 
+// A view whose destructor runs the deletes still pending, as some platform objects' destructors do.
+class PendingDeletesInDestructor : public QWidget {
+public:
+    ~PendingDeletesInDestructor() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(WindowsFixture, PanelAndViewAreEachDeletedOnceWhateverRunsFirst)
+{
+    screens.mouse = {500, 300};
+    manager.showInPanel(new PendingDeletesInDestructor, WindowType::Closable, true);
+    QPointer<QWidget> view = manager.windowCtr()->window()->contentView();
+    QPointer<HostingWindow> panel = manager.windowCtr()->window();
+
+    manager.closePanel();
+    flushDeletes(); // the view goes first and lets the controller, with its panel, go inside
+    EXPECT_TRUE(view.isNull());
+    EXPECT_TRUE(panel.isNull());
+}
+
 TEST_F(WindowsFixture, ClosingTheWindowItselfForgetsIt)
 {
     const auto bar = showBarAt(400, 300);

@@ -1,11 +1,9 @@
-#include "ai/CertificateTrust.h"
 #include "app/AppDelegate.h"
 #include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuillmothAIServices.h"
 #include "app/QuitOnSignal.h"
 #include "app/SingleInstance.h"
-#include "app/main/WebEngineWindow.h"
 #include "platform/Clock.h"
 #include "platform/LocationProvider.h"
 #include "platform/Log.h"
@@ -16,10 +14,10 @@
 #include "platform/qt/HttpAnalyticsClient.h"
 #include "platform/qt/MarkdownNoteStore.h"
 #include "platform/qt/MenuSharePicker.h"
+#include "platform/qt/OnDemandWebEngine.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/XdgLoginItemService.h"
-#include "platform/webengine/WebEnginePage.h"
 #include "platform/x11/AtSpiClient.h"
 #include "platform/x11/DesktopAppRegistry.h"
 #include "platform/x11/X11AccessibilityBackend.h"
@@ -34,12 +32,24 @@
 #include "shared/SettingsStore.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+namespace {
+// The web engine module: beside the program where it was built, in its own library folder once
+// installed.
+QString webEngineModule()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString beside = folder + QStringLiteral("/" QUILLMOTH_WEBENGINE_MODULE);
+    if (QFileInfo::exists(beside))
+        return beside;
+    return folder + QStringLiteral("/" QUILLMOTH_INSTALLED_MODULE_FOLDER "/" QUILLMOTH_WEBENGINE_MODULE);
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
     writeLogLinesWithoutCategory();
-    // The notification web window's engine shares its OpenGL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -54,13 +64,12 @@ int main(int argc, char* argv[])
         return 0;
     }
     quitOnTerminationSignals();
-    trustCertificatesFromEnvironment();
 
     QtScreenInfo screens;
     X11Compositor compositor;
     HttpAnalyticsClient analytics(Clock::system());
     DBusNotificationCenter notifications;
-    WebEngineWindows webPages;
+    OnDemandWebEngine webEngine(webEngineModule());
 
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend(atSpi);
@@ -86,8 +95,8 @@ int main(int argc, char* argv[])
             .compositor = compositor,
             .analytics = analytics,
             .notifications = notifications,
-            .webPageWindows = webPages,
-            .makeWebPage = [] { return std::make_unique<WebEnginePage>(); },
+            .webPageWindows = webEngine,
+            .makeWebPage = [&webEngine] { return webEngine.makePage(); },
             .accessibility = accessibilityBackend,
             .keys = keys,
             .clipboard = clipboard,

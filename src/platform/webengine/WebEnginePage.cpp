@@ -1,15 +1,16 @@
 #include "platform/webengine/WebEnginePage.h"
 
+#include "platform/webengine/WebEngineStart.h"
+
+#include <QChildEvent>
 #include <QCoreApplication>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
-
-namespace {
-constexpr int kLoadTimeoutMs = 60 * 1000;
-} // namespace
 
 const QString WebEnginePage::userAgent = QStringLiteral(
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) "
@@ -54,22 +55,28 @@ QWebEngineProfile* WebEnginePage::searchProfile()
     return profile;
 }
 
-WebEnginePage::WebEnginePage(QObject* parent)
+WebEnginePage::WebEnginePage(QObject* parent, int loadTimeoutMs)
     : WebPage(parent)
     , m_view(new QWebEngineView)
 {
     m_view->setPage(new QWebEnginePage(searchProfile(), m_view));
+    // The page is drawn by a child widget made later: the filter follows the children as they come.
+    m_view->installEventFilter(this);
     m_timeout.setSingleShot(true);
-    m_timeout.setInterval(kLoadTimeoutMs);
+    m_timeout.setInterval(loadTimeoutMs);
     connect(&m_timeout, &QTimer::timeout, m_view.data(), &QWebEngineView::stop);
-    connect(m_view.data(), &QWebEngineView::loadStarted, this, [this] {
-        m_timeout.start();
-        emit loadStarted();
-    });
+    connect(m_view.data(), &QWebEngineView::loadStarted, this, &WebPage::loadStarted);
     connect(m_view.data(), &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_timeout.stop();
         emit loadFinished(ok);
     });
+}
+
+std::unique_ptr<WebPage> WebEnginePage::make()
+{
+    if (!WebEngineStart::canStart())
+        return nullptr;
+    return std::make_unique<WebEnginePage>();
 }
 
 WebEnginePage::~WebEnginePage()
@@ -84,7 +91,25 @@ QWidget* WebEnginePage::view()
 
 void WebEnginePage::load(const QUrl& url)
 {
+    // Only this load is timed: pages the user goes on to take as long as they take.
     m_view->load(url);
+    m_timeout.start();
+}
+
+bool WebEnginePage::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_view.data())
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        return false;
+    case QEvent::Wheel:
+        return static_cast<QWheelEvent*>(event)->modifiers().testFlag(Qt::ControlModifier);
+    case QEvent::NativeGesture:
+        return static_cast<QNativeGestureEvent*>(event)->gestureType() == Qt::ZoomNativeGesture;
+    default:
+        return false;
+    }
 }
 
 QUrl WebEnginePage::url() const

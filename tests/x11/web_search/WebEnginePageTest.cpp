@@ -27,6 +27,8 @@ public:
                     if (!head.startsWith("GET "))
                         return;
                     requests.append(head);
+                    if (head.startsWith("GET /slow"))
+                        return; // never answered
                     // Wider than any pop-up, until the page is fitted.
                     const QByteArray body = "<html><head><title>t</title></head><body>"
                                             "<div style=\"width:2000px\">wide</div></body></html>";
@@ -105,6 +107,35 @@ TEST(WebEnginePageTest, AnUnreachableHostEndsTheLoadAsFailed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
     EXPECT_GE(started.count(), 1);
     EXPECT_FALSE(finished.first().first().toBool());
+}
+
+TEST(WebEnginePageTest, OnlyTheFirstLoadIsTimed)
+{
+    PageServer server;
+    {
+        WebEnginePage page(nullptr, 500);
+        page.view()->show();
+        QSignalSpy finished(&page, &WebPage::loadFinished);
+        page.load(server.url(QStringLiteral("/slow")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000)) << "the first load is given up";
+        EXPECT_FALSE(finished.first().first().toBool());
+    }
+
+    PageServer another;
+    WebEnginePage page(nullptr, 3000);
+    page.view()->show();
+    QSignalSpy started(&page, &WebPage::loadStarted);
+    QSignalSpy finished(&page, &WebPage::loadFinished);
+    page.load(another.url(QStringLiteral("/fast")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+    ASSERT_TRUE(finished.first().first().toBool());
+
+    // A page the user follows from there may take longer than the first load was allowed.
+    const qsizetype startedBefore = started.count();
+    auto* view = qobject_cast<QWebEngineView*>(page.view());
+    view->page()->runJavaScript(QStringLiteral("location.href = '/slow/followed';"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > startedBefore; }, 10000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return finished.count() > 1; }, 4000));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-#include "app/main/WebEngineWindow.h"
+#include "platform/webengine/WebEngineWindow.h"
+
+#include "platform/webengine/WebEngineStart.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -55,5 +57,7 @@ bool WebEngineWindow::eventFilter(QObject* watched, QEvent* event)
 
 WebPageWindow* WebEngineWindows::makeWindow(const QString& title, const QSize& contentSize)
 {
+    if (!WebEngineStart::canStart())
+        return nullptr;
     return new WebEngineWindow(title, contentSize);
 }

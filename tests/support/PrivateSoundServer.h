@@ -1,0 +1,29 @@
+#pragma once
+
+#include "support/TempHome.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+// A PulseAudio of the test run's own, with one null sink, in a private runtime folder; the process
+// plays into it through PULSE_SERVER. Each test file that needs it calls install() before main();
+// its tests skip when `running` is false (pulseaudio not installed).
+class PrivateSoundServer : public ::testing::Environment {
+public:
+    static inline bool running = false;
+
+    // Registers the server with GoogleTest, once however many test files ask.
+    static bool install();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The streams now playing into the server ("pactl list sink-inputs"), or -1 when it cannot tell.
+    static int playingStreams();
+
+private:
+    static inline QString s_socket;
+    TempHome m_home;
+    QProcess m_server;
+};
