@@ -3,9 +3,11 @@
 #include "app/QuillmothAIApp.h"
 #include "app/QuillmothAIServices.h"
 #include "app/QuitOnSignal.h"
+#include "app/SingleInstance.h"
 #include "platform/Clock.h"
 #include "platform/LocationProvider.h"
 #include "platform/Log.h"
+#include "platform/MainQueue.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
@@ -30,6 +32,20 @@
 #include "shared/SettingsStore.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+namespace {
+// The web engine module: beside the program where it was built, in its own library folder once
+// installed.
+QString webEngineModule()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString beside = folder + QStringLiteral("/" QUILLMOTH_WEBENGINE_MODULE);
+    if (QFileInfo::exists(beside))
+        return beside;
+    return folder + QStringLiteral("/" QUILLMOTH_INSTALLED_MODULE_FOLDER "/" QUILLMOTH_WEBENGINE_MODULE);
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -37,13 +53,23 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second start hands its request to the running instance and ends at once.
+    const SingleInstance::Request request = SingleInstance::requestFrom(QApplication::arguments());
+    SingleInstance instance;
+    if (!instance.claim(request))
+        return 0;
+    if (request == SingleInstance::Request::pauseResume || request == SingleInstance::Request::quit) {
+        logLine(QStringLiteral("QuillmothAI is not running"));
+        return 0;
+    }
     quitOnTerminationSignals();
 
     QtScreenInfo screens;
     X11Compositor compositor;
     HttpAnalyticsClient analytics(Clock::system());
     DBusNotificationCenter notifications;
-    OnDemandWebEngine webEngine(QCoreApplication::applicationDirPath() + QStringLiteral("/" QUILLMOTH_WEBENGINE_MODULE));
+    OnDemandWebEngine webEngine(webEngineModule());
 
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend(atSpi);
@@ -97,6 +123,9 @@ int main(int argc, char* argv[])
     MenuItemView menu(quillmoth.menu(), services.pause, updater, urlOpener,
                       {[&quillmoth] { quillmoth.showSettings(); }, [&services] { services.dedicatedWindows.showAboutWindow(); },
                        [] { QCoreApplication::quit(); }});
+    instance.setActions({[&menu] { menu.openSettings(); }, [&menu] { menu.togglePause(); }, [&menu] { menu.quit(); }});
     quillmoth.launch();
+    if (request == SingleInstance::Request::settings)
+        MainQueue::post([&menu] { menu.openSettings(); });
     return finishQuitting(QApplication::exec());
 }
