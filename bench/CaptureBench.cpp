@@ -6,7 +6,6 @@
 #include "x11/target/X11TestPrograms.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,8 +22,8 @@ struct Setup {
         dragSelect(target.point(0), target.point(40));
         if (!QTest::qWaitFor([this] { return services.accessibility.focusedElementSupportsSelectedText(); }, 5000))
             qWarning("The target did not appear on the accessibility bus");
-        // Someone else's PRIMARY selection, so that route B has to make the target copy.
-        QGuiApplication::clipboard()->setText(QStringLiteral("elsewhere"), QClipboard::Selection);
+        // No PRIMARY selection, so that route B has to make the target copy.
+        emptyPrimary();
         source = services.identity.frontmostApplication();
     }
 
@@ -51,8 +50,9 @@ BENCHMARK(BM_RouteA_SelectionToText)->Unit(benchmark::kMillisecond)->Repetitions
 void BM_RouteB_CopyAndRestore(benchmark::State& state)
 {
     for (auto _ : state) {
-        const std::optional<QString> text = g_setup->services.reader.copySelectedText(g_setup->source);
-        if (!text || text->size() != 40)
+        const SelectionReadResult read =
+            g_setup->services.reader.copySelectedText(g_setup->source, SelectionTrigger::gesture, [] { return false; });
+        if (!read.text || read.text->size() != 40)
             state.SkipWithError("route B did not copy the selection");
     }
 }

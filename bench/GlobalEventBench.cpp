@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include <benchmark/benchmark.h>
 
@@ -21,19 +20,32 @@
 #undef KeyCode
 #undef None
 
+// Every heap allocation of the process, Qt's containers (which call malloc) as well as operator new.
 namespace {
 std::atomic<long> g_allocations{0};
 }
 
-void* operator new(std::size_t size)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* memory, std::size_t size);
+
+void* malloc(std::size_t size) noexcept
 {
     ++g_allocations;
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
+    return __libc_malloc(size);
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void* calloc(std::size_t count, std::size_t size) noexcept
+{
+    ++g_allocations;
+    return __libc_calloc(count, size);
+}
+void* realloc(void* memory, std::size_t size) noexcept
+{
+    ++g_allocations;
+    return __libc_realloc(memory, size);
+}
+}
 
 static void BM_MouseMovedWithBarShown(benchmark::State& state)
 {

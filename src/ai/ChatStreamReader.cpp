@@ -1,5 +1,6 @@
 #include "ai/ChatStreamReader.h"
 
+#include "ai/ChatChunkScanner.h"
 #include "ai/ServiceErrorMessage.h"
 
 #include <QJsonArray>
@@ -60,6 +61,16 @@ ChatStreamEvent ChatStreamReader::decode(const QByteArray& data)
         event.kind = ChatStreamEvent::Kind::Done;
         return event;
     }
+    if (std::optional<ChatStreamChunk> chunk = scanCommonChunk(data)) {
+        event.chunk = std::move(*chunk);
+        return event;
+    }
+    return decodeWithJsonParser(data);
+}
+
+ChatStreamEvent ChatStreamReader::decodeWithJsonParser(const QByteArray& data)
+{
+    ChatStreamEvent event;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (!document.isObject()) {

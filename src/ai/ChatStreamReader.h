@@ -15,6 +15,8 @@ struct ToolCallPiece {
     std::optional<QString> id;
     std::optional<QString> name;
     std::optional<QString> arguments;
+
+    bool operator==(const ToolCallPiece&) const = default;
 };
 
 // What is read of one streamed chat-completion chunk: of the first choice only, its finish reason and
@@ -24,6 +26,8 @@ struct ChatStreamChunk {
     std::optional<QString> finishReason;
     std::optional<QString> content;
     std::optional<QList<ToolCallPiece>> toolCalls; // present, even empty, when the delta has a list
+
+    bool operator==(const ChatStreamChunk&) const = default;
 };
 
 // One event of a streamed chat answer.
@@ -43,7 +47,10 @@ public:
     void feed(QByteArrayView bytes, const EventHandler& onEvent);
     void finish(const EventHandler& onEvent);
 
+    // One event's data: the usual chunk is read directly, the rest through the JSON parser.
     static ChatStreamEvent decode(const QByteArray& data);
+    // The same through the JSON parser always.
+    static ChatStreamEvent decodeWithJsonParser(const QByteArray& data);
 
 private:
     ServerSentEventParser m_parser;

@@ -1,6 +1,7 @@
 #include "ai/OpenAIClient.h"
 
 #include "ai/ChatQuery.h"
+#include "platform/CertificateTrust.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,5 +31,6 @@ QNetworkReply* OpenAIClient::post(const QString& path, const QJsonObject& body)
     // Made at the first request: a client that never sends holds no connections and may go on any thread.
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
+    trustCertificatesFromEnvironmentBefore(request.url());
     return m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }

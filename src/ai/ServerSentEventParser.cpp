@@ -23,7 +23,9 @@ void ServerSentEventParser::feedLines(QByteArrayView bytes, const DataHandler& o
 {
     const char* next = bytes.data();
     const char* const end = next + bytes.size();
-    if (m_afterCarriageReturn && next != end && *next == '\n')
+    if (next == end)
+        return; // an empty read says nothing about the line feed a carriage return may still get
+    if (m_afterCarriageReturn && *next == '\n')
         ++next;
     m_afterCarriageReturn = false;
 
@@ -40,7 +42,7 @@ void ServerSentEventParser::feedLines(QByteArrayView bytes, const DataHandler& o
         } else {
             m_partialLine.append(next, lineEnd - next);
             takeLine(m_partialLine, onData);
-            m_partialLine.clear();
+            m_partialLine.resize(0);
         }
         next = lineEnd + 1;
         if (*lineEnd == '\r') {
@@ -87,8 +89,7 @@ void ServerSentEventParser::dispatch(const DataHandler& onData)
 {
     if (!m_hasData)
         return;
-    const QByteArray data = m_data;
-    m_data.clear();
     m_hasData = false;
-    onData(data);
+    onData(m_data);
+    m_data.resize(0); // keeps its capacity for the next event
 }

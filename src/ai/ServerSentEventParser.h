@@ -9,6 +9,7 @@
 // end in CRLF, LF or CR and may be split anywhere across reads, inside a UTF-8 character included:
 // nothing is decoded here. Comment lines and fields other than "data" are ignored; the lines of a
 // multi-line data field are joined with a line feed. A byte-order mark opening the stream is dropped.
+// The data handler must not destroy the parser.
 class ServerSentEventParser {
 public:
     using DataHandler = std::function<void(const QByteArray& data)>;

@@ -2,6 +2,7 @@
 
 #include "ai/InactivityTimeout.h"
 #include "ai/OpenAIConfiguration.h"
+#include "platform/CertificateTrust.h"
 #include "platform/Clock.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
@@ -83,6 +84,7 @@ void SpeechService::requestSpeech(const QString& text, const QString& voice, dou
                            {QStringLiteral("voice"), voice},
                            {QStringLiteral("response_format"), QStringLiteral("mp3")},
                            {QStringLiteral("speed"), speed}};
+    trustCertificatesFromEnvironmentBefore(request.url());
     QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     watchInactivity(reply, configuration.timeoutInterval, [reply] { reply->abort(); });
 

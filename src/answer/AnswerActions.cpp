@@ -8,8 +8,10 @@
 #include "platform/SharePicker.h"
 #include "shared/CharacterCount.h"
 
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 constexpr qsizetype kNoteNameCharacters = 50;
@@ -28,8 +30,10 @@ void AnswerActions::copyAnswer()
     if (!answer)
         return;
     m_services.logFeatureUsage(QStringLiteral("clicked_on_copy_answer"));
-    m_services.clipboard.setText(MarkdownConversion::plainText(*answer));
-    m_services.closePanel();
+    MarkdownConversion::plainText(*answer, &m_receiver, [this](const QString& text) {
+        m_services.clipboard.setText(text);
+        m_services.closePanel();
+    });
 }
 
 void AnswerActions::shareAnswer(QWidget* anchor, QPoint position)
@@ -38,7 +42,11 @@ void AnswerActions::shareAnswer(QWidget* anchor, QPoint position)
     if (!answer)
         return;
     m_services.logFeatureUsage(QStringLiteral("clicked_on_share_answer"));
-    m_services.sharePicker.share(MarkdownConversion::plainText(*answer), anchor, position, [] {});
+    MarkdownConversion::plainText(*answer, &m_receiver,
+                                  [this, anchor = QPointer<QWidget>(anchor), position](const QString& text) {
+                                      if (anchor)
+                                          m_services.sharePicker.share(text, anchor, position, [] {});
+                                  });
 }
 
 QString AnswerActions::noteName() const
@@ -52,12 +60,14 @@ void AnswerActions::saveAnswerToNotes()
     const std::optional<QString> answer = m_answer();
     if (!answer)
         return;
-    if (!m_services.notes.saveNote(noteName(), MarkdownConversion::commonMark(*answer))) {
-        m_services.logFeatureUsage(QStringLiteral("answer_couldn't_be_saved_to_notes"));
-        return;
-    }
-    m_services.logFeatureUsage(QStringLiteral("answer_saved_to_notes"));
-    m_services.closePanel();
+    MarkdownConversion::commonMark(*answer, &m_receiver, [this](const QString& body) {
+        if (!m_services.notes.saveNote(noteName(), body)) {
+            m_services.logFeatureUsage(QStringLiteral("answer_couldn't_be_saved_to_notes"));
+            return;
+        }
+        m_services.logFeatureUsage(QStringLiteral("answer_saved_to_notes"));
+        m_services.closePanel();
+    });
 }
 
 void AnswerActions::replaceSelection()
@@ -67,11 +77,12 @@ void AnswerActions::replaceSelection()
         return;
     m_services.closePanel();
     m_services.logFeatureUsage(QStringLiteral("clicked_on_replace_text"));
-    const QString text = MarkdownConversion::plainText(*answer);
     Accessibility& accessibility = m_services.accessibility;
-    // Typing and pasting wait on key holds and on the target application: never on the GUI thread.
-    QTimer::singleShot(replaceDelayMs, [&accessibility, text] {
-        QThreadPool::globalInstance()->start([&accessibility, text] {
+    // Typing and pasting wait on key holds and on the target application, and the conversion of a long
+    // answer takes a while: never on the GUI thread.
+    QTimer::singleShot(replaceDelayMs, [&accessibility, markdown = *answer] {
+        QThreadPool::globalInstance()->start([&accessibility, markdown] {
+            const QString text = MarkdownConversion::plainText(markdown);
             if (insertionMethodFor(text) == InsertionMethod::paste)
                 accessibility.pasteText(text);
             else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QPoint>
 #include <QString>
 
@@ -16,7 +17,8 @@ class SharePicker;
 // What the answer pop-up does with its latest answer: copy it, share it, keep it as a note, or put it
 // in place of the selection in the application it came from. While the answer is still waiting
 // there is nothing to act on, and these do nothing: the waiting text must never reach the user's
-// clipboard or document. GUI thread.
+// clipboard or document. GUI thread; a long answer is converted on the task pool first, and what
+// waits on its conversion is dropped with this object.
 class AnswerActions {
     Q_DECLARE_TR_FUNCTIONS(AnswerActions)
 public:
@@ -50,4 +52,5 @@ private:
     Services m_services;
     QString m_selectedText;
     std::function<std::optional<QString>()> m_answer;
+    QObject m_receiver; // of the conversions
 };

@@ -209,6 +209,11 @@ void AnswerBubble::finishAnswer(const QString& markdown)
         m_markdown->finishMarkdown(markdown);
 }
 
+bool AnswerBubble::rendersMore() const
+{
+    return m_markdown && m_markdown->isVisibleTo(this) && m_markdown->rendersMore();
+}
+
 void AnswerBubble::setIncomplete(const QString& message)
 {
     m_incomplete->setText(message.isEmpty() ? QString() : tr("The answer is incomplete: %1").arg(message));

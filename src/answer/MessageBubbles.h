@@ -63,6 +63,8 @@ public:
     void showAnswer(const QString& markdown, quint64 revision);
     // The answer's text is final.
     void finishAnswer(const QString& markdown);
+    // Part of the answer given last waits for the next frame.
+    bool rendersMore() const;
     // A note under a partial answer whose request failed; empty hides it.
     void setIncomplete(const QString& message);
     // The play button shows a spinner while this answer's speech loads.

@@ -6,15 +6,20 @@
 #include <memory>
 
 namespace {
-void speakMessage(PopupView& popup, const QUuid& id)
+// A press while the speech loads, or while a long answer is still being converted for it, is ignored.
+void speakMessage(PopupView& popup, const QUuid& id, const std::shared_ptr<bool>& converting)
 {
-    if (popup.speech().isLoading() || !popup.conversation().hasArrived(id))
+    if (popup.speech().isLoading() || *converting || !popup.conversation().hasArrived(id))
         return;
     for (const ChatMessage& message : popup.conversation().messages()) {
         if (message.id != id)
             continue;
         popup.setActiveSpeechMessageId(id);
-        popup.speech().startSpeech(MarkdownConversion::plainText(message.content));
+        *converting = true;
+        MarkdownConversion::plainText(message.content, &popup, [&popup, converting](const QString& text) {
+            *converting = false;
+            popup.speech().startSpeech(text);
+        });
         return;
     }
 }
@@ -35,13 +40,16 @@ void attachAnswerActions(PopupView& popup, AnswerActions::Services services)
     QObject::connect(&popup, &PopupView::saveToNotesClicked, &popup, [actions] { actions->saveAnswerToNotes(); });
     QObject::connect(&popup, &PopupView::replaceClicked, &popup, [actions] { actions->replaceSelection(); });
 
-    QObject::connect(&popup, &PopupView::playClicked, &popup, [&popup](const QUuid& id) { speakMessage(popup, id); });
+    QObject::connect(
+        &popup, &PopupView::playClicked, &popup,
+        [&popup, converting = std::make_shared<bool>(false)](const QUuid& id) { speakMessage(popup, id, converting); });
     QObject::connect(&popup.speech(), &PopupSpeechController::isLoadingChanged, &popup, [&popup](bool loading) {
         if (!loading)
             popup.setActiveSpeechMessageId(std::nullopt);
     });
     QObject::connect(&popup, &PopupView::appeared, &popup, [&popup] {
         if (popup.showReadAloudOnly() && popup.autoPlayReadAloud() && !PopupConversation::isRunningForPreviews())
-            popup.speech().startSpeech(MarkdownConversion::plainText(popup.text()));
+            MarkdownConversion::plainText(popup.text(), &popup,
+                                          [&popup](const QString& text) { popup.speech().startSpeech(text); });
     });
 }

@@ -295,9 +295,17 @@ void PopupView::renderFrame()
 {
     m_frameTimer.stop();
     addMissingRows();
-    if (m_rowCount > 0)
-        renderAnswer(m_rowCount - 1);
+    // The last answer, and any answer not all drawn yet: a frame draws a bounded part of each.
+    bool more = false;
+    for (qsizetype i = 0; i < m_rowCount; ++i) {
+        AnswerBubble* bubble = m_answerBubbles.value(m_conversation->messageId(i));
+        if (bubble && (i == m_rowCount - 1 || bubble->rendersMore()))
+            renderAnswer(i);
+        more = more || (bubble && bubble->rendersMore());
+    }
     measureAndScroll();
+    if (more)
+        scheduleFrame();
     emit frameRendered();
 }
 

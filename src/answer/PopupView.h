@@ -60,6 +60,8 @@ public:
 
     // Draws the changes since the last frame now rather than at the next frame.
     void renderFrame();
+    // Text waits to be drawn by the next frame.
+    bool drawsMore() const { return m_frameTimer.isActive(); }
 
     // The answer whose read-aloud request is under way.
     std::optional<QUuid> activeSpeechMessageId() const { return m_activeSpeechMessageId; }

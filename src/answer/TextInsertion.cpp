@@ -8,5 +8,6 @@ constexpr qsizetype kPasteFromCharacters = 300;
 
 InsertionMethod insertionMethodFor(const QString& text)
 {
-    return characterCount(text) >= kPasteFromCharacters ? InsertionMethod::paste : InsertionMethod::type;
+    const bool lineBreak = text.contains(u'\n') || text.contains(u'\r');
+    return lineBreak || characterCount(text) >= kPasteFromCharacters ? InsertionMethod::paste : InsertionMethod::type;
 }

@@ -38,10 +38,7 @@ void MenuItemView::render()
 {
     m_menu.clear();
 
-    m_menu.addAction(symbol(QStringLiteral("gearshape"), m_menu), tr("Settings"), this, [this] {
-        logLine(QStringLiteral("Open Settings"));
-        m_actions.openSettings();
-    });
+    m_menu.addAction(symbol(QStringLiteral("gearshape"), m_menu), tr("Settings"), this, &MenuItemView::openSettings);
     if (!Accessibility::isSandboxed())
         addCheckForUpdates();
     if (m_pause.pause()) {
@@ -54,10 +51,24 @@ void MenuItemView::render()
                      [this] { m_openURL.openUrl(feedbackPageURL()); });
     m_menu.addAction(symbol(QStringLiteral("info.circle"), m_menu), tr("About"), this, [this] { m_actions.showAbout(); });
     m_menu.addSeparator();
-    m_menu.addAction(Symbols::icon(QStringLiteral("power"), ColorTheme::red()), tr("Quit"), this, [this] {
-        logLine(QStringLiteral("Exit Application"));
-        m_actions.terminate();
-    });
+    m_menu.addAction(Symbols::icon(QStringLiteral("power"), ColorTheme::red()), tr("Quit"), this, &MenuItemView::quit);
+}
+
+void MenuItemView::openSettings()
+{
+    logLine(QStringLiteral("Open Settings"));
+    m_actions.openSettings();
+}
+
+void MenuItemView::togglePause()
+{
+    m_pause.setPause(!m_pause.pause());
+}
+
+void MenuItemView::quit()
+{
+    logLine(QStringLiteral("Exit Application"));
+    m_actions.terminate();
 }
 
 void MenuItemView::addCheckForUpdates()

@@ -31,12 +31,23 @@ PopBarForSelection::PopBarForSelection(SelectionCapture& capture, PopBarMaker& b
 
 void PopBarForSelection::showForShortcut(std::optional<bool> selectedTextHint)
 {
-    show(selectedTextHint, 1);
+    captureAndShow(selectedTextHint, SelectionTrigger::shortcut, 1, {});
 }
 
 void PopBarForSelection::show(std::optional<bool> selectedTextHint, int shortestText, std::function<void()> then)
 {
-    m_capture.capture(selectedTextHint)
+    captureAndShow(selectedTextHint, SelectionTrigger::gesture, shortestText, std::move(then));
+}
+
+void PopBarForSelection::abandonCaptures()
+{
+    m_capture.abandonCaptures();
+}
+
+void PopBarForSelection::captureAndShow(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
+                                        int shortestText, std::function<void()> then)
+{
+    m_capture.capture(selectedTextHint, trigger)
         .then(this, [this, shortestText, then = std::move(then)](const std::optional<SelectedTextContext>& captured) {
             if (captured && hasAtLeastCharacters(captured->Text, shortestText))
                 m_windows.showInPanel(m_bars.makePopBar(*captured), WindowType::Transparent, false);

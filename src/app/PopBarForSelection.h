@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SelectionReader.h"
+
 #include <QObject>
 
 #include <functional>
@@ -17,14 +19,20 @@ class PopBarForSelection : public QObject {
 public:
     PopBarForSelection(SelectionCapture& capture, PopBarMaker& bars, WindowManager& windows, QObject* parent = nullptr);
 
-    // Captures with `selectedTextHint` and shows the bar when the text has at least `shortestText`
-    // characters, counted as a reader sees them; then, shown or not, runs `then`. Neither runs once
-    // this object is gone.
+    // The selection gesture's bar: captures with `selectedTextHint` and shows the bar when the text
+    // has at least `shortestText` characters, counted as a reader sees them; then, shown or not,
+    // runs `then`. Neither runs once this object is gone.
     void show(std::optional<bool> selectedTextHint, int shortestText, std::function<void()> then = {});
     // The global shortcut's bar: for any text at all.
     void showForShortcut(std::optional<bool> selectedTextHint);
 
+    // The user pressed a key: the captures under way synthesise no key and show nothing.
+    void abandonCaptures();
+
 private:
+    void captureAndShow(std::optional<bool> selectedTextHint, SelectionTrigger trigger, int shortestText,
+                        std::function<void()> then);
+
     SelectionCapture& m_capture;
     PopBarMaker& m_bars;
     WindowManager& m_windows;

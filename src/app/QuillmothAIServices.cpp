@@ -36,6 +36,7 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     , popBarForSelection(capture, bars, windowManager)
     , selectionGestureMonitor({platform.globalInput, pause, popBarWindowHidden, windowManager, accessibility,
                                platform.screens, customEditVisibility, gesture, popBarForSelection})
+    , shortcutRefusalNotice(windowManager, platform.notifications)
 {
     windowManager.setOnboardingView(
         [this](std::function<void()> onCompletion) { return makeOnboardingView(std::move(onCompletion)); });

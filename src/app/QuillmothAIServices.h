@@ -11,6 +11,7 @@
 #include "app/PlatformServices.h"
 #include "app/PopBarForSelection.h"
 #include "app/SelectionGestureMonitor.h"
+#include "app/ShortcutRefusalNotice.h"
 #include "capture/Accessibility.h"
 #include "capture/SelectionCapture.h"
 #include "capture/SelectionGesture.h"
@@ -65,6 +66,7 @@ public:
     SelectionPopBarMaker bars;
     PopBarForSelection popBarForSelection;
     SelectionGestureMonitor selectionGestureMonitor;
+    ShortcutRefusalNotice shortcutRefusalNotice;
 
 private:
     ServiceEnvironment serviceEnvironment();

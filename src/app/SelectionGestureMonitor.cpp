@@ -36,6 +36,12 @@ void SelectionGestureMonitor::installGlobalEventMonitor()
 
 void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
 {
+    // The global shortcut's own keys are no part of any gesture.
+    if (m_services.windows.isHotkeyEvent(event))
+        return;
+    // Paused or not: a capture must not synthesise keys into what the user is typing.
+    if (event.type == EventType::KeyDown)
+        m_services.popBar.abandonCaptures();
     if (m_services.pause.pause())
         return;
 

@@ -17,6 +17,8 @@ constexpr auto kCharacterHold = 5ms;
 constexpr auto kPasteHold = 50ms;
 // How long the pasted text stays on the clipboard when no program fetches it.
 constexpr auto kFetchLimit = 2s;
+// Keys the user holds when a key is due are waited for this long; then nothing more is inserted.
+constexpr auto kKeysHeldLimit = 1s;
 
 const QStringList& textRoles()
 {
@@ -53,20 +55,21 @@ void Accessibility::showAccessibilityPermissionAlert()
 {
     QMessageBox alert;
     alert.setIcon(QMessageBox::Information);
-    //: Alert title for accessibility permission
-    alert.setText(tr("Accessibility Permission Required"));
-    //: Instructions for enabling accessibility permissions
-    alert.setInformativeText(tr("QuillmothAI needs Accessibility permissions to function properly.\n"
+    //: Alert title when input cannot be watched or synthesised
+    alert.setText(tr("An X11 Session Is Required"));
+    //: Instructions for getting an X11 session and the accessibility bus
+    alert.setInformativeText(tr("QuillmothAI watches your selections and types text through the X server's RECORD "
+                                "and XTEST extensions, which this session does not offer.\n"
                                 "\n"
-                                "To enable permissions:\n"
-                                "1. Click \"Open System Settings\" below\n"
-                                "2. In Privacy & Security > Accessibility\n"
-                                "3. Look for QuillmothAI in the list. If it's not there, add it.\n"
-                                "4. Toggle the switch to enable permissions\n"
+                                "To get them:\n"
+                                "1. Log out\n"
+                                "2. On the login screen, choose an X11 (Xorg) session instead of Wayland\n"
+                                "3. Log in again and start QuillmothAI\n"
                                 "\n"
-                                "After enabling, return to QuillmothAI to continue."));
-    //: Button to open system settings
-    QPushButton* open = alert.addButton(tr("Open System Settings"), QMessageBox::AcceptRole);
+                                "To read selected text directly, QuillmothAI also uses the accessibility bus: turn on "
+                                "your desktop's assistive technologies. Click \"Show How\" for the details."));
+    //: Button that shows how to get an X11 session and the accessibility bus
+    QPushButton* open = alert.addButton(tr("Show How"), QMessageBox::AcceptRole);
     //: Cancel button
     alert.addButton(tr("Cancel"), QMessageBox::RejectRole);
     alert.setDefaultButton(open);
@@ -108,16 +111,23 @@ void Accessibility::pasteText(const QString& text)
     FrontmostApplication target;
     if (!bringBackInsertionTarget(target))
         return;
-    if (!pasteThroughClipboard(target, text))
-        typeCharacters(text);
+    // X11 has no line break character to type: "\r\n" and a lone "\r" arrive as "\n".
+    const QString lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const bool terminal = TerminalEmulators::isTerminal(target.bundleID);
+    if (terminal && !TerminalEmulators::hasClipboardChords(target.bundleID)) {
+        pasteThroughSelection(lines);
+    } else if (!pasteThroughClipboard(lines, terminal)) {
+        if (terminal && lines.contains(u'\n'))
+            logLine(QStringLiteral("A line break typed into a terminal would run the line; nothing inserted"));
+        else
+            typeCharacters(lines);
+    }
     m_keys.finish();
 }
 
-bool Accessibility::pasteThroughClipboard(const FrontmostApplication& target, const QString& text)
+bool Accessibility::pasteThroughClipboard(const QString& text, bool terminal)
 {
-    const bool terminal = TerminalEmulators::isTerminal(target.bundleID);
-    if (terminal && !TerminalEmulators::hasClipboardChords(target.bundleID))
-        return false; // no paste chord there that is safe to press
+    const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
         logLine(QStringLiteral("Couldn't save the clipboard; typing the text instead"));
@@ -127,11 +137,33 @@ bool Accessibility::pasteThroughClipboard(const FrontmostApplication& target, co
         logLine(QStringLiteral("Couldn't put the text on the clipboard; typing it instead"));
         return false;
     }
-    m_keys.pressChord(KeyCode::V, ModifierFlag::Command | (terminal ? ModifierFlag::Shift : 0), kPasteHold);
-    // Restoring at once would hand the target the old contents: X programs fetch on request.
-    m_clipboard.waitUntilFetched(kFetchLimit);
+    if (keysReleased()) {
+        m_keys.pressChord(KeyCode::V, ModifierFlag::Command | (terminal ? ModifierFlag::Shift : 0), kPasteHold);
+        // Restoring at once would hand the target the old contents: X programs fetch on request.
+        m_clipboard.waitUntilFetched(kFetchLimit);
+    }
     m_clipboard.restore(*saved);
     return true;
+}
+
+// Terminals of the xterm family have no paste chord for the clipboard, and a line break typed
+// into them runs the line: they take the text as a paste of the selection, with Shift+Insert.
+void Accessibility::pasteThroughSelection(const QString& text)
+{
+    const std::lock_guard borrowing(m_clipboard.borrowing());
+    const std::optional<ClipboardSnapshot> saved = m_clipboard.save(ClipboardKind::selection);
+    if (!saved)
+        logLine(QStringLiteral("Couldn't save the selection; it is not put back after the paste"));
+    if (!m_clipboard.offerText(text, ClipboardKind::selection)) {
+        logLine(QStringLiteral("Couldn't put the text on the selection; nothing inserted"));
+        return;
+    }
+    if (keysReleased()) {
+        m_keys.pressChord(KeyCode::Insert, ModifierFlag::Shift, kPasteHold);
+        m_clipboard.waitUntilFetched(kFetchLimit);
+    }
+    if (saved)
+        m_clipboard.restore(*saved, ClipboardKind::selection);
 }
 
 void Accessibility::setInsertionTarget(const FrontmostApplication& source)
@@ -155,10 +187,24 @@ bool Accessibility::bringBackInsertionTarget(FrontmostApplication& target)
     return false;
 }
 
+bool Accessibility::keysReleased()
+{
+    if (m_keys.waitUntilNoKeyIsHeld(kKeysHeldLimit))
+        return true;
+    logLine(QStringLiteral("Keys are held down; nothing more is inserted"));
+    return false;
+}
+
 void Accessibility::typeCharacters(const QString& text)
 {
-    for (const char32_t character : text.toUcs4()) {
-        if (character == U'\n')
+    const QList<uint> characters = text.toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        if (!keysReleased())
+            return;
+        const char32_t character = characters[i];
+        if (character == U'\r' && i + 1 < characters.size() && characters[i + 1] == U'\n')
+            continue; // "\r\n" is one line break
+        if (character == U'\n' || character == U'\r')
             m_keys.pressShiftReturn();
         else
             m_keys.typeCharacter(character, kCharacterHold);

@@ -35,8 +35,8 @@ public:
     bool isTextElementUnderMouse();
 
     // Put `text` into the window the last selection was captured from, after bringing it back to the
-    // front; nothing is inserted when it cannot have the focus. They block for their key holds: call
-    // them from a worker thread.
+    // front; nothing is inserted when it cannot have the focus, and no key is pressed while the user
+    // holds one. They block for their key holds: call them from a worker thread.
     void typeText(const QString& text);
     void pasteText(const QString& text);
 
@@ -46,7 +46,10 @@ public:
 
 private:
     bool bringBackInsertionTarget(FrontmostApplication& target);
-    bool pasteThroughClipboard(const FrontmostApplication& target, const QString& text);
+    bool pasteThroughClipboard(const QString& text, bool terminal);
+    void pasteThroughSelection(const QString& text);
+    // Whether no key is held, after waiting a little for the user to let go.
+    bool keysReleased();
     void typeCharacters(const QString& text);
 
     AccessibilityBackend& m_backend;

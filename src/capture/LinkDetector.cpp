@@ -21,16 +21,18 @@ const QString kTopLevelDomains = QStringLiteral(
     "vc|ve|vg|vi|vn|vu|wf|ws|ye|yt|za|zm|zw");
 
 // Alternatives in the order they are tried at one position: an address with a scheme, an e-mail
-// address (before the bare domain it contains), "www.", a bare domain.
+// address (before the bare domain it contains), "www.", a bare domain. Parts that may fail after a long
+// run are bounded by what a real address allows (a scheme, a mailbox name, a domain label), so a search
+// that fails at one position never reads far ahead: over a whole text, the search is linear.
 const QRegularExpression& linkPattern()
 {
     static const QRegularExpression pattern(
         QStringLiteral(R"((?<![\w@.-])(?:)"
-                       R"([a-z][a-z0-9+.-]*://[^\s<>"]+)"
+                       R"([a-z][a-z0-9+.-]{0,31}://[^\s<>"]+)"
                        R"(|mailto:[^\s<>"]+)"
-                       R"(|[\w.%+-]+@(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\.)+[a-z]{2,}(?![\w-]))"
+                       R"(|[\w.%+-]{1,64}@(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\.)+[a-z]{2,63}(?![\w-]))"
                        R"(|www\.[^\s<>"]+)"
-                       R"(|(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\.)+(?:%1)(?![\w-])(?::\d{1,5})?(?:/[^\s<>"]*)?)"
+                       R"(|(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\.)+(?:%1)(?![\w-])(?::\d{1,5})?(?:/[^\s<>"]*)?)"
                        R"())")
             .arg(kTopLevelDomains),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
@@ -42,48 +44,59 @@ const QString kStreetWords = QStringLiteral(
     "Street|St|Avenue|Ave|Road|Rd|Boulevard|Blvd|Lane|Ln|Drive|Dr|Way|Court|Ct|Place|Pl|Square|Sq|"
     "Terrace|Parkway|Pkwy|Highway|Hwy|Circle|Cir|Close|Crescent|Row|Walk");
 
+// Words of an address are bounded as the parts of a link are.
 const QRegularExpression& addressPattern()
 {
     static const QRegularExpression pattern(
         QStringLiteral(
             // number, street name and street word, then an optional unit, town and postcode
-            R"((?<![\w-])\d{1,6}[A-Za-z]?(?:[ \t]+[A-Z][\p{L}'.-]*){1,5}?[ \t]+(?:%1)\b\.?)"
-            R"((?:,?[ \t]+(?:Apt|Suite|Unit|#)\.?[ \t]*\w+)?)"
-            R"((?:,[ \t]*\p{Lu}[\p{L}'.-]*(?![\p{L}\d])(?:[ \t]+\p{Lu}[\p{L}'.-]*(?![\p{L}\d])){0,3}){0,2})"
+            R"((?<![\w-])\d{1,6}[A-Za-z]?(?:[ \t]+[A-Z][\p{L}'.-]{0,39}){1,5}?[ \t]+(?:%1)\b\.?)"
+            R"((?:,?[ \t]+(?:Apt|Suite|Unit|#)\.?[ \t]*\w{1,10})?)"
+            R"((?:,[ \t]*\p{Lu}[\p{L}'.-]{0,39}(?![\p{L}\d])(?:[ \t]+\p{Lu}[\p{L}'.-]{0,39}(?![\p{L}\d])){0,3}){0,2})"
             R"((?:,?[ \t]+(?:[A-Z]{2}[ \t]+\d{5}(?:-\d{4})?|\d{5}(?:-\d{4})?|[A-Z]{1,2}\d[A-Z\d]?[ \t]+\d[A-Z]{2}))?)"
             // street name ending in a street word, then the number: "Hauptstraße 5, 10115 Berlin"
-            R"(|(?<![\w-])\p{Lu}[\p{L}.-]*(?:straße|strasse|str\.|gasse|weg|platz|allee|ring|damm|ufer|gracht|laan|straat|vej|gatan|gata|veien))"
-            R"([ \t]+\d{1,4}[a-z]?(?:,[ \t]*(?:[A-Z]{1,2}-)?\d{4,5}[ \t]+\p{Lu}[\p{L}-]*(?:[ \t]+\p{Lu}[\p{L}-]*)?)?)"
+            R"(|(?<![\w-])\p{Lu}[\p{L}.-]{0,39}(?:straße|strasse|str\.|gasse|weg|platz|allee|ring|damm|ufer|gracht|laan|straat|vej|gatan|gata|veien))"
+            R"([ \t]+\d{1,4}[a-z]?(?:,[ \t]*(?:[A-Z]{1,2}-)?\d{4,5}[ \t]+\p{Lu}[\p{L}-]{0,39}(?:[ \t]+\p{Lu}[\p{L}-]{0,39})?)?)"
             // number, street word in lower case, name, then postcode and town: "12 rue de la Paix, 75002 Paris"
             R"(|(?<![\w-])\d{1,4},?[ \t]+(?:rue|avenue|boulevard|bd|place|chemin|allée|quai|via|viale|piazza|calle|avenida|plaza|rua))"
-            R"([ \t]+[\p{L}' .-]+?,[ \t]*\d{4,5}[ \t]+\p{Lu}[\p{L}-]*(?:[ \t]+\p{Lu}[\p{L}-]*)?)")
+            R"([ \t]+[\p{L}' .-]{1,80}?,[ \t]*\d{4,5}[ \t]+\p{Lu}[\p{L}-]{0,39}(?:[ \t]+\p{Lu}[\p{L}-]{0,39})?)")
             .arg(kStreetWords),
         QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
 // Punctuation that ends a sentence rather than a link, and closing brackets that were not opened
-// inside the link.
+// inside the link. The brackets are counted once, not again for each character dropped.
 QString trimLinkEnd(QString link)
 {
     static const QString trailing = QStringLiteral(".,;:!?'\"");
-    static const QList<QPair<QChar, QChar>> brackets{{u'(', u')'}, {u'[', u']'}, {u'{', u'}'}};
-    for (bool trimmed = true; trimmed && !link.isEmpty();) {
+    struct Pair {
+        QChar open;
+        QChar close;
+        qsizetype unopened; // closing brackets beyond the opening ones
+    };
+    Pair brackets[] = {{u'(', u')', 0}, {u'[', u']', 0}, {u'{', u'}', 0}};
+    for (Pair& pair : brackets)
+        pair.unopened = link.count(pair.close) - link.count(pair.open);
+    qsizetype end = link.size();
+    for (bool trimmed = true; trimmed && end > 0;) {
         trimmed = false;
-        const QChar last = link.back();
+        const QChar last = link[end - 1];
         if (trailing.contains(last)) {
-            link.chop(1);
+            --end;
             trimmed = true;
             continue;
         }
-        for (const auto& [open, close] : brackets) {
-            if (last == close && link.count(close) > link.count(open)) {
-                link.chop(1);
+        for (Pair& pair : brackets) {
+            if (last == pair.close && pair.unopened > 0) {
+                --end;
+                --pair.unopened;
                 trimmed = true;
                 break;
             }
         }
     }
+    link.truncate(end);
     return link;
 }
 

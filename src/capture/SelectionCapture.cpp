@@ -26,14 +26,31 @@ SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& id
 {
 }
 
-QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::optional<bool> selectedTextHint)
+QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::optional<bool> selectedTextHint,
+                                                                      SelectionTrigger trigger)
 {
-    return QtConcurrent::run([this, selectedTextHint] { return captureHere(selectedTextHint); });
+    // Keys pressed from now on abandon it, however long it waits for a pool thread.
+    const uint64_t keyPresses = m_keyPresses;
+    return QtConcurrent::run(
+        [this, selectedTextHint, trigger, keyPresses] { return run(selectedTextHint, trigger, keyPresses); });
 }
 
-std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<bool> selectedTextHint)
+std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<bool> selectedTextHint,
+                                                                 SelectionTrigger trigger)
+{
+    return run(selectedTextHint, trigger, m_keyPresses);
+}
+
+void SelectionCapture::abandonCaptures()
+{
+    ++m_keyPresses;
+}
+
+std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
+                                                         uint64_t keyPressesBefore)
 {
     const uint64_t ticket = ++m_newest;
+    const SelectionReader::Abandoned abandoned = [this, keyPressesBefore] { return m_keyPresses != keyPressesBefore; };
     if (!m_accessibility.isProcessTrusted())
         return std::nullopt;
 
@@ -45,27 +62,29 @@ std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<b
     if (context.BundleID == context.SelfBundleID)
         return std::nullopt;
 
-    std::optional<QString> text;
-    const std::lock_guard oneAtATime(m_oneAtATime);
-    if (ticket != m_newest)
-        return std::nullopt;
-    if (Accessibility::isSandboxed() || selectedTextHint != true) {
-        m_wait(kWaitBeforeCopy);
-        text = m_reader.copySelectedText(source);
-    } else {
-        const SelectionReadResult read = m_reader.readSelectedText(source);
-        if (read.failed)
-            logLine(QStringLiteral("[INFO] couldn't get the selected text"));
-        else
-            text = read.text;
+    SelectionReadResult read;
+    {
+        const std::lock_guard oneAtATime(m_oneAtATime);
+        if (ticket != m_newest)
+            return std::nullopt;
+        if (Accessibility::isSandboxed() || selectedTextHint != true) {
+            m_wait(kWaitBeforeCopy);
+            if (abandoned())
+                return std::nullopt;
+            read = m_reader.copySelectedText(source, trigger, abandoned);
+        } else {
+            read = m_reader.readSelectedText(source);
+        }
+        m_accessibility.setInsertionTarget(source);
     }
-    context.Text = text.value_or(QString());
+    if (read.failed)
+        logLine(QStringLiteral("[INFO] couldn't get the selected text"));
+    context.Text = read.failed ? QString() : read.text.value_or(QString());
 
+    // Outside the lock: a long selection must not hold up the captures after it.
     const DetectedData detected = detectLinksAndAddress(context.Text);
     context.URLs = detected.links;
     context.Address = detected.address;
-
-    m_accessibility.setInsertionTarget(source);
     return context;
 }
 

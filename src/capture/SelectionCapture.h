@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/SelectedTextContext.h"
+#include "platform/SelectionReader.h"
 
 #include <QFuture>
 
@@ -12,7 +13,6 @@
 
 class Accessibility;
 class AppIdentity;
-class SelectionReader;
 class SettingsStore;
 
 // Reads what the user selected in the application that holds the focus, with a little context.
@@ -25,21 +25,29 @@ public:
 
     // Runs the capture on the shared thread pool. `selectedTextHint`: whether the element focused
     // at the gesture's first drag offered the selected text (none when not probed). The result is
-    // none when the capture is refused; get it back on the GUI thread with
+    // none when the capture is refused or abandoned; get it back on the GUI thread with
     // `future.then(context, handler)`.
-    QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint);
+    QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint, SelectionTrigger trigger);
 
     // The capture itself, on the calling thread (never the GUI thread: it waits on other programs).
     // Captures run one at a time: each may borrow the clipboard and must put it back before the next
     // one saves it. A capture that waited while a newer one was asked for is refused: only the
     // newest selection matters, and a burst of gestures must not queue up on the shared pool.
-    std::optional<SelectedTextContext> captureHere(std::optional<bool> selectedTextHint);
+    std::optional<SelectedTextContext> captureHere(std::optional<bool> selectedTextHint,
+                                                   SelectionTrigger trigger = SelectionTrigger::gesture);
+
+    // The user pressed a key: the captures asked for before it are abandoned, since a key they
+    // synthesised would mix with what the user types. Any thread.
+    void abandonCaptures();
 
     QString frontmostBundleIdentifier();
 
     static void sleepFor(std::chrono::milliseconds duration);
 
 private:
+    std::optional<SelectedTextContext> run(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
+                                           uint64_t keyPressesBefore);
+
     Accessibility& m_accessibility;
     AppIdentity& m_identity;
     SelectionReader& m_reader;
@@ -47,4 +55,5 @@ private:
     Wait m_wait;
     std::mutex m_oneAtATime;
     std::atomic<uint64_t> m_newest = 0;
+    std::atomic<uint64_t> m_keyPresses = 0;
 };

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // An answer's Markdown (with the GitHub extensions: autolinks, strikethrough, tag filter, task lists,
 // tables) made into other forms by cmark-gfm's own renderers. One trailing line break is dropped.
 namespace MarkdownConversion {
@@ -11,5 +15,15 @@ QString plainText(const QString& markdown);
 
 // The same Markdown written out again in CommonMark form: for notes.
 QString commonMark(const QString& markdown);
+
+// The longest text converted on the GUI thread. A conversion costs up to some 0.4 ms a kilobyte (a
+// megabyte of nested quotes): a longer text would hold up the interface.
+constexpr qsizetype longestConvertedAtOnce = 32 * 1024;
+
+// The same conversions for the GUI thread: `done` gets the result on `receiver`'s thread, at once for a
+// text no longer than longestConvertedAtOnce, else from the shared task pool a moment later; never
+// once `receiver` is gone.
+void plainText(const QString& markdown, QObject* receiver, std::function<void(const QString&)> done);
+void commonMark(const QString& markdown, QObject* receiver, std::function<void(const QString&)> done);
 
 } // namespace MarkdownConversion

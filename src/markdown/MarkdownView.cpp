@@ -13,12 +13,15 @@
 
 namespace {
 
+// A quote is indented on its leading side only, little enough that the deepest nesting kept still
+// leaves room for its text.
 const QString kStyleSheet = QStringLiteral(
     "pre { background-color: rgba(255,255,255,0.06); }"
     "code { background-color: rgba(255,255,255,0.06); }"
     "pre code { background-color: transparent; }"
     "th { background-color: rgba(255,255,255,0.08); }"
-    "a { color: #6CA8FF; }");
+    "a { color: #6CA8FF; }"
+    "blockquote { margin-left: 20px; margin-right: 0px; }");
 
 QFont baseFont()
 {
@@ -52,56 +55,117 @@ MarkdownView::MarkdownView(QWidget* parent)
 
 void MarkdownView::setMarkdown(const QString& markdown)
 {
-    clearShown();
-    setHtml(markdownToHtml(markdown));
-    m_shownLength = markdown.size();
-    m_committedLength = markdown.size();
-    m_tailPosition = document()->characterCount() - 1;
-    m_renderedWhole = true;
-    contentChanged();
+    streamMarkdown(markdown, false);
+    while (rendersMore())
+        streamMarkdown(markdown, true);
+    finishMarkdown(markdown);
 }
 
 void MarkdownView::streamMarkdown(const QString& markdown, bool continues)
 {
-    // A text rendered whole has no cut to continue from: cutting it apart again would repeat its end.
-    if (continues && m_renderedWhole && markdown.size() >= m_shownLength) {
+    if (!continues || markdown.size() < m_shownLength) {
+        restart();
+    } else if (m_finished) {
         if (markdown.size() > m_shownLength)
-            setMarkdown(markdown);
+            setMarkdown(markdown); // a finished text that grows is rendered again from its start
+        else if (rendersMore())
+            renderStep(markdown);
         return;
     }
-    if (!continues || markdown.size() < m_shownLength) {
-        clearShown();
-        document()->clear();
-    }
-    const qsizetype cut = m_cut.advance(markdown);
-
-    removeTail();
-
-    if (cut > m_committedLength) {
-        appendHtml(markdownToHtml(markdown.mid(m_committedLength, cut - m_committedLength)));
-        m_committedLength = cut;
-        m_tailPosition = document()->characterCount() - 1;
-    }
-    appendHtml(markdownToHtml(markdown.mid(cut)));
-    m_shownLength = markdown.size();
-    contentChanged();
+    renderStep(markdown);
 }
 
 void MarkdownView::finishMarkdown(const QString& markdown)
 {
-    static const QRegularExpression referenceDefinition(QStringLiteral(R"(^ {0,3}\[[^\]]+\]:)"),
+    if (m_finished)
+        return;
+    m_finished = true;
+    // A label is at most 999 characters long, which also keeps the search linear.
+    static const QRegularExpression referenceDefinition(QStringLiteral(R"(^ {0,3}\[[^\]]{1,999}\]:)"),
                                                         QRegularExpression::MultilineOption);
-    if (markdown.contains(referenceDefinition))
-        setMarkdown(markdown);
+    // A short answer is rendered whole, whatever its parts: the cut follows top-level blocks only.
+    std::optional<Seam> from = m_firstForcedPart;
+    if (markdown.size() <= longestWhole || markdown.contains(referenceDefinition))
+        from = Seam{};
+    if (!from || markdown.size() - from->source > longestWhole)
+        return;
+    for (const MarkdownStreamCut::Cut& cut : m_cut.cuts()) {
+        if (cut.insideWord && cut.position > from->source)
+            return; // a long word stays cut
+    }
+    m_tailPosition = from->position;
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    removeTail();
+    appendHtml(markdownToHtml(markdown.sliced(from->source)));
+    edit.endEditBlock();
+    m_cut = MarkdownStreamCut(longestTail); // nothing waits any more
+    m_nextCut = 0;
+    m_shownLength = markdown.size();
+    m_firstForcedPart.reset();
+    contentChanged();
 }
 
-void MarkdownView::clearShown()
+void MarkdownView::restart()
 {
-    m_cut.reset();
-    m_committedLength = 0;
+    m_cut = MarkdownStreamCut(longestTail);
+    m_nextCut = 0;
     m_tailPosition = 0;
     m_shownLength = 0;
-    m_renderedWhole = false;
+    m_finished = false;
+    m_firstForcedPart.reset();
+    document()->clear();
+}
+
+// Renders the finished blocks that came since the last step, a step's length of them at most, and then,
+// when nothing more waits, the unfinished end again. Parts rendered in one go join again, except where a
+// word was cut: the layout of a long word costs more than its length.
+void MarkdownView::renderStep(const QString& markdown)
+{
+    m_cut.advance(markdown);
+    // One edit: the text is laid out once, when it ends, rather than after each change.
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    removeTail();
+    const auto& cuts = m_cut.cuts();
+    for (qsizetype budget = longestStep; rendersMore();) {
+        const qsizetype start = cuts[m_nextCut].position;
+        size_t to = m_nextCut + 1;
+        while (to + 1 < cuts.size() && !cuts[to].insideWord && cuts[to + 1].position - start <= budget)
+            ++to;
+        if (cuts[to].position - start > budget)
+            break;
+        appendHtml(markdownToHtml(part(markdown, m_nextCut, to)));
+        if (cuts[to].forced && !m_firstForcedPart)
+            m_firstForcedPart = Seam{start, m_tailPosition};
+        budget -= cuts[to].position - start;
+        m_nextCut = to;
+        m_tailPosition = document()->characterCount() - 1;
+    }
+    if (!rendersMore())
+        appendHtml(markdownToHtml(part(markdown, m_nextCut, cuts.size())));
+    edit.endEditBlock();
+    m_shownLength = markdown.size();
+    contentChanged();
+}
+
+// The text between two cuts (`to` past the last: the end of the text), as Markdown that renders alone: a
+// block taken verbatim that was cut apart is closed before the cut and opened again after it.
+QString MarkdownView::part(const QString& markdown, size_t from, size_t to) const
+{
+    const auto& cuts = m_cut.cuts();
+    const qsizetype start = cuts[from].position;
+    const qsizetype end = to < cuts.size() ? cuts[to].position : markdown.size();
+    QString text;
+    if (!cuts[from].reopening.isEmpty())
+        text = cuts[from].reopening + QLatin1Char('\n');
+    text += QStringView(markdown).sliced(start, end - start);
+    if (to < cuts.size() && !cuts[to].closing.isEmpty()) {
+        if (!text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char('\n');
+        text += cuts[to].closing;
+    }
+    return text;
 }
 
 // Adds the blocks of `html` after everything shown. Inserted HTML takes the formats of the blocks

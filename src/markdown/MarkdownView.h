@@ -4,23 +4,38 @@
 
 #include <QTextBrowser>
 
+#include <optional>
+
 // Shows answer Markdown as rich text that the user can select and copy, sized to its content (it never
-// scrolls itself). While an answer streams in, only its unfinished end is rendered again.
+// scrolls itself). While an answer streams in, only its unfinished end is rendered again, and no step
+// renders more than a bounded part of it, whatever its shape.
 class MarkdownView : public QTextBrowser {
     Q_OBJECT
 public:
     explicit MarkdownView(QWidget* parent = nullptr);
 
-    // Renders `markdown` as a whole.
+    // While a text streams in, its unfinished end is rendered again on every step: a block that runs
+    // longer than this is cut there.
+    static constexpr qsizetype longestTail = 2 * 1024;
+    // The most finished text rendered in one step, besides the unfinished end.
+    static constexpr qsizetype longestStep = 4 * 1024;
+    // The most text rendered again whole, in one step, when a text is finished.
+    static constexpr qsizetype longestWhole = 8 * 1024;
+
+    // Renders `markdown` as a whole, all of it at once.
     void setMarkdown(const QString& markdown);
 
-    // The text shown by streamMarkdown() is complete. Blocks rendered apart differ from the whole only
-    // where a link reference definition reaches back to earlier text; such a text is rendered again whole.
-    void finishMarkdown(const QString& markdown);
-
-    // Renders a text that grows. With `continues` the text extends the one shown before and the
-    // finished blocks already shown are kept; otherwise it is rendered from its start.
+    // Renders a text that grows, one bounded step at a time. With `continues` the text extends the one
+    // shown before and the finished blocks already shown are kept; otherwise it is rendered from its
+    // start. When rendersMore() is true afterwards, the same text must be given again (next frame).
     void streamMarkdown(const QString& markdown, bool continues);
+    bool rendersMore() const { return m_nextCut + 1 < m_cut.cuts().size(); }
+
+    // The text shown by streamMarkdown() is complete. A text no longer than longestWhole is rendered again
+    // whole; in a longer one, where the parts rendered apart differ from the whole (a block cut for its
+    // length, a link reference definition that reaches back to earlier text), the text from there on is
+    // rendered again whole, when that is no longer than longestWhole.
+    void finishMarkdown(const QString& markdown);
 
     // Wraps lines at `width` whatever the view's own width, so the height is known before layout.
     void setTextWidth(int width);
@@ -36,16 +51,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void clearShown();
+    struct Seam {
+        qsizetype source = 0; // in the text
+        int position = 0;     // in the document
+    };
+
+    void restart();
+    void renderStep(const QString& markdown);
+    QString part(const QString& markdown, size_t from, size_t to) const;
     void appendHtml(const QString& html);
     void removeTail();
     void restoreBlockFormat(int position, const QTextBlockFormat& format);
     void contentChanged();
 
-    MarkdownStreamCut m_cut;
-    qsizetype m_committedLength = 0; // source characters whose blocks are final
-    int m_tailPosition = 0;          // document position where the unfinished blocks begin
+    MarkdownStreamCut m_cut{longestTail};
+    size_t m_nextCut = 0;   // the cut where the unfinished blocks begin
+    int m_tailPosition = 0; // document position where the unfinished blocks begin
     qsizetype m_shownLength = 0;
-    bool m_renderedWhole = false; // shown by setMarkdown() rather than in streamed pieces
+    bool m_finished = false;
+    std::optional<Seam> m_firstForcedPart; // the start of the first part that ends at a cut forced by length
     int m_contentHeight = 0;
 };

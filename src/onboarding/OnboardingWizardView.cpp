@@ -185,10 +185,10 @@ QWidget* OnboardingWizardView::makeTriggerChoices()
         QStringLiteral("text.cursor"), QStringLiteral("Show on Text Selection"),
         QStringLiteral("Automatically show popup when you select text"), true,
         [this] { m_model.setPopupTrigger(PopupTrigger::textSelection); }, content);
-    // Alt is the Linux name of the Option key of "⌥Space".
+    // The Linux default shortcut: desktops keep Alt+Space ("⌥Space") for the window menu.
     m_cards[0][1] = new OptionCard(
         QStringLiteral("keyboard"), QStringLiteral("Use Hotkey Only"),
-        QStringLiteral("Use Alt+Space to trigger popup manually"), false,
+        QStringLiteral("Use Ctrl+Alt+Space to trigger popup manually"), false,
         [this] { m_model.setPopupTrigger(PopupTrigger::hotkey); }, content);
     layout->addWidget(m_cards[0][0]);
     layout->addWidget(m_cards[0][1]);

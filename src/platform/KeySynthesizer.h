@@ -14,6 +14,11 @@ public:
     // Brings `window` to the front with the keyboard focus; true once it has the focus (bounded wait).
     virtual bool activateWindow(WindowId window) = 0;
 
+    // Waits, at most `limit`, until the user holds no key; false when one is still held then.
+    // Nothing may be synthesised while the user presses keys, and keys the user holds are never
+    // let go for them.
+    virtual bool waitUntilNoKeyIsHeld(std::chrono::milliseconds limit) = 0;
+
     // Types one character, held down for `hold`, whatever the keyboard layout offers.
     virtual void typeCharacter(char32_t character, std::chrono::milliseconds hold) = 0;
 

@@ -17,6 +17,7 @@ constexpr uint16_t C = 8;
 constexpr uint16_t V = 9;
 constexpr uint16_t Return = 36;
 constexpr uint16_t Space = 49;
+constexpr uint16_t Insert = 114; // the Help key of Apple keyboards, where PC keyboards have Insert
 constexpr uint16_t LeftArrow = 123;
 constexpr uint16_t RightArrow = 124;
 constexpr uint16_t DownArrow = 125;

@@ -36,4 +36,6 @@ public:
     // thread: whether it was granted, or the error that prevented an answer.
     virtual void requestAuthorization(std::function<void(bool granted, std::optional<QString> error)> completion) = 0;
     virtual void setDelegate(NotificationCenterDelegate* delegate) = 0;
+    // Shows a notification of our own; a desktop without a notification service shows nothing.
+    virtual void postNotification(const QString& title, const QString& body) = 0;
 };

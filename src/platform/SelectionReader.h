@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct SelectionReadResult {
@@ -11,17 +12,28 @@ struct SelectionReadResult {
     std::optional<QString> text; // none when nothing was selected or nothing could be read
 };
 
+// What asked for the selection: a selection gesture that just ended, or the global shortcut, which
+// may come long after the selection was made.
+enum class SelectionTrigger { gesture, shortcut };
+
 // Reads the selected text of the application that holds the focus. Both routes block their thread
 // for bounded waits on other programs: call them from a worker thread, never the GUI thread.
 class SelectionReader {
 public:
+    // True once the user has pressed a key since the capture was asked for: from then on no key may
+    // be synthesised, since it would mix with what the user types.
+    using Abandoned = std::function<bool()>;
+
     virtual ~SelectionReader() = default;
 
     // Route A: asks the application through the accessibility interface, else takes a selection it
     // owns. The clipboard is not touched.
     virtual SelectionReadResult readSelectedText(const FrontmostApplication& source) = 0;
 
-    // Route B: makes the application copy its selection and takes the copied text; whatever the
-    // clipboard held before is put back.
-    virtual std::optional<QString> copySelectedText(const FrontmostApplication& source) = 0;
+    // Route B: takes the selection the application owns, or makes the application copy its
+    // selection and takes the copied text; whatever the clipboard held before is put back. The copy
+    // chord goes only where the focused element is known to be text that is not a terminal, and
+    // never while the user presses keys; `failed` when the text could be read neither way.
+    virtual SelectionReadResult copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
+                                                 const Abandoned& abandoned) = 0;
 };

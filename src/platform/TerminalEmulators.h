@@ -10,7 +10,7 @@ namespace TerminalEmulators {
 bool isTerminal(const QString& bundleID);
 
 // Whether the terminal copies with Ctrl+Shift+C and pastes with Ctrl+Shift+V. xterm and its kin do
-// not: there Ctrl+Shift+C is an interrupt, so no copy chord may be sent.
+// not: they paste the selection (PRIMARY) with Shift+Insert.
 bool hasClipboardChords(const QString& bundleID);
 
 } // namespace TerminalEmulators

@@ -42,7 +42,7 @@ QTextDocumentFragment CustomCodeSyntaxHighlighter::highlightCode(const QString& 
         return *cached;
 
     std::optional<QTextDocumentFragment> coloured;
-    if (syntaxHighlighter)
+    if (syntaxHighlighter && code.size() <= longestHighlightedCode)
         coloured = syntaxHighlighter->highlight(code, resolveLanguage(language));
 
     QTextDocument document;

@@ -20,7 +20,12 @@ public:
     QString resolveLanguage(const std::optional<QString>& language) const;
 
     // The styled code; a code text highlighted before is returned from the cache whatever the language.
+    // Code longer than longestHighlightedCode is shown uncoloured.
     QTextDocumentFragment highlightCode(const QString& code, const std::optional<QString>& language);
+
+    // Colouring costs up to some 15 ms a kilobyte (one long identifier in C++), and more than its length
+    // on some shapes: beyond this a block is not coloured, so no block holds the thread for long.
+    static constexpr qsizetype longestHighlightedCode = 2 * 1024;
 
     static QFont codeFont();
 

@@ -127,9 +127,8 @@ void Icon::paintContent(QPainter& painter, const QRectF& box) const
     case IconForm::Kind::File: {
         if (m_fileImage.isNull())
             return;
-        const QSizeF fitted = QSizeF(m_fileImage.size()).scaled(box.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
-                          m_fileImage);
+        // The image is first given a square size of its own, so it fills the whole square.
+        painter.drawImage(box, m_fileImage);
         return;
     }
     case IconForm::Kind::Symbol:

@@ -9,7 +9,7 @@ namespace Keys {
 inline const SettingKey<QString> SearchURL{
     QStringLiteral("SearchURL"), QStringLiteral("https://duckduckgo.com/?q={selected.text}&iax=images&ia=images")};
 inline const SettingKey<bool> showOnSelection{QStringLiteral("showOnSelection"), true};
-inline const SettingKey<Shortcut> showPopupShortcut{QStringLiteral("showPopupShortcut"), Shortcut::optionSpace()};
+inline const SettingKey<Shortcut> showPopupShortcut{QStringLiteral("showPopupShortcut"), Shortcut::ctrlAltSpace()};
 inline const SettingKey<bool> hasCompletedOnboarding{QStringLiteral("hasCompletedOnboarding"), false};
 inline const SettingKey<bool> launchAtLogin{QStringLiteral("launchAtLogin"), false};
 inline const SettingKey<QString> OpenAIAPIKey{QStringLiteral("OpenAIAPIKey"), QString()};

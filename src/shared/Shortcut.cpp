@@ -17,11 +17,11 @@ std::optional<QString> textEntry(const QJsonObject& dictionary, const QString& n
 }
 } // namespace
 
-Shortcut Shortcut::optionSpace()
+Shortcut Shortcut::ctrlAltSpace()
 {
     Shortcut shortcut;
     shortcut.keyCode = KeyCode::Space;
-    shortcut.modifierFlags = ModifierFlag::Option;
+    shortcut.modifierFlags = ModifierFlag::Command | ModifierFlag::Option;
     return shortcut;
 }
 

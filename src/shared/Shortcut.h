@@ -15,8 +15,9 @@ struct Shortcut {
     std::optional<QString> characters;
     std::optional<QString> charactersIgnoringModifiers;
 
-    // "⌥Space": Option with the space bar, no character entries.
-    static Shortcut optionSpace();
+    // Ctrl+Alt+Space (Command and Option with the space bar, no character entries): the default.
+    // Desktops keep Alt+Space for the window menu, so a grab of it would be refused.
+    static Shortcut ctrlAltSpace();
 
     bool operator==(const Shortcut&) const = default;
 };

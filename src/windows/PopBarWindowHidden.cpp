@@ -7,18 +7,17 @@
 PopBarWindowHidden::PopBarWindowHidden(SettingsStore& settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_showOnSelection(settings.get(Keys::showOnSelection))
 {
-    m_settings.observe<bool>(Keys::showOnSelection, this, [this](bool show) { emit showOnSelectionChanged(show); });
+    m_settings.observe<bool>(Keys::showOnSelection, this, [this](bool show) {
+        m_showOnSelection = show;
+        emit showOnSelectionChanged(show);
+    });
 }
 
 PopBarWindowHidden& PopBarWindowHidden::shared()
 {
     return Installed<PopBarWindowHidden>::get();
-}
-
-bool PopBarWindowHidden::showOnSelection() const
-{
-    return m_settings.get(Keys::showOnSelection);
 }
 
 void PopBarWindowHidden::setShowOnSelection(bool show)

@@ -5,7 +5,8 @@
 class SettingsStore;
 
 // The bar's hidden flag, and the `showOnSelection` setting as the bar's view and the global event
-// monitor observe it. GUI thread only.
+// monitor observe it. The setting is held here and refreshed by the store's change signals, so that
+// the handler of every pointer move reads a plain flag. GUI thread only.
 class PopBarWindowHidden : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showOnSelection READ showOnSelection WRITE setShowOnSelection NOTIFY showOnSelectionChanged)
@@ -15,7 +16,7 @@ public:
     // The application's flag, while the application's services exist.
     static PopBarWindowHidden& shared();
 
-    bool showOnSelection() const;
+    bool showOnSelection() const { return m_showOnSelection; }
     void setShowOnSelection(bool show);
 
     bool isHidden() const { return m_isHidden; }
@@ -27,5 +28,6 @@ signals:
 
 private:
     SettingsStore& m_settings;
+    bool m_showOnSelection;
     bool m_isHidden = true;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HotKeyBackend.h"
+#include "shared/Shortcut.h"
 #include "windows/HideMode.h"
 #include "windows/WindowType.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 class ApplicationDelegate;
+struct GlobalEvent;
 class Compositor;
 class PopBarWindowHidden;
 class ScreenInfo;
@@ -61,6 +63,12 @@ public:
     void onHotkeyDown();
     // The registered global shortcut; none before the first registration.
     const HotKey* hotkey() const { return m_hotkey.get(); }
+    // Whether `event` is a press of the registered global shortcut's keys.
+    bool isHotkeyEvent(const GlobalEvent& event) const;
+
+signals:
+    // The shortcut of the settings could not be registered: another program holds its keys.
+    void hotkeyRefused(const Shortcut& shortcut);
 
 private:
     std::shared_ptr<WindowController> makePanel(QWidget* view, WindowType type, bool key);
@@ -79,4 +87,5 @@ private:
     QMetaObject::Connection m_notificationObserver;
     std::shared_ptr<WindowController> m_windowCtr;
     std::unique_ptr<HotKey> m_hotkey;
+    Shortcut m_hotkeyShortcut;
 };

@@ -1,6 +1,7 @@
 // The global shortcut's part of the window manager.
 #include "windows/WindowManager.h"
 
+#include "platform/GlobalEvent.h"
 #include "platform/HotKeyBackend.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
@@ -9,12 +10,22 @@
 void WindowManager::registerHotkey()
 {
     const Shortcut shortcut = m_settings.get(Keys::showPopupShortcut);
-    std::unique_ptr<HotKey> hotkey = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifierFlags);
+    HotKeyRegistration registration = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifierFlags);
     // A combination that cannot be registered (the backend said why) leaves the previous one working.
-    if (!hotkey)
+    if (!registration.hotKey) {
+        if (registration.heldElsewhere)
+            emit hotkeyRefused(shortcut);
         return;
-    m_hotkey = std::move(hotkey);
+    }
+    m_hotkey = std::move(registration.hotKey);
+    m_hotkeyShortcut = shortcut;
     m_hotkey->setKeyDownHandler([this] { onHotkeyDown(); });
+}
+
+bool WindowManager::isHotkeyEvent(const GlobalEvent& event) const
+{
+    return m_hotkey && event.type == EventType::KeyDown && event.keyCode == m_hotkeyShortcut.keyCode
+        && event.modifierFlags == m_hotkeyShortcut.modifierFlags;
 }
 
 void WindowManager::onHotkeyDown()

@@ -1,5 +1,5 @@
-#include "ai/CertificateTrust.h"
 #include "ai/OpenAIPrompt.h"
+#include "platform/CertificateTrust.h"
 #include "ServiceFixture.h"
 
 #include <QFile>
@@ -56,14 +56,26 @@ private:
     const QSslConfiguration m_systemTrust = QSslConfiguration::defaultConfiguration();
 };
 
-TEST_F(CertificateTrustTest, AuthorityNamedBySslCertFileIsTrustedAfterStartUp)
+// Nothing is read at start or for a plain request: the first request over TLS trusts the authority.
+// The trust is taken once per process, so this is the suite's only test that lets a request take it.
+TEST_F(CertificateTrustTest, AuthorityNamedBySslCertFileIsTrustedAtTheFirstTlsRequest)
 {
-    FakeOpenAIServer tlsServer(serverTls());
-    EXPECT_EQ(turnOverTls(tlsServer), ChatTurn::Outcome::Failed) << "an unknown authority was trusted";
-
     ScopedVariable file("SSL_CERT_FILE", kData + QStringLiteral("/localhost-cert.pem"));
-    trustCertificatesFromEnvironment();
+    const QSslCertificate authority = QSslCertificate::fromPath(kData + QStringLiteral("/localhost-cert.pem")).value(0);
+    ASSERT_FALSE(authority.isNull());
+    const auto trusted = [&authority] { return QSslConfiguration::defaultConfiguration().caCertificates().contains(authority); };
+
+    server.enqueue(FakeOpenAIServer::chatAnswer({"plain"}));
+    std::optional<ChatTurn::Outcome> plain;
+    ChatTurn* turn = OpenAIPrompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), environment())
+                         .streamChat(QStringLiteral("abc"), [](const QString&) {});
+    QObject::connect(turn, &ChatTurn::ended, [&plain](ChatTurn::Outcome end, const QString&) { plain = end; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plain.has_value(); }, 10000));
+    EXPECT_FALSE(trusted()) << "read before any request over TLS";
+
+    FakeOpenAIServer tlsServer(serverTls());
     EXPECT_EQ(turnOverTls(tlsServer), ChatTurn::Outcome::Completed);
+    EXPECT_TRUE(trusted());
 }
 
 TEST_F(CertificateTrustTest, AuthoritiesInEveryFolderOfSslCertDirAreAdded)

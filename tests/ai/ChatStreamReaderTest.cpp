@@ -1,3 +1,4 @@
+#include "ai/ChatChunkScanner.h"
 #include "ai/ChatStreamReader.h"
 
 #include <QList>
@@ -75,6 +76,8 @@ QList<WireCase> wireCases()
          {"choice content=a", "choice content=b", "done"}},
         {"multi-line data", "data: {\"choices\":\ndata: [{\"delta\":{\"content\":\"a\\nb\"}}]}\n\n",
          {"choice content=a\nb"}},
+        {"multi-line data with CRLF", "data: {\"choices\":\r\ndata: [{\"delta\":{\"content\":\"a\"}}]}\r\n\r\n",
+         {"choice content=a"}},
         {"final chunk with content and finish reason",
          R"(data: {"choices":[{"delta":{"content":"tail"},"finish_reason":"length"}]})" "\n\n",
          {"choice finish=length content=tail"}},
@@ -101,6 +104,9 @@ TEST(ChatStreamReader, EveryWireGivesTheSameEventsWholeOrSplitAtAnyByte)
         EXPECT_EQ(read({wireCase.wire}), wireCase.expected);
         for (qsizetype cut = 0; cut <= wireCase.wire.size(); ++cut) {
             ASSERT_EQ(read({wireCase.wire.first(cut), wireCase.wire.sliced(cut)}), wireCase.expected) << "cut at " << cut;
+            // A read that brings nothing, as a socket may deliver between two others.
+            ASSERT_EQ(read({wireCase.wire.first(cut), QByteArray(), wireCase.wire.sliced(cut)}), wireCase.expected)
+                << "empty read at " << cut;
         }
         QList<QByteArray> bytes;
         for (const char byte : wireCase.wire)
@@ -109,6 +115,90 @@ TEST(ChatStreamReader, EveryWireGivesTheSameEventsWholeOrSplitAtAnyByte)
     }
 }
 
+TEST(ServerSentEventParser, AnEmptyReadBetweenACarriageReturnAndItsLineFeedChangesNothing)
+{
+    ServerSentEventParser parser;
+    QList<QByteArray> events;
+    const auto collect = [&events](const QByteArray& data) { events.append(data); };
+    for (const QByteArray& piece : {QByteArray("data: a\r"), QByteArray(), QByteArray("\ndata: b\r\n\r\n")})
+        parser.feed(piece, collect);
+    parser.finish(collect);
+    EXPECT_EQ(events, QList<QByteArray>{"a\nb"});
+}
+
+// The usual chunk is read without building a JSON document, and read as the parser reads it.
+TEST(ChatChunkScanner, ReadsTheUsualChunksAsTheJsonParserDoes)
+{
+    const QList<QByteArray> usual = {
+        R"({"id":"chatcmpl-9","object":"chat.completion.chunk","created":1700000000,"model":"gpt-4o-2024-08-06",)"
+        R"("system_fingerprint":"fp_1","choices":[{"index":0,"delta":{"content":"Hel"},"logprobs":null,"finish_reason":null}]})",
+        R"({"choices":[{"index":0,"delta":{"role":"assistant","content":"","refusal":null},"finish_reason":null}]})",
+        R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}],"usage":null})",
+        R"({"choices":[{"delta":{"content":"tail"},"finish_reason":"length"}]})",
+        R"({"choices":[{"delta":{"content":null,"tool_calls":null}}]})",
+        R"({"choices":[{"delta":{"content":7},"finish_reason":false}]})",
+        R"({"choices":[{"delta":{"content":"a\nb\t\"q\" \\ \/ \b\f\r"}}]})",
+        R"({"choices":[{"delta":{"content":"caf\u00e9 \u65e5\u672C \ud83c\udf89 \u0000"}}]})",
+        "{\"choices\":[{\"delta\":{\"content\":\"h\xC3\xA9llo \xE2\x80\x94 \xF0\x9F\x8E\x89\"}}]}",
+        " {\r\n\t\"created\" : -12.5 , \"choices\" : [ { \"delta\" : { \"content\" : \"x\" } } ] } \n",
+        R"({"a":0,"b":-0.25,"c":1700000000,"d":true,"e":false,"choices":[{"delta":{"content":"x"}}]})",
+    };
+    for (const QByteArray& data : usual) {
+        SCOPED_TRACE(data.toStdString());
+        const ChatStreamEvent parsed = ChatStreamReader::decodeWithJsonParser(data);
+        const std::optional<ChatStreamChunk> scanned = scanCommonChunk(data);
+        ASSERT_TRUE(scanned) << "left to the parser";
+        ASSERT_EQ(parsed.kind, ChatStreamEvent::Kind::Chunk) << parsed.error.toStdString();
+        EXPECT_EQ(*scanned, parsed.chunk) << describe(parsed).toStdString();
+    }
+}
+
+// What the scanner does not read, the parser does: the reader's result is the parser's.
+TEST(ChatChunkScanner, LeavesEveryOtherChunkToTheJsonParser)
+{
+    const QList<QByteArray> unusual = {
+        R"({"error":{"message":"The server had an error","type":"server_error"}})",
+        R"({"error":"plain"})",
+        R"({"choices":[{"delta":{"content":"x"}}],"error":null})",
+        R"({"choices":[{"delta":{"tool_calls":[{"index":0,"function":{"arguments":"{"}}]}}]})",
+        R"({"choices":[],"usage":{"total_tokens":9}})",
+        R"({"choices":[{"delta":{"content":"x"}}],"usage":{"total_tokens":9}})",
+        R"({"choices":[{"delta":{"content":"a"}},{"delta":{"content":"b"}}]})",
+        R"({"choices":[{"delta":{"content":"a","content":"b"}}]})",
+        R"({"choices":[{"delta":{"content":"a"},"delta":{"content":"b"}}]})",
+        R"({"choices":[{"delta":{"content":"a"}}],"choices":[{"delta":{"content":"b"}}]})",
+        R"({"choices":[{"delta":{"content":"a"},"finish_reason":null,"finish_reason":"stop"}]})",
+        R"({"choices":[{"delta":{"content":"a"},"logprobs":{"content":[]}}]})",
+        R"({"choices":[{"delta":null}]})",
+        R"({"choices":["text"]})",
+        R"({"choices":{"delta":{"content":"a"}}})",
+        R"({"object":"chat.completion.chunk"})",
+        R"({"n":[1],"choices":[{"delta":{"content":"x"}}]})",
+        "{\"choices\":[{\"delta\":{\"content\":\"a\xFF\xFE\"}}]}",
+        "{\"choices\":[{\"delta\":{\"content\":\"a\x01\"}}]}",
+        R"({"choices":[{"delta":{"content":"\ud83c"}}]})",
+        R"({"choices":[{"delta":{"content":"\udf89"}}]})",
+        R"({"choices":[{"delta":{"content":"\x41"}}]})",
+        R"({"created":1.,"choices":[{"delta":{"content":"a"}}]})",
+        R"({"created":01,"choices":[{"delta":{"content":"a"}}]})",
+        R"({"created":1e700000000,"choices":[{"delta":{"content":"a"}}]})",
+        R"({"created":1234567890123456789012345,"choices":[{"delta":{"content":"a"}}]})",
+        R"({"cho\u0069ces":[{"delta":{"content":"a"}}]})",
+        R"({"choices":[{"delta":{"content":"a"}}]} trailing)",
+        R"({"choices":[{"delta":{"content":"a"}})",
+        R"([{"choices":[]}])",
+        "",
+    };
+    for (const QByteArray& data : unusual) {
+        SCOPED_TRACE(data.toStdString());
+        EXPECT_FALSE(scanCommonChunk(data));
+        const ChatStreamEvent read = ChatStreamReader::decode(data);
+        const ChatStreamEvent parsed = ChatStreamReader::decodeWithJsonParser(data);
+        EXPECT_EQ(read.kind, parsed.kind);
+        EXPECT_EQ(read.chunk, parsed.chunk);
+        EXPECT_EQ(read.error, parsed.error);
+    }
+}
 
 TEST(ChatStreamReaderToolCalls, PiecesAreReadWithTheirIndexOrElseTheirPlaceInTheList)
 {

@@ -1,6 +1,7 @@
 #include "answer/AnswerActions.h"
 
 #include "answer/AnswerActionFakes.h"
+#include "markdown/MarkdownConversion.h"
 #include "support/QtPrinters.h"
 
 #include <QTest>
@@ -49,6 +50,30 @@ TEST_F(AnswerActionsTest, CopyPutsThePlainTextOnTheClipboardAndCloses)
     actions().copyAnswer();
     EXPECT_EQ(journal.entries(), (QStringList{QStringLiteral("event clicked_on_copy_answer"),
                                               QStringLiteral("set Fixed text."), QStringLiteral("close")}));
+}
+
+TEST_F(AnswerActionsTest, ALongAnswerIsConvertedOnTheTaskPoolThenCopied)
+{
+    answer = repeated(QStringLiteral("> - **deep** text\n"), 10'000);
+    ASSERT_GT(answer->size(), MarkdownConversion::longestConvertedAtOnce);
+    const QString plain = MarkdownConversion::plainText(*answer);
+    AnswerActions copying = actions();
+    copying.copyAnswer();
+    EXPECT_EQ(journal.entries(), QStringList{QStringLiteral("event clicked_on_copy_answer")}); // not yet converted
+    ASSERT_TRUE(QTest::qWaitFor([this] { return journal.entries().contains(QStringLiteral("close")); }));
+    EXPECT_EQ(journal.entries(),
+              (QStringList{QStringLiteral("event clicked_on_copy_answer"), QStringLiteral("set ") + plain,
+                           QStringLiteral("close")}));
+}
+
+TEST_F(AnswerActionsTest, ALongConversionLeftBehindByItsPopupIsDropped)
+{
+    answer = repeated(QStringLiteral("Some *text*. "), 10'000);
+    actions().saveAnswerToNotes(); // the actions go with the statement
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notes.notes.isEmpty());
+    EXPECT_TRUE(journal.entries().isEmpty());
 }
 
 TEST_F(AnswerActionsTest, ShareOffersThePlainTextAndStaysOpen)

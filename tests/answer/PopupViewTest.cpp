@@ -266,6 +266,56 @@ TEST_F(PopupViewTest, ANewSpeechRequestRemovesThePlayerAndItsAudio)
     EXPECT_FALSE(second->playing);
 }
 
+TEST_F(PopupViewTest, ALongAnswerArrivingAtOnceIsDrawnOverSeveralFramesAndEndsWhole)
+{
+    auto view = makeView();
+    view->show();
+    const QString answer = sampleMarkdownAnswer(20 * MarkdownView::longestStep) + QStringLiteral("The last words.");
+    send(*view, 0, answer);
+    MarkdownView* markdown = lastBubble(*view)->markdownView();
+    EXPECT_TRUE(view->drawsMore());
+    EXPECT_FALSE(markdown->toPlainText().contains(QStringLiteral("The last words.")));
+
+    int frames = 1;
+    for (; view->drawsMore() && frames < 1000; ++frames)
+        nextFrame(*view);
+    EXPECT_GE(frames, 10);
+    EXPECT_FALSE(view->drawsMore());
+    EXPECT_TRUE(markdown->toPlainText().endsWith(QStringLiteral("The last words.")));
+}
+
+TEST_F(PopupViewTest, ScreenshotOfADeeplyNestedAnswer)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 36));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(dark);
+    QWidget host;
+    auto view = makeView(false, QStringLiteral("Nesting"));
+    view->setParent(&host);
+    host.show();
+    view->show();
+    QString answer = QStringLiteral("Quotes a thousand deep:\n\n") + QStringLiteral("> ").repeated(1000)
+        + QStringLiteral("the quoted text is kept\n\nA list twenty deep:\n\n");
+    for (int level = 1; level <= 20; ++level)
+        answer += QString(2 * (level - 1), u' ') + QStringLiteral("- level %1\n").arg(level);
+    send(*view, 0, answer);
+    streamer.requests[0].finish();
+    nextFrame(*view);
+    const QString shown = lastBubble(*view)->markdownView()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("the quoted text is kept")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("level 20")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->sizeHint().height() > PopupView::maximumTextHeight; }, 2000));
+    view->setFixedSize(view->sizeHint());
+    view->messageArea()->verticalScrollBar()->setValue(0);
+    const QString path = QDir::temp().filePath(QStringLiteral("quillmoth-popup-deep-nesting.png"));
+    EXPECT_TRUE(view->grab().save(path));
+    view.reset();
+    QApplication::setPalette(saved);
+}
+
 TEST_F(PopupViewTest, ScreenshotOfALongAnswer)
 {
     QPalette dark;

@@ -12,6 +12,14 @@ TEST(TextInsertionTest, PastesFromThreeHundredCharacters)
     EXPECT_EQ(insertionMethodFor(QString()), InsertionMethod::type);
 }
 
+TEST(TextInsertionTest, ALineBreakOfAnyKindIsPastedWhateverTheLength)
+{
+    for (const QString& text :
+         {QStringLiteral("a\nb"), QStringLiteral("a\r\nb"), QStringLiteral("a\rb"), QStringLiteral("\n")})
+        EXPECT_EQ(insertionMethodFor(text), InsertionMethod::paste) << text.toStdString();
+    EXPECT_EQ(insertionMethodFor(QStringLiteral("one line\t with a tab")), InsertionMethod::type);
+}
+
 TEST(TextInsertionTest, CountsWhatTheUserSeesNotCodeUnits)
 {
     // A thumbs-up with a skin tone: two surrogate pairs, four UTF-16 units, one character.

@@ -1,5 +1,6 @@
 // The global shortcut: the window manager's hot key, and the bar it shows over a fake capture.
 #include "SelectionGestureMonitorFixture.h"
+#include "platform/GlobalEvent.h"
 #include "shared/SettingsKeys.h"
 #include "windows/FloatingPanel.h"
 
@@ -41,7 +42,7 @@ TEST_F(HotKeyTest, RegistersTheShortcutOfTheSettings)
     manager.registerHotkey();
     ASSERT_EQ(backend.aliveCount(), 1);
     EXPECT_EQ(backend.registrations.back()->keyCode, KeyCode::Space);
-    EXPECT_EQ(backend.registrations.back()->modifierFlags, ModifierFlag::Option);
+    EXPECT_EQ(backend.registrations.back()->modifierFlags, ModifierFlag::Command | ModifierFlag::Option) << "Ctrl+Alt";
     EXPECT_NE(manager.hotkey(), nullptr);
 }
 
@@ -65,13 +66,26 @@ TEST_F(HotKeyTest, ARefusedShortcutLeavesThePreviousOneWorking)
     const HotKey* previous = manager.hotkey();
     backend.takenByOthers.insert({kJ, commandOptionJ.modifierFlags});
     settings.set(Keys::showPopupShortcut, commandOptionJ);
+    QList<Shortcut> refused;
+    QObject::connect(&manager, &WindowManager::hotkeyRefused, &manager,
+                     [&refused](const Shortcut& shortcut) { refused.append(shortcut); });
     manager.registerHotkey();
     EXPECT_EQ(manager.hotkey(), previous);
+    EXPECT_EQ(refused, QList<Shortcut>{commandOptionJ}) << "told, for the user to hear of it";
 
     selection.select(QStringLiteral("text"));
-    press(Shortcut::optionSpace());
+    press(Shortcut::ctrlAltSpace());
     finishCaptures();
     EXPECT_EQ(bars.contexts.size(), 1u);
+    EXPECT_TRUE(manager.isHotkeyEvent({EventType::KeyDown, KeyCode::Space, ModifierFlag::Command | ModifierFlag::Option}))
+        << "the keys of the shortcut that still works";
+    EXPECT_FALSE(manager.isHotkeyEvent({EventType::KeyDown, kJ, commandOptionJ.modifierFlags}));
+
+    // A key code the keyboard lacks is no other program's doing.
+    settings.set(Keys::showPopupShortcut, Shortcut{KeyCode::None, ModifierFlag::Command, {}, {}});
+    backend.takenByOthers.clear();
+    manager.registerHotkey();
+    EXPECT_EQ(refused.size(), 1);
 }
 
 TEST_F(HotKeyTest, RegisteringTheSameShortcutAgainKeepsOneWorkingHotKey)
@@ -80,7 +94,7 @@ TEST_F(HotKeyTest, RegisteringTheSameShortcutAgainKeepsOneWorkingHotKey)
     manager.registerHotkey();
     EXPECT_EQ(backend.aliveCount(), 1);
     selection.select(QStringLiteral("text"));
-    press(Shortcut::optionSpace());
+    press(Shortcut::ctrlAltSpace());
     finishCaptures();
     EXPECT_EQ(bars.contexts.size(), 1u);
 }
@@ -91,7 +105,7 @@ TEST_F(HotKeyTest, ShowsTheBarForOneCharacterWhateverThePauseAndShowOnSelection)
     popBarWindowHidden.setShowOnSelection(false);
     manager.registerHotkey();
     selection.select(QStringLiteral("x"));
-    press(Shortcut::optionSpace());
+    press(Shortcut::ctrlAltSpace());
     finishCaptures();
     pause.setPause(false);
     ASSERT_EQ(bars.contexts.size(), 1u);
@@ -110,7 +124,7 @@ TEST_F(HotKeyTest, NoTextShowsNothingButTheBarIsNoLongerHidden)
 {
     manager.registerHotkey();
     selection.select(QString());
-    press(Shortcut::optionSpace());
+    press(Shortcut::ctrlAltSpace());
     EXPECT_FALSE(popBarWindowHidden.isHidden());
     finishCaptures();
     EXPECT_TRUE(bars.contexts.empty());
@@ -120,7 +134,7 @@ TEST_F(HotKeyTest, NoTextShowsNothingButTheBarIsNoLongerHidden)
     selection.select(QStringLiteral("text"));
     settings.setValue(PlainSettings::ExcludedApps, QJsonArray{selection.identity.frontmost.bundleID});
     popBarWindowHidden.setIsHidden(true);
-    press(Shortcut::optionSpace());
+    press(Shortcut::ctrlAltSpace());
     EXPECT_FALSE(popBarWindowHidden.isHidden());
     finishCaptures();
     EXPECT_TRUE(bars.contexts.empty());
@@ -134,7 +148,7 @@ TEST_F(HotKeyTest, CapturesWithTheGesturesHintAndLeavesTheGestureAlone)
     gesture.selectedTextHint = true;
     gesture.textRoleHint = false;
 
-    press(Shortcut::optionSpace());
+    press(Shortcut::ctrlAltSpace());
     finishCaptures();
     ASSERT_EQ(bars.contexts.size(), 1u);
     EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor"}) << "read directly, as the hint says";
@@ -143,10 +157,10 @@ TEST_F(HotKeyTest, CapturesWithTheGesturesHintAndLeavesTheGestureAlone)
     EXPECT_EQ(gesture.textRoleHint, false);
 
     gesture.clear();
-    press(Shortcut::optionSpace());
+    press(Shortcut::ctrlAltSpace());
     finishCaptures();
     ASSERT_EQ(bars.contexts.size(), 2u);
-    EXPECT_EQ(selection.reader.calls.back(), QStringLiteral("B org.example.Editor")) << "no hint: copied";
+    EXPECT_EQ(selection.reader.calls.back(), QStringLiteral("B org.example.Editor shortcut")) << "no hint: copied";
 }
 
 TEST_F(HotKeyTest, ReplacesTheAnswerPopUp)
@@ -154,7 +168,7 @@ TEST_F(HotKeyTest, ReplacesTheAnswerPopUp)
     manager.showInPanel(viewOfSize(400, 300), WindowType::Closable, true);
     manager.registerHotkey();
     selection.select(QStringLiteral("text"));
-    press(Shortcut::optionSpace());
+    press(Shortcut::ctrlAltSpace());
     finishCaptures();
     ASSERT_NE(manager.windowCtr(), nullptr);
     EXPECT_EQ(manager.windowCtr()->type(), WindowType::Transparent);

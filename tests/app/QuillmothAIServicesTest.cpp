@@ -80,7 +80,7 @@ TEST_F(Services, TheGestureAndTheShortcutShowTheCatalogueBarForTheSelection)
     services->windowManager.closePanel();
     platform.select(QStringLiteral("x"));
     services->windowManager.registerHotkey();
-    const Shortcut shortcut = Shortcut::optionSpace();
+    const Shortcut shortcut = Shortcut::ctrlAltSpace();
     platform.hotKeys.press(shortcut.keyCode, shortcut.modifierFlags);
     runPendingShows();
     bar = shownBar();

@@ -1,6 +1,14 @@
 // The global event handler over fake input: what it records, hides and shows.
 #include "SelectionGestureMonitorFixture.h"
 
+#include "shared/SettingsKeys.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +227,34 @@ TEST_F(SelectionGestureMonitorTest, WithShowOnSelectionOffGesturesAreRecordedBut
     EXPECT_EQ(windows.hides, std::vector<HideMode>{HideMode::original}) << "a scroll still does";
 }
 
+// The handler reads a copy of the setting: an edit of the settings file from outside must reach it by
+// the next turn of the event loop, both ways.
+TEST_F(SelectionGestureMonitorTest, AnOutsideEditOfShowOnSelectionCountsFromTheNextTurn)
+{
+    const auto editFromOutside = [this](const QByteArray& json) {
+        QFile file(settings.filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+        file.close();
+        QCoreApplication::processEvents();
+    };
+
+    editFromOutside(R"({"showOnSelection": false})");
+    dragSelect();
+    runPendingShows();
+    EXPECT_TRUE(bars.contexts.empty());
+    showBar();
+    send(Moved);
+    EXPECT_TRUE(windows.hides.empty()) << "moves do not hide";
+
+    editFromOutside(R"({"showOnSelection": true})");
+    send(Moved);
+    EXPECT_EQ(windows.hides, std::vector<HideMode>{HideMode::expanded});
+    dragSelect();
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
 TEST_F(SelectionGestureMonitorTest, ALaterGestureCancelsAShowThatHasNotRun)
 {
     send(Key, KeyCode::A, ModifierFlag::Command);
@@ -245,6 +281,76 @@ TEST_F(SelectionGestureMonitorTest, AnyKeyOrDragCancelsAPendingShow)
     send(Moved);
     runPendingShows();
     EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
+TEST_F(SelectionGestureMonitorTest, TheShortcutsOwnKeysAreNoPartOfAGesture)
+{
+    windows.registerHotkey(); // Ctrl+Alt+Space
+    const Shortcut shortcut = settings.get(Keys::showPopupShortcut);
+
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    send(Key, shortcut.keyCode, shortcut.modifierFlags);
+    send(Key, shortcut.keyCode, shortcut.modifierFlags); // held: the key repeats
+    EXPECT_EQ(gesture.recentEventTypes, std::vector<uint64_t>{Key}) << "only the gesture's own key";
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u) << "the pending show was not cancelled";
+
+    // The same key with other modifiers is an ordinary key.
+    send(Key, KeyCode::A, ModifierFlag::Command);
+    send(Key, shortcut.keyCode, ModifierFlag::Option);
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
+// Holds the capture in its wait before copying until the test opens it.
+class Gate {
+public:
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    bool waiting()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_waiting;
+    }
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_waiting = false;
+    bool m_open = false;
+};
+
+TEST_F(SelectionGestureMonitorTest, AKeyPressedWhileTheCaptureRunsAbandonsItPausedOrNot)
+{
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "not paused");
+        Gate gate;
+        selection.whileWaiting = [&gate] { gate.wait(); };
+        selection.reader.calls.clear();
+        send(Key, KeyCode::A, ModifierFlag::Command);
+        QCoreApplication::processEvents(); // the show starts its capture
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.waiting(); }));
+        pause.setPause(paused);
+        send(Key, 17); // the user types on at once
+
+        gate.open();
+        runPendingShows();
+        selection.whileWaiting = nullptr;
+        pause.setPause(false);
+        EXPECT_TRUE(bars.contexts.empty());
+        EXPECT_TRUE(selection.reader.calls.isEmpty()) << "no copy was even tried";
+    }
 }
 
 } // namespace

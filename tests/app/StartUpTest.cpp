@@ -137,7 +137,7 @@ TEST_F(StartUp, LaterLaunchWithoutTrustShowsTheAlertOnceAndGoesOn)
 {
     settings.set(Keys::hasCompletedOnboarding, true);
     backend.trusted = false;
-    for (const QString& button : {QStringLiteral("Cancel"), QStringLiteral("Open System Settings")}) {
+    for (const QString& button : {QStringLiteral("Cancel"), QStringLiteral("Show How")}) {
         answerAlertWith(button);
         const QStringList entries = launch();
         const QStringList expected = button == u"Cancel"

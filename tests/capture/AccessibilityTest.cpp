@@ -56,7 +56,7 @@ TEST_F(AccessibilityTest, ProbesAnswerFromTheFocusedElementAndTheElementUnderThe
     }
 }
 
-TEST_F(AccessibilityTest, TypesEachCharacterWithAShiftReturnForALineFeed)
+TEST_F(AccessibilityTest, TypesEachCharacterWithAShiftReturnForALineBreak)
 {
     struct Case {
         const char* name;
@@ -66,8 +66,9 @@ TEST_F(AccessibilityTest, TypesEachCharacterWithAShiftReturnForALineFeed)
     const QList<Case> cases{
         {"a, line feed, b", QStringLiteral("a\nb"),
          {QStringLiteral("type a 5"), QStringLiteral("shift-return"), QStringLiteral("type b 5"), QStringLiteral("finish")}},
-        {"carriage return is a character", QStringLiteral("a\r"),
-         {QStringLiteral("type a 5"), QStringLiteral("type \r 5"), QStringLiteral("finish")}},
+        {"a lone carriage return and CR LF are one line break each", QStringLiteral("a\rb\r\nc"),
+         {QStringLiteral("type a 5"), QStringLiteral("shift-return"), QStringLiteral("type b 5"),
+          QStringLiteral("shift-return"), QStringLiteral("type c 5"), QStringLiteral("finish")}},
         {"characters beyond the basic plane are whole", QStringLiteral("é😀中"),
          {QStringLiteral("type é 5"), QStringLiteral("type 😀 5"), QStringLiteral("type 中 5"), QStringLiteral("finish")}},
         {"empty text types nothing", QString(), {QStringLiteral("finish")}},
@@ -113,8 +114,9 @@ TEST_F(AccessibilityTest, PasteChoosesTheChordByApplication)
         {"terminal: Ctrl+Shift+V", QStringLiteral("org.gnome.Terminal"),
          {QStringLiteral("save"), QStringLiteral("offer hi"), QStringLiteral("chord 9 120000 50"),
           QStringLiteral("wait 2000"), QStringLiteral("restore"), QStringLiteral("finish")}},
-        {"xterm has no paste chord: typed", QStringLiteral("debian-xterm"),
-         {QStringLiteral("type h 5"), QStringLiteral("type i 5"), QStringLiteral("finish")}},
+        {"xterm has no clipboard paste chord: the selection and Shift+Insert", QStringLiteral("debian-xterm"),
+         {QStringLiteral("save selection"), QStringLiteral("offer hi selection"), QStringLiteral("chord 114 20000 50"),
+          QStringLiteral("wait 2000"), QStringLiteral("restore selection"), QStringLiteral("finish")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +148,66 @@ TEST_F(AccessibilityTest, EmptyPasteStillPressesThePasteChord)
 {
     accessibility.pasteText(QString());
     EXPECT_TRUE(insertionJournal().contains(QStringLiteral("chord 9 100000 50")));
+}
+
+TEST_F(AccessibilityTest, PastedLineBreaksAreLineFeeds)
+{
+    accessibility.pasteText(QStringLiteral("a\r\nb\rc\nd\r"));
+    EXPECT_TRUE(insertionJournal().contains(QStringLiteral("offer a\nb\nc\nd\n")));
+}
+
+TEST_F(AccessibilityTest, NoKeyIsPressedWhileTheUserHoldsOne)
+{
+    keys.noKeyHeld = false;
+    clipboard.contents = {true, {{"text/html", "text/html", 8, "<b>old</b>"}}};
+    const ClipboardSnapshot before = clipboard.contents;
+    LogCapture log;
+
+    accessibility.typeText(QStringLiteral("typed"));
+    accessibility.pasteText(QStringLiteral("pasted"));
+
+    EXPECT_EQ(journal.entries(), (QStringList{QStringLiteral("activate 2a"), QStringLiteral("finish"),
+                                              QStringLiteral("activate 2a"), QStringLiteral("save"),
+                                              QStringLiteral("offer pasted"), QStringLiteral("restore"),
+                                              QStringLiteral("finish")}));
+    EXPECT_EQ(clipboard.contents, before);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Keys are held down")).size(), 2);
+}
+
+TEST_F(AccessibilityTest, ATerminalIsNeverTypedALineBreak)
+{
+    struct Case {
+        const char* name;
+        QString bundleID;
+        bool saves;
+        bool offers;
+        QStringList journal;
+    };
+    const QList<Case> cases{
+        {"clipboard that cannot be saved", QStringLiteral("org.gnome.Terminal"), false, true,
+         {QStringLiteral("save"), QStringLiteral("finish")}},
+        {"clipboard that cannot be taken", QStringLiteral("org.gnome.Terminal"), true, false,
+         {QStringLiteral("save"), QStringLiteral("offer a\nb"), QStringLiteral("finish")}},
+        {"selection that cannot be saved: pasted all the same", QStringLiteral("xterm"), false, true,
+         {QStringLiteral("save selection"), QStringLiteral("offer a\nb selection"), QStringLiteral("chord 114 20000 50"),
+          QStringLiteral("wait 2000"), QStringLiteral("finish")}},
+        {"selection that cannot be taken", QStringLiteral("xterm"), true, false,
+         {QStringLiteral("save selection"), QStringLiteral("offer a\nb selection"), QStringLiteral("finish")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeJournal caseJournal;
+        FakeKeySynthesizer caseKeys{caseJournal};
+        FakeClipboard caseClipboard{caseJournal};
+        caseClipboard.saves = c.saves;
+        caseClipboard.offers = c.offers;
+        Accessibility pasting{backend, caseKeys, caseClipboard};
+        pasting.setInsertionTarget({c.bundleID, 0x2a});
+
+        pasting.pasteText(QStringLiteral("a\r\nb"));
+
+        EXPECT_EQ(caseJournal.entries().mid(1), c.journal);
+    }
 }
 
 TEST_F(AccessibilityTest, InsertsNothingWhenTheSourceWindowCannotHaveTheFocus)
@@ -210,7 +272,7 @@ struct AlertAnswer {
     }
 };
 
-TEST_F(AccessibilityTest, AlertShowsTheInstructionsAndPromptsOnlyWhenAsked)
+TEST_F(AccessibilityTest, AlertTellsWhatIsMissingOnLinuxAndPromptsOnlyWhenAsked)
 {
     AlertAnswer cancel;
     cancel.answerWith(QStringLiteral("Cancel"));
@@ -218,21 +280,24 @@ TEST_F(AccessibilityTest, AlertShowsTheInstructionsAndPromptsOnlyWhenAsked)
     EXPECT_EQ(backend.prompts, 0);
 
     AlertAnswer open;
-    open.answerWith(QStringLiteral("Open System Settings"));
+    open.answerWith(QStringLiteral("Show How"));
     accessibility.showAccessibilityPermissionAlert();
     EXPECT_EQ(backend.prompts, 1);
 
-    EXPECT_EQ(open.text, QStringLiteral("Accessibility Permission Required"));
+    EXPECT_EQ(open.text, QStringLiteral("An X11 Session Is Required"));
     EXPECT_EQ(open.informativeText,
-              QStringLiteral("QuillmothAI needs Accessibility permissions to function properly.\n\n"
-                             "To enable permissions:\n"
-                             "1. Click \"Open System Settings\" below\n"
-                             "2. In Privacy & Security > Accessibility\n"
-                             "3. Look for QuillmothAI in the list. If it's not there, add it.\n"
-                             "4. Toggle the switch to enable permissions\n\n"
-                             "After enabling, return to QuillmothAI to continue."));
+              QStringLiteral("QuillmothAI watches your selections and types text through the X server's RECORD and "
+                             "XTEST extensions, which this session does not offer.\n\n"
+                             "To get them:\n"
+                             "1. Log out\n"
+                             "2. On the login screen, choose an X11 (Xorg) session instead of Wayland\n"
+                             "3. Log in again and start QuillmothAI\n\n"
+                             "To read selected text directly, QuillmothAI also uses the accessibility bus: turn on "
+                             "your desktop's assistive technologies. Click \"Show How\" for the details."));
+    for (const QString& macOnly : {QStringLiteral("System Settings"), QStringLiteral("Privacy & Security")})
+        EXPECT_FALSE(open.informativeText.contains(macOnly)) << macOnly.toStdString();
     EXPECT_EQ(open.buttons.size(), 2);
-    EXPECT_TRUE(open.buttons.contains(QStringLiteral("Open System Settings")));
+    EXPECT_TRUE(open.buttons.contains(QStringLiteral("Show How")));
     EXPECT_TRUE(open.buttons.contains(QStringLiteral("Cancel")));
 }
 

@@ -117,19 +117,57 @@ TEST_F(SelectionCaptureTest, ChoosesTheRouteByHintAndSandbox)
     }
 }
 
+TEST_F(SelectionCaptureTest, TheCopyRouteIsToldWhetherTheShortcutAskedFor)
+{
+    ASSERT_TRUE(selectionCapture.captureHere(std::nullopt, SelectionTrigger::shortcut));
+    ASSERT_TRUE(selectionCapture.captureHere(std::nullopt, SelectionTrigger::gesture));
+    EXPECT_EQ(reader.calls, (QStringList{QStringLiteral("B org.example.Editor shortcut"), QStringLiteral("B org.example.Editor")}));
+}
+
+TEST_F(SelectionCaptureTest, AKeyPressedAfterTheCaptureWasAskedForAbandonsIt)
+{
+    // A key pressed before it was asked for is the gesture's own business.
+    selectionCapture.abandonCaptures();
+    ASSERT_TRUE(capture(std::nullopt));
+
+    // A key pressed while it waits to copy: nothing is copied, nothing shown.
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool gateOpen = false;
+    std::atomic<bool> waiting = false;
+    SelectionCapture gated{accessibility, identity, reader, settings, [&](std::chrono::milliseconds) {
+                               waiting = true;
+                               std::unique_lock lock(gateMutex);
+                               gateOpened.wait(lock, [&] { return gateOpen; });
+                           }};
+    reader.calls.clear();
+    QFuture<std::optional<SelectedTextContext>> future = gated.capture(std::nullopt, SelectionTrigger::gesture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.load(); }));
+    gated.abandonCaptures();
+    {
+        std::lock_guard lock(gateMutex);
+        gateOpen = true;
+    }
+    gateOpened.notify_all();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }));
+    EXPECT_FALSE(future.result());
+    EXPECT_TRUE(reader.calls.isEmpty()) << "the copy route is not even asked";
+}
+
 TEST_F(SelectionCaptureTest, NothingReadGivesAContextWithEmptyText)
 {
     struct Case {
         const char* name;
         std::optional<bool> hint;
         SelectionReadResult routeA;
-        std::optional<QString> routeB;
+        SelectionReadResult routeB;
         bool logsFailure;
     };
     const QList<Case> cases{
-        {"copy gave nothing", std::nullopt, {}, std::nullopt, false},
-        {"direct read gave nothing", true, {false, std::nullopt}, QStringLiteral("unused"), false},
-        {"direct read failed", true, {true, QStringLiteral("ignored")}, QStringLiteral("unused"), true},
+        {"copy gave nothing", std::nullopt, {}, {false, std::nullopt}, false},
+        {"neither the selection nor a copy could be read", std::nullopt, {}, {true, std::nullopt}, true},
+        {"direct read gave nothing", true, {false, std::nullopt}, {false, QStringLiteral("unused")}, false},
+        {"direct read failed", true, {true, QStringLiteral("ignored")}, {false, QStringLiteral("unused")}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,14 +187,14 @@ TEST_F(SelectionCaptureTest, NothingReadGivesAContextWithEmptyText)
 
 TEST_F(SelectionCaptureTest, FillsLinksAndAddressAndLeavesTheNeverFilledFieldsEmpty)
 {
-    reader.routeB = QStringLiteral("See https://example.org and https://example.org, or mail me at ann@example.com.\n"
-                                   "Old office: 12 Baker Street, London NW1 6XE. New office: 1600 Amphitheatre Parkway, "
-                                   "Mountain View, CA 94043.");
+    reader.routeB.text = QStringLiteral("See https://example.org and https://example.org, or mail me at ann@example.com.\n"
+                                        "Old office: 12 Baker Street, London NW1 6XE. New office: 1600 Amphitheatre "
+                                        "Parkway, Mountain View, CA 94043.");
 
     const std::optional<SelectedTextContext> context = capture(std::nullopt);
 
     ASSERT_TRUE(context);
-    EXPECT_EQ(context->Text, *reader.routeB);
+    EXPECT_EQ(context->Text, *reader.routeB.text);
     QStringList links = context->URLs;
     links.sort();
     EXPECT_EQ(links, (QStringList{QStringLiteral("ann@example.com"), QStringLiteral("https://example.org")}));
@@ -187,7 +225,7 @@ TEST_F(SelectionCaptureTest, RunsOffTheGuiThreadAndHandsTheResultBack)
     QThread* resultThread = nullptr;
     QObject context;
 
-    threaded.capture(std::nullopt).then(&context, [&](std::optional<SelectedTextContext> captured) {
+    threaded.capture(std::nullopt, SelectionTrigger::gesture).then(&context, [&](std::optional<SelectedTextContext> captured) {
         resultThread = QThread::currentThread();
         result = std::move(captured);
     });
@@ -203,7 +241,7 @@ TEST_F(SelectionCaptureTest, RunsOffTheGuiThreadAndHandsTheResultBack)
 class GatedReader final : public SelectionReader {
 public:
     SelectionReadResult readSelectedText(const FrontmostApplication&) override { return {}; }
-    std::optional<QString> copySelectedText(const FrontmostApplication&) override
+    SelectionReadResult copySelectedText(const FrontmostApplication&, SelectionTrigger, const Abandoned&) override
     {
         if (++inside > 1)
             overlapped = true;
@@ -213,7 +251,7 @@ public:
             opened.wait_for(lock, 5s, [this] { return open; });
         }
         --inside;
-        return QStringLiteral("copied");
+        return {false, QStringLiteral("copied")};
     }
     void letCopiesEnd()
     {

@@ -14,6 +14,17 @@ class NotificationDaemon : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public slots:
     QString GetServerInformation() { return QStringLiteral("test daemon"); }
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout)
+    {
+        notified.append(QStringList{appName, QString::number(replacesId), appIcon, summary, body,
+                                    QString::number(actions.size()), QString::number(hints.size()),
+                                    QString::number(timeout)});
+        return 1;
+    }
+
+public:
+    QList<QStringList> notified;
 };
 
 struct Answer {
@@ -66,6 +77,23 @@ TEST_F(DBusNotifications, AnsweringDaemonGrantsPermission)
     bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
     EXPECT_TRUE(answer.granted);
     EXPECT_FALSE(answer.error.has_value());
+}
+
+TEST_F(DBusNotifications, PostedNotificationReachesTheDaemon)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    NotificationDaemon daemon;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon,
+                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(service));
+    centre.postNotification(QStringLiteral("Shortcut Ctrl+Alt+Space Is Taken"), QStringLiteral("Choose another."));
+    const bool arrived = QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 10000);
+    bus.unregisterService(service);
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(daemon.notified.first(),
+              (QStringList{"QuillmothAI", "0", "quillmothai", "Shortcut Ctrl+Alt+Space Is Taken", "Choose another.", "0",
+                           "0", "-1"}));
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 #include <vector>
 
 // Hot keys kept in a list: press() calls the handlers of the living ones for that combination;
-// combinations in `takenByOthers` are refused as a held grab would be.
+// combinations in `takenByOthers` are refused as a held grab would be, and those of
+// `keysTheKeyboardLacks` as keys the keyboard has not.
 class FakeHotKeyBackend final : public HotKeyBackend {
 public:
     struct Registration {
@@ -18,15 +19,17 @@ public:
         bool alive = true;
     };
 
-    std::unique_ptr<HotKey> registerHotKey(uint16_t keyCode, uint64_t modifierFlags) override
+    HotKeyRegistration registerHotKey(uint16_t keyCode, uint64_t modifierFlags) override
     {
+        if (keysTheKeyboardLacks.count(keyCode))
+            return {};
         if (takenByOthers.count({keyCode, modifierFlags}))
-            return nullptr;
+            return {nullptr, true};
         auto registration = std::make_shared<Registration>();
         registration->keyCode = keyCode;
         registration->modifierFlags = modifierFlags;
         registrations.push_back(registration);
-        return std::make_unique<Key>(registration);
+        return {std::make_unique<Key>(registration), false};
     }
 
     void press(uint16_t keyCode, uint64_t modifierFlags) const
@@ -47,6 +50,7 @@ public:
     }
 
     std::set<std::pair<uint16_t, uint64_t>> takenByOthers;
+    std::set<uint16_t> keysTheKeyboardLacks{65535}; // a shortcut without a key
     std::vector<std::shared_ptr<Registration>> registrations;
 
 private:

@@ -15,6 +15,8 @@ public:
         m_journal.add(QStringLiteral("activate %1").arg(window, 0, 16));
         return activates;
     }
+    // Not journalled: asked before every key.
+    bool waitUntilNoKeyIsHeld(std::chrono::milliseconds) override { return noKeyHeld; }
     void typeCharacter(char32_t character, std::chrono::milliseconds hold) override
     {
         m_journal.add(QStringLiteral("type %1 %2").arg(QString::fromUcs4(&character, 1)).arg(hold.count()));
@@ -27,6 +29,7 @@ public:
     void finish() override { m_journal.add(QStringLiteral("finish")); }
 
     bool activates = true;
+    bool noKeyHeld = true;
 
 private:
     FakeJournal& m_journal;

@@ -64,7 +64,7 @@ public:
     void select(const QString& text)
     {
         reader.routeA = {false, text};
-        reader.routeB = text;
+        reader.routeB = {false, text};
     }
 
     FakeClock clock;

@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-// Gives the texts the test sets and records which route was asked, for which application.
+// Gives the texts the test sets and records which route was asked, for which application and, for
+// route B, whether by the shortcut. Route B gives nothing once the capture is abandoned.
 class FakeSelectionReader final : public SelectionReader {
 public:
     SelectionReadResult readSelectedText(const FrontmostApplication& source) override
@@ -12,13 +13,17 @@ public:
         calls.append(QStringLiteral("A ") + source.bundleID);
         return routeA;
     }
-    std::optional<QString> copySelectedText(const FrontmostApplication& source) override
+    SelectionReadResult copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
+                                         const Abandoned& abandoned) override
     {
-        calls.append(QStringLiteral("B ") + source.bundleID);
+        calls.append(QStringLiteral("B ") + source.bundleID
+                     + (trigger == SelectionTrigger::shortcut ? QStringLiteral(" shortcut") : QString()));
+        if (abandoned())
+            return {};
         return routeB;
     }
 
     SelectionReadResult routeA{false, QStringLiteral("read directly")};
-    std::optional<QString> routeB = QStringLiteral("copied");
+    SelectionReadResult routeB{false, QStringLiteral("copied")};
     QStringList calls;
 };

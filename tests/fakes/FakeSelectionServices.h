@@ -12,13 +12,18 @@
 #include <QList>
 
 #include <chrono>
+#include <functional>
 
 // The selection capture over fakes. select() sets what both reading routes find; the capture keeps
-// the waits it is asked for instead of waiting.
+// the waits it is asked for instead of waiting, and runs `whileWaiting`, when set, in their place.
 class FakeSelectionServices {
 public:
     explicit FakeSelectionServices(SettingsStore& settings)
-        : capture(accessibility, identity, reader, settings, [this](std::chrono::milliseconds wait) { waits.append(wait); })
+        : capture(accessibility, identity, reader, settings, [this](std::chrono::milliseconds wait) {
+            waits.append(wait);
+            if (whileWaiting)
+                whileWaiting();
+        })
     {
     }
     FakeSelectionServices(const FakeSelectionServices&) = delete;
@@ -27,7 +32,7 @@ public:
     void select(const QString& text)
     {
         reader.routeA = {false, text};
-        reader.routeB = text;
+        reader.routeB = {false, text};
     }
 
     FakeJournal journal;
@@ -38,5 +43,6 @@ public:
     FakeAppIdentity identity;
     FakeSelectionReader reader;
     QList<std::chrono::milliseconds> waits;
+    std::function<void()> whileWaiting; // on the capture's thread
     SelectionCapture capture;
 };

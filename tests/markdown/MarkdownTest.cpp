@@ -79,10 +79,14 @@ TEST(MarkdownStreamCut, CutsOnlyBeforeBlocksThatCannotChangeWhatCameBefore)
         {"~~~~\n```\n\nq\n~~~~\n\nz", 18},  // a shorter or different fence does not close it
         {"```x```\n\nz", 9},                // inline code, not a fence
         {"    code\n\nmore", 10},
+        {"<!--\n\nx\n-->\n\nz", 13},      // raw HTML runs to its end marker, blank lines and all
+        {"<SCRIPT>\n\nx</script> y\n\nz", 24},
+        {"<div>\n\nz", 7},                // other HTML ends at the blank line
     };
     for (const Case& c : cases) {
-        MarkdownStreamCut cut;
-        EXPECT_EQ(cut.advance(QString::fromUtf8(c.markdown)), c.cut) << c.markdown;
+        MarkdownStreamCut cut(1000);
+        cut.advance(QString::fromUtf8(c.markdown));
+        EXPECT_EQ(cut.cuts().back().position, c.cut) << c.markdown;
     }
 }
 

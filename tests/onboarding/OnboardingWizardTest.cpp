@@ -234,7 +234,7 @@ TEST_F(OnboardingWizard, TrustIsTestedRightAfterTheAlertCloses)
     EXPECT_EQ(accessibilityBackend.prompts, 0);
 
     // Granted while the alert is up, the second time round: the row replaces the button at once.
-    answerAlertWith(QStringLiteral("Open System Settings"), [this] { accessibilityBackend.trusted = true; });
+    answerAlertWith(QStringLiteral("Show How"), [this] { accessibilityBackend.trusted = true; });
     click(wizard->grantButton());
     EXPECT_EQ(accessibilityBackend.prompts, 1);
     EXPECT_TRUE(wizard->grantedRow()->isVisible());
@@ -249,7 +249,7 @@ TEST_F(OnboardingWizard, TheHotkeyChoiceNamesTheChordTheLinuxWay)
 {
     const auto wizard = showWizard();
     EXPECT_EQ(wizard->optionCard(0, 1)->descriptionLabel()->text(),
-              QStringLiteral("Use Alt+Space to trigger popup manually"));
+              QStringLiteral("Use Ctrl+Alt+Space to trigger popup manually"));
 }
 
 } // namespace

@@ -50,16 +50,16 @@ TEST(GeneralSettingsView, OpeningThePageRecordsItsEventAndWritesNothing)
     };
     const Case cases[] = {
         {"fresh install", QByteArray(), false, false, true, "DuckDuckGo", "Shimmer — bright, energetic", false,
-         "Alt+Space"},
+         "Ctrl+Alt+Space"},
         {"unrelated values", R"({"hasCompletedOnboarding": true})", false, false, false, "DuckDuckGo",
-         "Shimmer — bright, energetic", false, "Alt+Space"},
+         "Shimmer — bright, energetic", false, "Ctrl+Alt+Space"},
         {"every control away from its default",
          R"({"SearchURL": "https://www.bing.com/search?q={selected.text}", "OpenAIVoice": "onyx",
              "showOnSelection": false, "showPopupShortcut": {"keyCode": 40, "modifierFlags": 1179648}})",
          true, true, true, "Bing", "Onyx — deep, authoritative", true, "Ctrl+Shift+K"},
         {"values no row holds", R"({"SearchURL": "https://example.org/?q={selected.text}", "OpenAIVoice": "robot",
              "showOnSelection": false})",
-         false, false, true, "", "", true, "Alt+Space"},
+         false, false, true, "", "", true, "Ctrl+Alt+Space"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +258,7 @@ TEST(GeneralSettingsView, AccessibilityWarningOpensTheAlertAndStaysUntilThePageI
         }
     });
     QTest::mouseClick(page->enableButton(), Qt::LeftButton);
-    EXPECT_EQ(alertText, QStringLiteral("Accessibility Permission Required"));
+    EXPECT_EQ(alertText, QStringLiteral("An X11 Session Is Required"));
     EXPECT_TRUE(page->accessibilityWarning()->isVisible()) << "nothing watches the trust";
 
     // Any change rebuilds the page, and the warning is decided afresh.

@@ -43,7 +43,7 @@ struct Recorder {
 
     ShortcutRecorder* control() const { return view.recorder(); }
 
-    Shortcut bound = Shortcut::optionSpace();
+    Shortcut bound = Shortcut::ctrlAltSpace();
     int writes = 0;
     ShortcutRecorderView view;
 };
@@ -65,15 +65,15 @@ TEST(ShortcutRecorder, TheFirstChordIsStoredInTheFormTheHotKeyLayerReads)
         {"a shifted digit is its key", Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, shortcut(18, Cmd | Shf),
          "Ctrl+Shift+1"},
         {"a function key alone", Qt::Key_F5, Qt::NoModifier, shortcut(96, 0), "F5"},
-        {"a plain letter would take over typing", Qt::Key_A, Qt::NoModifier, std::nullopt, "Alt+Space"},
-        {"Shift alone too", Qt::Key_A, Qt::ShiftModifier, std::nullopt, "Alt+Space"},
-        {"a key without a code", Qt::Key_Eacute, Qt::ControlModifier, std::nullopt, "Alt+Space"},
+        {"a plain letter would take over typing", Qt::Key_A, Qt::NoModifier, std::nullopt, "Ctrl+Alt+Space"},
+        {"Shift alone too", Qt::Key_A, Qt::ShiftModifier, std::nullopt, "Ctrl+Alt+Space"},
+        {"a key without a code", Qt::Key_Eacute, Qt::ControlModifier, std::nullopt, "Ctrl+Alt+Space"},
         {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, shortcut(48, Cmd), "Ctrl+Tab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder recorder;
-        EXPECT_EQ(recorder.control()->text(), QStringLiteral("Alt+Space"));
+        EXPECT_EQ(recorder.control()->text(), QStringLiteral("Ctrl+Alt+Space"));
         QTest::keyClick(recorder.control(), static_cast<Qt::Key>(c.key), c.modifiers);
         EXPECT_EQ(recorder.writes, c.recorded ? 1 : 0);
         if (c.recorded) {
@@ -101,13 +101,13 @@ TEST(ShortcutRecorder, ModifiersShowWhileHeldAndRecordNothing)
     send(recorder.control(), QEvent::KeyRelease, Qt::Key_Super_L, Qt::ControlModifier | Qt::MetaModifier);
     EXPECT_EQ(recorder.control()->text(), QStringLiteral("Ctrl+"));
     send(recorder.control(), QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
-    EXPECT_EQ(recorder.control()->text(), QStringLiteral("Alt+Space"));
+    EXPECT_EQ(recorder.control()->text(), QStringLiteral("Ctrl+Alt+Space"));
     EXPECT_EQ(recorder.writes, 0);
 
     // Let go half-way by leaving the control.
     send(recorder.control(), QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     recorder.control()->clearFocus();
-    EXPECT_EQ(recorder.control()->text(), QStringLiteral("Alt+Space"));
+    EXPECT_EQ(recorder.control()->text(), QStringLiteral("Ctrl+Alt+Space"));
     EXPECT_EQ(recorder.writes, 0);
 }
 
@@ -115,7 +115,7 @@ TEST(ShortcutRecorder, TabAloneMovesTheFocusOn)
 {
     QWidget window;
     auto* before = new QLineEdit(&window);
-    auto* view = new ShortcutRecorderView({[] { return Shortcut::optionSpace(); }, [](const Shortcut&) { FAIL(); }}, &window);
+    auto* view = new ShortcutRecorderView({[] { return Shortcut::ctrlAltSpace(); }, [](const Shortcut&) { FAIL(); }}, &window);
     auto* after = new QLineEdit(&window);
     auto* layout = new QVBoxLayout(&window);
     for (QWidget* widget : {static_cast<QWidget*>(before), static_cast<QWidget*>(view), static_cast<QWidget*>(after)})
@@ -148,7 +148,7 @@ TEST(ShortcutRecorder, ClearingOrEscapeLeavesTheBoundShortcut)
 TEST(ShortcutRecorder, TextUsesLinuxNamesAndKeepsQtsKeySequenceInStep)
 {
     Recorder recorder;
-    EXPECT_EQ(recorder.control()->keySequence(), QKeySequence(Qt::AltModifier | Qt::Key_Space));
+    EXPECT_EQ(recorder.control()->keySequence(), QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_Space));
     EXPECT_EQ(ShortcutKeys::text(shortcut(123, Cmd | Opt | Shf | Ctl)), QStringLiteral("Ctrl+Alt+Shift+Super+Left"));
     EXPECT_EQ(ShortcutKeys::text(shortcut(KeyCode::None, Opt)), QStringLiteral("Alt+"));
 }

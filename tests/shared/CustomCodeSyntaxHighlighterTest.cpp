@@ -61,6 +61,24 @@ TEST(CustomCodeSyntaxHighlighter, PlainTextIsNotColoured)
     EXPECT_TRUE(coloursOf(highlighter.highlightCode(QStringLiteral("if x then y"), std::nullopt)).isEmpty());
 }
 
+TEST(CustomCodeSyntaxHighlighter, CodeBeyondTheBoundIsShownUncolouredInTheCodeFont)
+{
+    CustomCodeSyntaxHighlighter highlighter;
+    const QString line = QStringLiteral("def f(x):\n    return \"text\"  # note\n");
+    const QString atBound = line.repeated(CustomCodeSyntaxHighlighter::longestHighlightedCode / line.size());
+    EXPECT_FALSE(coloursOf(highlighter.highlightCode(atBound, QStringLiteral("python"))).isEmpty());
+
+    const QString beyond = atBound + QString(CustomCodeSyntaxHighlighter::longestHighlightedCode, QLatin1Char('a'));
+    const QTextDocumentFragment styled = highlighter.highlightCode(beyond, QStringLiteral("python"));
+    EXPECT_EQ(styled.toPlainText(), beyond);
+    EXPECT_TRUE(coloursOf(styled).isEmpty());
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(styled);
+    const QList<QTextLayout::FormatRange> formats = document.begin().textFormats();
+    ASSERT_FALSE(formats.isEmpty());
+    EXPECT_EQ(formats.first().format.font().family(), QStringLiteral("UbuntuMonoNFM"));
+}
+
 TEST(CustomCodeSyntaxHighlighter, CachesByCodeTextWhateverTheLanguage)
 {
     CustomCodeSyntaxHighlighter highlighter;

@@ -103,8 +103,10 @@ TEST(Icon, ClearBackgroundByDefaultAndImagesFromFiles)
     Icon icon("file://" + path, 20);
     const QImage image = paint(&icon);
     EXPECT_EQ(image.pixelColor(20, 7), hostColor) << "clear padding";
-    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red)) << "the image, fitted into 20 by 20";
-    EXPECT_EQ(image.pixelColor(20, 13), hostColor) << "a wide image keeps its aspect ratio";
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red)) << "the image, in 20 by 20";
+    for (const QPoint corner : {QPoint(11, 11), QPoint(28, 11), QPoint(11, 28), QPoint(28, 28)})
+        EXPECT_EQ(image.pixelColor(corner), QColor(Qt::red))
+            << "a wide image fills its square: " << corner.x() << "," << corner.y();
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(SettingsStoreTest, FreshAccountReadsEveryDefault)
     SettingsStore store(file);
     EXPECT_EQ(store.get(Keys::SearchURL), QStringLiteral("https://duckduckgo.com/?q={selected.text}&iax=images&ia=images"));
     EXPECT_TRUE(store.get(Keys::showOnSelection));
-    EXPECT_EQ(store.get(Keys::showPopupShortcut), Shortcut::optionSpace());
+    EXPECT_EQ(store.get(Keys::showPopupShortcut), Shortcut::ctrlAltSpace());
     EXPECT_FALSE(store.get(Keys::hasCompletedOnboarding));
     EXPECT_FALSE(store.get(Keys::launchAtLogin));
     EXPECT_EQ(store.get(Keys::OpenAIAPIKey), QString());
@@ -69,7 +69,7 @@ TEST_F(SettingsStoreTest, DeclaredKeyRegistersItsDefaultForPlainReads)
     store.get(Keys::showPopupShortcut);
     const QJsonObject plain = store.value(QStringLiteral("showPopupShortcut")).toObject();
     EXPECT_EQ(plain.value(QStringLiteral("keyCode")).toInt(), 49);
-    EXPECT_EQ(plain.value(QStringLiteral("modifierFlags")).toInteger(), 0x80000);
+    EXPECT_EQ(plain.value(QStringLiteral("modifierFlags")).toInteger(), 0x180000) << "Ctrl+Alt";
     EXPECT_FALSE(plain.contains(QStringLiteral("characters")));
     EXPECT_FALSE(plain.contains(QStringLiteral("charactersIgnoringModifiers")));
     EXPECT_FALSE(store.contains(QStringLiteral("showPopupShortcut")));
@@ -102,7 +102,7 @@ TEST_F(SettingsStoreTest, WrongKindReadsDefaultAndIsNotRewritten)
     EXPECT_TRUE(store.get(Keys::showOnSelection));
     EXPECT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("shimmer"));
     EXPECT_EQ(store.get(Keys::OpenAITTSSpeed), 1.0);
-    EXPECT_EQ(store.get(Keys::showPopupShortcut), Shortcut::optionSpace());
+    EXPECT_EQ(store.get(Keys::showPopupShortcut), Shortcut::ctrlAltSpace());
     EXPECT_EQ(store.get(Keys::OpenAIAPIHost), QStringLiteral("api.openai.com"));
     EXPECT_EQ(readFile(file), original);
 }

@@ -19,7 +19,7 @@ TEST(ShortcutBridge, RoundTripKeepsEveryField)
     full.modifierFlags = 0x100000 | 0x20000 | 0x40000 | 0x80000;
     full.characters = QStringLiteral("å");
     full.charactersIgnoringModifiers = QStringLiteral("a");
-    for (const Shortcut& shortcut : {Shortcut::optionSpace(), full}) {
+    for (const Shortcut& shortcut : {Shortcut::ctrlAltSpace(), full}) {
         const auto stored = ShortcutBridge::serialize(shortcut);
         ASSERT_TRUE(stored);
         EXPECT_EQ(ShortcutBridge::deserialize(QJsonValue(*stored)), shortcut);
@@ -28,10 +28,10 @@ TEST(ShortcutBridge, RoundTripKeepsEveryField)
 
 TEST(ShortcutBridge, DefaultHasNoCharacterEntries)
 {
-    const QJsonObject stored = *ShortcutBridge::serialize(Shortcut::optionSpace());
+    const QJsonObject stored = *ShortcutBridge::serialize(Shortcut::ctrlAltSpace());
     EXPECT_EQ(stored.keys(), (QStringList{QStringLiteral("keyCode"), QStringLiteral("modifierFlags")}));
     EXPECT_EQ(stored.value(QStringLiteral("keyCode")).toInt(), 49);
-    EXPECT_EQ(stored.value(QStringLiteral("modifierFlags")).toInteger(), 0x80000);
+    EXPECT_EQ(stored.value(QStringLiteral("modifierFlags")).toInteger(), 0x180000);
 }
 
 TEST(ShortcutBridge, NothingGivesNoShortcutAndBack)

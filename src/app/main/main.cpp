@@ -1,23 +1,23 @@
-#include "ai/CertificateTrust.h"
 #include "app/AppDelegate.h"
 #include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuillmothAIServices.h"
 #include "app/QuitOnSignal.h"
-#include "app/main/WebEngineWindow.h"
+#include "app/SingleInstance.h"
 #include "platform/Clock.h"
 #include "platform/LocationProvider.h"
 #include "platform/Log.h"
+#include "platform/MainQueue.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/HttpAnalyticsClient.h"
 #include "platform/qt/MarkdownNoteStore.h"
 #include "platform/qt/MenuSharePicker.h"
+#include "platform/qt/OnDemandWebEngine.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/XdgLoginItemService.h"
-#include "platform/webengine/WebEnginePage.h"
 #include "platform/x11/AtSpiClient.h"
 #include "platform/x11/DesktopAppRegistry.h"
 #include "platform/x11/X11AccessibilityBackend.h"
@@ -32,23 +32,44 @@
 #include "shared/SettingsStore.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+namespace {
+// The web engine module: beside the program where it was built, in its own library folder once
+// installed.
+QString webEngineModule()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString beside = folder + QStringLiteral("/" QUILLMOTH_WEBENGINE_MODULE);
+    if (QFileInfo::exists(beside))
+        return beside;
+    return folder + QStringLiteral("/" QUILLMOTH_INSTALLED_MODULE_FOLDER "/" QUILLMOTH_WEBENGINE_MODULE);
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
     writeLogLinesWithoutCategory();
-    // The notification web window's engine shares its OpenGL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second start hands its request to the running instance and ends at once.
+    const SingleInstance::Request request = SingleInstance::requestFrom(QApplication::arguments());
+    SingleInstance instance;
+    if (!instance.claim(request))
+        return 0;
+    if (request == SingleInstance::Request::pauseResume || request == SingleInstance::Request::quit) {
+        logLine(QStringLiteral("QuillmothAI is not running"));
+        return 0;
+    }
     quitOnTerminationSignals();
-    trustCertificatesFromEnvironment();
 
     QtScreenInfo screens;
     X11Compositor compositor;
     HttpAnalyticsClient analytics(Clock::system());
     DBusNotificationCenter notifications;
-    WebEngineWindows webPages;
+    OnDemandWebEngine webEngine(webEngineModule());
 
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend(atSpi);
@@ -74,8 +95,8 @@ int main(int argc, char* argv[])
             .compositor = compositor,
             .analytics = analytics,
             .notifications = notifications,
-            .webPageWindows = webPages,
-            .makeWebPage = &WebEnginePage::make,
+            .webPageWindows = webEngine,
+            .makeWebPage = [&webEngine] { return webEngine.makePage(); },
             .accessibility = accessibilityBackend,
             .keys = keys,
             .clipboard = clipboard,
@@ -102,6 +123,9 @@ int main(int argc, char* argv[])
     MenuItemView menu(quillmoth.menu(), services.pause, updater, urlOpener,
                       {[&quillmoth] { quillmoth.showSettings(); }, [&services] { services.dedicatedWindows.showAboutWindow(); },
                        [] { QCoreApplication::quit(); }});
+    instance.setActions({[&menu] { menu.openSettings(); }, [&menu] { menu.togglePause(); }, [&menu] { menu.quit(); }});
     quillmoth.launch();
+    if (request == SingleInstance::Request::settings)
+        MainQueue::post([&menu] { menu.openSettings(); });
     return finishQuitting(QApplication::exec());
 }

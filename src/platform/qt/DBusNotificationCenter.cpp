@@ -1,5 +1,7 @@
 #include "platform/qt/DBusNotificationCenter.h"
 
+#include "platform/BuildInfo.h"
+#include "platform/Log.h"
 #include "platform/MainQueue.h"
 
 #include <QDBusConnection>
@@ -7,6 +9,11 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+} // namespace
 
 void DBusNotificationCenter::requestAuthorization(std::function<void(bool granted, std::optional<QString> error)> completion)
 {
@@ -18,9 +25,8 @@ void DBusNotificationCenter::requestAuthorization(std::function<void(bool grante
         });
         return;
     }
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetServerInformation"));
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [completion](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
@@ -33,5 +39,20 @@ void DBusNotificationCenter::requestAuthorization(std::function<void(bool grante
             completion(false, std::nullopt); // no notification service on this desktop
         else
             completion(false, error.message());
+    });
+}
+
+void DBusNotificationCenter::postNotification(const QString& title, const QString& body)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    // Application name, no notification to replace, icon, summary, body, no actions, no hints, the
+    // server's own time-out.
+    call << QStringLiteral("QuillmothAI") << 0u << BuildInfo::selfBundleID() << title << body << QStringList()
+         << QVariantMap() << -1;
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [title](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        if (finished->isError())
+            logLine(QStringLiteral("Notification not shown (%1): %2").arg(title, finished->error().message()));
     });
 }

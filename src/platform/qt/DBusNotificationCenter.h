@@ -7,7 +7,8 @@
 class DBusNotificationCenter final : public NotificationCenter {
 public:
     void requestAuthorization(std::function<void(bool granted, std::optional<QString> error)> completion) override;
-    // Nothing ever reaches a delegate here: the application posts no notification of its own and
-    // the desktop has no remote notifications.
+    // Nothing ever reaches a delegate here: the notifications the application posts carry no
+    // address and the desktop has no remote notifications.
     void setDelegate(NotificationCenterDelegate*) override {}
+    void postNotification(const QString& title, const QString& body) override;
 };

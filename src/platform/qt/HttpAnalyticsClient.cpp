@@ -1,5 +1,6 @@
 #include "platform/qt/HttpAnalyticsClient.h"
 
+#include "platform/CertificateTrust.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
@@ -41,6 +42,7 @@ void HttpAnalyticsClient::capture(const QString& event, const QMap<QString, QStr
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(30'000);
+    trustCertificatesFromEnvironmentBefore(m_endpoint);
     QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, reply, [reply, event] {
         if (reply->error() != QNetworkReply::NoError)

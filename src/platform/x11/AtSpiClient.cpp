@@ -46,6 +46,13 @@ std::optional<QString> AtSpiClient::selectedText(WindowId window, std::chrono::m
     });
 }
 
+std::optional<int> AtSpiClient::focusedRole(WindowId window, std::chrono::milliseconds limit)
+{
+    return ask<int>(limit, [window, deadline = deadlineIn(limit)](AtSpiSession& session) {
+        return session.focusedRole(window, deadline);
+    });
+}
+
 template <typename T>
 std::optional<T> AtSpiClient::ask(std::chrono::milliseconds limit,
                                   std::function<std::optional<T>(AtSpiSession&)> question)

@@ -31,6 +31,9 @@ public:
     // The text selected in the focused element of the program that made `window`.
     std::optional<QString> selectedText(WindowId window, std::chrono::milliseconds limit);
 
+    // The AT-SPI role of the focused element of the program that made `window` (AtSpiRoles.h).
+    std::optional<int> focusedRole(WindowId window, std::chrono::milliseconds limit);
+
 private:
     using Job = std::function<void(AtSpiSession&)>;
 

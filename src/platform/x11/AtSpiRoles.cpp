@@ -101,3 +101,24 @@ QString systemRoleName(int atspiRole, bool multiLine)
     };
     return roles.value(atspiRole, QStringLiteral("AXUnknown"));
 }
+
+bool holdsCopyableText(int atspiRole)
+{
+    switch (atspiRole) {
+    case Text:
+    case Entry:
+    case Editbar:
+    case DocumentText:
+    case DocumentWeb:
+    case DocumentFrame:
+    case Paragraph:
+    case Heading:
+    case Label:
+    case Static:
+    case Caption:
+    case BlockQuote:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -203,3 +203,11 @@ std::optional<QString> AtSpiSession::selectedText(WindowId window, Deadline dead
         return std::nullopt;
     return parts.join(u'\n');
 }
+
+std::optional<int> AtSpiSession::focusedRole(WindowId window, Deadline deadline)
+{
+    if (!m_x.isOpen())
+        return std::nullopt;
+    const std::optional<AtSpiObject> focused = focusedElementOf(window, deadline);
+    return focused ? AtSpi::role(m_bus, *focused, deadline) : std::nullopt;
+}

@@ -22,6 +22,8 @@ public:
     std::optional<AccessibleElement> focusedElement(Deadline deadline);
     std::optional<AccessibleElement> elementUnderPointer(Deadline deadline);
     std::optional<QString> selectedText(WindowId window, Deadline deadline);
+    // The AT-SPI role of the focused element of the program that made `window`.
+    std::optional<int> focusedRole(WindowId window, Deadline deadline);
 
 private:
     std::optional<AtSpiObject> applicationOf(unsigned long process, Deadline deadline);

@@ -32,6 +32,8 @@ unsigned long keysymForKeyCode(uint16_t keyCode)
         return XK_Return;
     case KeyCode::Space:
         return XK_space;
+    case KeyCode::Insert:
+        return XK_Insert;
     case KeyCode::LeftArrow:
         return XK_Left;
     case KeyCode::RightArrow:

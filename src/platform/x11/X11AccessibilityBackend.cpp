@@ -48,7 +48,12 @@ void X11AccessibilityBackend::promptForTrust()
         "QuillmothAI reads selections and types text through the X server's RECORD and XTEST extensions, "
         "which this session does not offer.\n"
         "\n"
-        "Log out, choose an X11 (Xorg) session on the login screen, log in again and start QuillmothAI."));
+        "Log out, choose an X11 (Xorg) session on the login screen, log in again and start QuillmothAI.\n"
+        "\n"
+        "To read selected text directly, QuillmothAI asks applications over the accessibility bus (AT-SPI, from "
+        "the at-spi2-core package). Turn on assistive technologies in your desktop's accessibility settings, or "
+        "run \"gsettings set org.gnome.desktop.interface toolkit-accessibility true\", then start your "
+        "applications again. Without it, QuillmothAI reads the text an application selects, or has it copied."));
     prompt.exec();
 }
 

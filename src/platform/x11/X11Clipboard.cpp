@@ -12,24 +12,37 @@ using namespace std::chrono_literals;
 namespace {
 // Enough for every format of a large clipboard from a responsive program.
 constexpr auto kSaveLimit = 3s;
+// The quit watchdog ends the program 1.5 s after the event loop, of which waiting for the pool's
+// tasks takes at most 1 s; a clipboard manager answers within milliseconds.
+constexpr auto kHandOverLimit = 450ms;
+
+QByteArray selectionName(ClipboardKind kind)
+{
+    return kind == ClipboardKind::selection ? QByteArrayLiteral("PRIMARY") : QByteArrayLiteral("CLIPBOARD");
+}
 } // namespace
+
+X11Clipboard::~X11Clipboard()
+{
+    m_keeper.handOverClipboard(kHandOverLimit);
+}
 
 void X11Clipboard::setText(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
 }
 
-std::optional<ClipboardSnapshot> X11Clipboard::save()
+std::optional<ClipboardSnapshot> X11Clipboard::save(ClipboardKind kind)
 {
     X11Connection connection;
     if (!connection.isOpen())
         return std::nullopt;
-    return X11Selection::save(connection, connection.atom("CLIPBOARD"), deadlineIn(kSaveLimit));
+    return X11Selection::save(connection, connection.atom(selectionName(kind)), deadlineIn(kSaveLimit));
 }
 
-bool X11Clipboard::offerText(const QString& text)
+bool X11Clipboard::offerText(const QString& text, ClipboardKind kind)
 {
-    return m_keeper.hold(textContents(text));
+    return m_keeper.hold(selectionName(kind), textContents(text));
 }
 
 bool X11Clipboard::waitUntilFetched(std::chrono::milliseconds limit)
@@ -37,9 +50,9 @@ bool X11Clipboard::waitUntilFetched(std::chrono::milliseconds limit)
     return m_keeper.waitUntilFetched(limit);
 }
 
-void X11Clipboard::restore(const ClipboardSnapshot& saved)
+void X11Clipboard::restore(const ClipboardSnapshot& saved, ClipboardKind kind)
 {
-    if (!m_keeper.hold(saved))
+    if (!m_keeper.hold(selectionName(kind), saved))
         logLine(QStringLiteral("Couldn't restore the clipboard"));
 }
 

@@ -37,22 +37,22 @@ X11HotKeyBackend::X11HotKeyBackend()
 
 X11HotKeyBackend::~X11HotKeyBackend() = default;
 
-std::unique_ptr<HotKey> X11HotKeyBackend::registerHotKey(uint16_t keyCode, uint64_t modifierFlags)
+HotKeyRegistration X11HotKeyBackend::registerHotKey(uint16_t keyCode, uint64_t modifierFlags)
 {
     if (!m_connection)
-        return nullptr;
+        return {};
     const unsigned keycode = m_connection->keyboard().x11KeycodeFor(keyCode);
     const std::optional<unsigned> modifiers = m_connection->keyboard().x11ModifiersFor(modifierFlags);
     if (keycode == 0 || !modifiers) {
         logLine(QStringLiteral("Global shortcut not registered: the keyboard has no key for key code %1 with modifiers 0x%2")
                     .arg(keyCode)
                     .arg(modifierFlags, 0, 16));
-        return nullptr;
+        return {};
     }
     const int id = m_connection->add({keycode, *modifiers});
     if (id == 0) {
         logLine(QStringLiteral("Global shortcut not registered: another program holds the key combination"));
-        return nullptr;
+        return {nullptr, true};
     }
-    return std::make_unique<X11HotKey>(m_connection, id);
+    return {std::make_unique<X11HotKey>(m_connection, id), false};
 }

@@ -13,7 +13,7 @@ public:
     X11HotKeyBackend();
     ~X11HotKeyBackend() override;
 
-    std::unique_ptr<HotKey> registerHotKey(uint16_t keyCode, uint64_t modifierFlags) override;
+    HotKeyRegistration registerHotKey(uint16_t keyCode, uint64_t modifierFlags) override;
 
 private:
     std::shared_ptr<X11HotKeyConnection> m_connection;

@@ -13,8 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr auto kActivationLimit = 1s;
-// The keys of the shortcut that started the insertion may still be down.
-constexpr auto kModifierReleaseLimit = 500ms;
 } // namespace
 
 X11KeySynthesizer::X11KeySynthesizer() = default;
@@ -29,11 +27,14 @@ X11Connection& X11KeySynthesizer::connection()
 
 XTestKeyboard& X11KeySynthesizer::keyboard()
 {
-    if (!m_keyboard) {
+    if (!m_keyboard)
         m_keyboard = std::make_unique<XTestKeyboard>(connection());
-        m_keyboard->releaseModifiers(kModifierReleaseLimit);
-    }
     return *m_keyboard;
+}
+
+bool X11KeySynthesizer::waitUntilNoKeyIsHeld(std::chrono::milliseconds limit)
+{
+    return connection().isOpen() && keyboard().waitUntilNoKeyIsHeld(limit);
 }
 
 bool X11KeySynthesizer::activateWindow(WindowId window)

@@ -3,6 +3,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Selection.h"
 
+#include <QHash>
 #include <QList>
 
 #include <fcntl.h>
@@ -22,47 +23,83 @@ constexpr qsizetype kIncrChunk = 64 * 1024;
 constexpr auto kTransferPatience = 10s;
 // Requests that follow the first text request this closely belong to the same paste.
 constexpr auto kFollowUpRequests = 100ms;
+// Taking or leaving a selection is one round trip to the server.
+constexpr auto kHoldLimit = 2s;
 
 bool isTextTarget(const QByteArray& target)
 {
     return X11Selection::textTargets().contains(target) || target == "COMPOUND_TEXT";
 }
+
+int millisecondsUntil(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
 } // namespace
 
-// The keeper thread's side: owns the selection and answers requests. Touched by that thread only.
+// The keeper thread's side: owns the selections and answers requests. Touched by that thread only.
 class X11SelectionKeeper::Server {
 public:
     Server(X11Connection& connection, X11SelectionKeeper& keeper)
         : m_connection(connection)
         , m_keeper(keeper)
         , m_clipboard(connection.atom("CLIPBOARD"))
+        , m_manager(connection.atom("CLIPBOARD_MANAGER"))
+        , m_saveTargets(connection.atom("SAVE_TARGETS"))
     {
     }
 
-    bool take(const ClipboardSnapshot& contents)
+    bool take(const QByteArray& name, const ClipboardSnapshot& contents)
     {
         Display* display = m_connection.display();
-        m_contents = contents;
-        m_ownedSince = m_connection.serverTime();
-        XSetSelectionOwner(display, m_clipboard, m_connection.window(), m_ownedSince);
-        if (XGetSelectionOwner(display, m_clipboard) != m_connection.window()) {
-            m_contents = {};
+        const Atom selection = m_connection.atom(name);
+        const unsigned long time = m_connection.serverTime();
+        XSetSelectionOwner(display, selection, m_connection.window(), time);
+        if (XGetSelectionOwner(display, selection) != m_connection.window()) {
+            m_held.remove(selection);
             return false;
         }
-        if (!contents.owned)
-            XSetSelectionOwner(display, m_clipboard, None, m_ownedSince);
+        if (contents.owned) {
+            m_held.insert(selection, {contents, time});
+        } else {
+            m_held.remove(selection);
+            XSetSelectionOwner(display, selection, None, time);
+        }
         XFlush(display);
         return true;
     }
 
+    // Asks the clipboard manager to take the clipboard over; false when there is nothing to hand
+    // over or no manager to take it.
+    bool startHandOver()
+    {
+        Display* display = m_connection.display();
+        if (!m_held.contains(m_clipboard) || XGetSelectionOwner(display, m_manager) == None)
+            return false;
+        // No property: the manager saves every format the clipboard offers.
+        XConvertSelection(display, m_manager, m_saveTargets, None, m_connection.window(), m_connection.serverTime());
+        XFlush(display);
+        m_handingOver = true;
+        return true;
+    }
+
+    bool handingOver() const { return m_handingOver; }
+    void stopHandOver() { m_handingOver = false; }
+
     void handle(const XEvent& event)
     {
-        if (event.type == SelectionRequest)
+        if (event.type == SelectionRequest) {
             answer(event.xselectionrequest);
-        else if (event.type == SelectionClear && event.xselectionclear.selection == m_clipboard)
-            m_contents = {};
-        else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete)
+        } else if (event.type == SelectionClear) {
+            m_held.remove(event.xselectionclear.selection);
+        } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
             continueTransfer(event.xproperty.window, event.xproperty.atom);
+        } else if (event.type == SelectionNotify && m_handingOver && event.xselection.selection == m_manager
+                   && event.xselection.target == m_saveTargets) {
+            m_handingOver = false;
+            m_keeper.finish(true);
+        }
     }
 
     void dropStalledTransfers()
@@ -72,6 +109,10 @@ public:
     }
 
 private:
+    struct Held {
+        ClipboardSnapshot contents;
+        unsigned long since = CurrentTime;
+    };
     struct Transfer {
         Window requestor;
         Atom property;
@@ -92,31 +133,59 @@ private:
         notify.time = request.time;
         notify.property = None;
         const Atom property = request.property == None ? request.target : request.property;
-        if (request.selection == m_clipboard && m_contents.owned && write(request.requestor, property, request.target))
-            notify.property = property;
+        const auto held = m_held.constFind(request.selection);
+        if (held != m_held.constEnd()) {
+            const bool written = request.target == m_connection.atom("MULTIPLE")
+                ? writeMultiple(*held, request.requestor, request.property)
+                : write(*held, request.requestor, property, request.target);
+            if (written)
+                notify.property = property;
+        }
         XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&notify));
         XFlush(display);
     }
 
-    bool write(Window requestor, Atom property, Atom target)
+    // Several formats in one request: the requestor's property lists (format, property) pairs; each
+    // pair whose format cannot be given has its property replaced by None.
+    bool writeMultiple(const Held& held, Window requestor, Atom property)
+    {
+        Display* display = m_connection.display();
+        if (property == None)
+            return false;
+        std::optional<PropertyValue> pairs = readProperty(display, requestor, property);
+        if (!pairs || pairs->bits != 32)
+            return false;
+        auto* atoms = reinterpret_cast<unsigned long*>(pairs->data.data());
+        const qsizetype count = pairs->data.size() / qsizetype(sizeof(unsigned long));
+        for (qsizetype i = 0; i + 1 < count; i += 2) {
+            if (atoms[i + 1] == None || !write(held, requestor, atoms[i + 1], atoms[i]))
+                atoms[i + 1] = None;
+        }
+        XChangeProperty(display, requestor, property, pairs->type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(atoms), int(count));
+        return true;
+    }
+
+    bool write(const Held& held, Window requestor, Atom property, Atom target)
     {
         Display* display = m_connection.display();
         const QByteArray name = m_connection.atomName(target);
         if (name == "TARGETS") {
-            QList<unsigned long> atoms{m_connection.atom("TARGETS"), m_connection.atom("TIMESTAMP")};
-            for (const ClipboardFormat& format : m_contents.formats)
+            QList<unsigned long> atoms{m_connection.atom("TARGETS"), m_connection.atom("TIMESTAMP"),
+                                       m_connection.atom("MULTIPLE")};
+            for (const ClipboardFormat& format : held.contents.formats)
                 atoms.append(m_connection.atom(format.target));
             XChangeProperty(display, requestor, property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(atoms.constData()), int(atoms.size()));
             return true;
         }
         if (name == "TIMESTAMP") {
-            const unsigned long time = m_ownedSince;
+            const unsigned long time = held.since;
             XChangeProperty(display, requestor, property, XA_INTEGER, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&time), 1);
             return true;
         }
-        for (const ClipboardFormat& format : m_contents.formats) {
+        for (const ClipboardFormat& format : held.contents.formats) {
             if (format.target != name)
                 continue;
             if (format.data.size() > kIncrThreshold) {
@@ -167,9 +236,11 @@ private:
     X11Connection& m_connection;
     X11SelectionKeeper& m_keeper;
     const Atom m_clipboard;
-    ClipboardSnapshot m_contents;
-    unsigned long m_ownedSince = CurrentTime;
+    const Atom m_manager;
+    const Atom m_saveTargets;
+    QHash<Atom, Held> m_held;
     QList<Transfer> m_transfers;
+    bool m_handingOver = false;
 };
 
 X11SelectionKeeper::X11SelectionKeeper()
@@ -197,18 +268,39 @@ X11SelectionKeeper::~X11SelectionKeeper()
     }
 }
 
-bool X11SelectionKeeper::hold(const ClipboardSnapshot& contents)
+bool X11SelectionKeeper::hold(const QByteArray& selection, const ClipboardSnapshot& contents)
+{
+    return send({false, selection, contents, {}}, std::chrono::steady_clock::now() + kHoldLimit);
+}
+
+bool X11SelectionKeeper::handOverClipboard(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    return send({true, {}, {}, deadline}, deadline);
+}
+
+bool X11SelectionKeeper::send(Command command, std::chrono::steady_clock::time_point answerBy)
 {
     std::unique_lock lock(m_mutex);
     if (!m_available)
         return false;
-    m_command = std::make_unique<ClipboardSnapshot>(contents);
+    const bool handOver = command.handOver;
+    m_command = std::make_unique<Command>(std::move(command));
     m_commandDone = false;
-    m_fetched = false;
+    if (!handOver)
+        m_fetched = false;
     [[maybe_unused]] const ssize_t written = ::write(m_wake[1], "x", 1);
-    if (!m_changed.wait_for(lock, 2s, [this] { return m_commandDone; }))
+    if (!m_changed.wait_until(lock, answerBy, [this] { return m_commandDone; }))
         return false;
     return m_commandResult;
+}
+
+void X11SelectionKeeper::finish(bool result)
+{
+    std::lock_guard lock(m_mutex);
+    m_commandResult = result;
+    m_commandDone = true;
+    m_changed.notify_all();
 }
 
 bool X11SelectionKeeper::waitUntilFetched(std::chrono::milliseconds limit)
@@ -243,13 +335,14 @@ void X11SelectionKeeper::run()
     if (!connection.isOpen())
         return;
     Display* display = connection.display();
+    std::chrono::steady_clock::time_point handOverDeadline;
     for (;;) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             server.handle(event);
         }
-        std::unique_ptr<ClipboardSnapshot> command;
+        std::unique_ptr<Command> command;
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping)
@@ -257,16 +350,23 @@ void X11SelectionKeeper::run()
             command = std::move(m_command);
         }
         if (command) {
-            const bool taken = server.take(*command);
-            std::lock_guard lock(m_mutex);
-            m_commandResult = taken;
-            m_commandDone = true;
-            m_changed.notify_all();
-            continue; // taking ownership may have queued events
+            if (!command->handOver) {
+                finish(server.take(command->selection, command->contents));
+            } else if (server.startHandOver()) {
+                handOverDeadline = command->deadline;
+            } else {
+                finish(false);
+            }
+            continue; // taking ownership or asking the manager may have queued events
+        }
+        if (server.handingOver() && std::chrono::steady_clock::now() >= handOverDeadline) {
+            server.stopHandOver();
+            finish(false);
         }
         server.dropStalledTransfers();
+        const int timeout = server.handingOver() ? std::min(1000, millisecondsUntil(handOverDeadline) + 1) : 1000;
         pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        poll(descriptors, 2, 1000);
+        poll(descriptors, 2, timeout);
         char drained[64];
         while (read(m_wake[0], drained, sizeof(drained)) > 0) {
         }

@@ -2,15 +2,17 @@
 
 #include "platform/ClipboardSnapshot.h"
 
+#include <QByteArray>
+
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-// Owns the CLIPBOARD selection on a thread and connection of its own and hands its contents to
-// every program that asks, byte for byte, large ones in pieces (INCR), until another program
-// copies something.
+// Owns selections (CLIPBOARD, PRIMARY) on a thread and connection of its own and hands their
+// contents to every program that asks, byte for byte, large ones in pieces (INCR), several formats
+// at once (MULTIPLE), until another program takes the selection.
 class X11SelectionKeeper {
 public:
     X11SelectionKeeper();
@@ -18,17 +20,30 @@ public:
     X11SelectionKeeper(const X11SelectionKeeper&) = delete;
     X11SelectionKeeper& operator=(const X11SelectionKeeper&) = delete;
 
-    // Becomes the clipboard's owner with `contents`; with `contents.owned` false, leaves the
-    // clipboard without owner. True once done.
-    bool hold(const ClipboardSnapshot& contents);
+    // Becomes the owner of `selection` ("CLIPBOARD" or "PRIMARY") with `contents`; with
+    // `contents.owned` false, leaves the selection without owner. True once done.
+    bool hold(const QByteArray& selection, const ClipboardSnapshot& contents);
 
     // Waits, at most `limit`, until a program has fetched the held contents as text, and then
     // until the requests that follow at once are served too.
     bool waitUntilFetched(std::chrono::milliseconds limit);
 
+    // While this keeper owns the clipboard, asks the desktop's clipboard manager to take its
+    // contents over (SAVE_TARGETS on CLIPBOARD_MANAGER), so that they outlive this program, and
+    // serves the manager's requests; waits at most `limit`. True once the manager answered.
+    bool handOverClipboard(std::chrono::milliseconds limit);
+
 private:
     class Server;
+    struct Command {
+        bool handOver = false; // else: hold `contents` as `selection`
+        QByteArray selection;
+        ClipboardSnapshot contents;
+        std::chrono::steady_clock::time_point deadline;
+    };
 
+    bool send(Command command, std::chrono::steady_clock::time_point answerBy);
+    void finish(bool result);
     void run();
     void markServed(bool text);
 
@@ -38,7 +53,7 @@ private:
     bool m_ready = false;
     bool m_available = false;
     // The command for the keeper thread and its answer.
-    std::unique_ptr<ClipboardSnapshot> m_command;
+    std::unique_ptr<Command> m_command;
     bool m_commandDone = false;
     bool m_commandResult = false;
     // Requests served since the last hold().

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/TerminalEmulators.h"
 #include "platform/x11/AtSpiClient.h"
+#include "platform/x11/AtSpiRoles.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Selection.h"
 #include "platform/x11/XTestKeyboard.h"
@@ -16,12 +17,14 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr auto kAccessibilityLimit = 200ms;
+// Finding the focused element asks the application a few questions more than reading its text.
+constexpr auto kFocusedRoleLimit = 300ms;
 constexpr auto kSelectionLimit = 1s;
 // A PRIMARY selection taken this recently belongs to the gesture that just ended.
 constexpr unsigned long kFreshSelectionMs = 3000;
-// The keys of the shortcut that started the capture may still be down.
-constexpr auto kModifierReleaseLimit = 500ms;
-constexpr auto kCopyChordHold = 10ms;
+// The keys of the shortcut that started the capture may still be down: the chord waits this long
+// for the user to let go of them.
+constexpr auto kKeysHeldLimit = 1s;
 // How long the application has to copy.
 constexpr auto kCopyLimit = 1s;
 
@@ -72,34 +75,52 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
     return {false, std::nullopt};
 }
 
-std::optional<QString> X11SelectionReader::copySelectedText(const FrontmostApplication& source)
+SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
+                                                        const Abandoned& abandoned)
 {
     X11Connection x;
     if (!x.isOpen())
-        return std::nullopt;
-    const bool terminal = TerminalEmulators::isTerminal(source.bundleID);
-    const bool copyChord = !terminal || TerminalEmulators::hasClipboardChords(source.bundleID);
-    if (primaryOwnedBy(x, source.window) && (!copyChord || primaryIsFresh(x)))
-        return X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
-    if (!copyChord)
-        return std::nullopt;
+        return {true, std::nullopt};
+    const bool ownsPrimary = primaryOwnedBy(x, source.window);
+    if (ownsPrimary && primaryIsFresh(x))
+        return {false, X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit))};
+    if (!copyChordIsSafe(source)) {
+        // The shortcut may come long after the selection was made; a gesture that took no PRIMARY
+        // (Ctrl+A in a shell moves to the line start) has selected nothing.
+        if (ownsPrimary && trigger == SelectionTrigger::shortcut)
+            return {false, X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit))};
+        return {true, std::nullopt};
+    }
 
+    const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
         logLine(QStringLiteral("Couldn't save the clipboard; the selection was not copied"));
-        return std::nullopt;
+        return {true, std::nullopt};
     }
     const Atom clipboard = x.atom("CLIPBOARD");
     XFixesSelectSelectionInput(x.display(), x.window(), clipboard, XFixesSetSelectionOwnerNotifyMask);
+    bool pressed = false;
     {
         XTestKeyboard keyboard(x);
-        keyboard.releaseModifiers(kModifierReleaseLimit);
-        keyboard.pressChord(XK_c, terminal ? QList<unsigned long>{XK_Control_L, XK_Shift_L} : QList<unsigned long>{XK_Control_L},
-                            kCopyChordHold);
+        pressed = keyboard.pressChordAlone(XK_c, {XK_Control_L}, kKeysHeldLimit, abandoned);
+    }
+    if (!pressed) {
+        logLine(abandoned() ? QStringLiteral("A key was pressed; the selection was not copied")
+                            : QStringLiteral("Keys are held down; the selection was not copied"));
+        return {false, std::nullopt};
     }
     if (!waitForNewClipboardOwner(x, deadlineIn(kCopyLimit)))
-        return std::nullopt; // nothing was copied, so nothing needs putting back
+        return {false, std::nullopt}; // nothing was copied, so nothing needs putting back
     std::optional<QString> text = X11Selection::readText(x, clipboard, deadlineIn(kSelectionLimit));
     m_clipboard.restore(*saved);
-    return text;
+    return {false, text};
+}
+
+bool X11SelectionReader::copyChordIsSafe(const FrontmostApplication& source)
+{
+    if (TerminalEmulators::isTerminal(source.bundleID))
+        return false;
+    const std::optional<int> role = m_atSpi.focusedRole(source.window, kFocusedRoleLimit);
+    return role && holdsCopyableText(*role);
 }

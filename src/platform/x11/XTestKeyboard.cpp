@@ -18,6 +18,8 @@ namespace {
 // Programs look the keymap up again a little after a remapping; a character typed on a keycode
 // that is remapped again too soon comes out as the next one. Keep each mapping this long.
 constexpr auto kKeepMapping = 60ms;
+// How often the keys the user holds are looked at again.
+constexpr auto kKeyPoll = 10ms;
 
 void sleepFor(std::chrono::steady_clock::duration duration)
 {
@@ -72,32 +74,22 @@ void XTestKeyboard::readLayout()
         XFree(mapping);
 }
 
-void XTestKeyboard::releaseModifiers(std::chrono::milliseconds limit)
+bool XTestKeyboard::anyKeyHeld()
 {
-    Display* display = m_connection.display();
-    XModifierKeymap* modifiers = XGetModifierMapping(display);
-    if (!modifiers)
-        return;
-    const auto held = [&](bool letGo) {
-        char keys[32] = {};
-        XQueryKeymap(display, keys);
-        bool any = false;
-        for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
-            const KeyCode keycode = modifiers->modifiermap[i];
-            if (keycode && (keys[keycode / 8] & (1 << (keycode % 8)))) {
-                any = true;
-                if (letGo)
-                    press(keycode, false);
-            }
-        }
-        return any;
-    };
+    char keys[32] = {};
+    XQueryKeymap(m_connection.display(), keys);
+    return std::any_of(std::begin(keys), std::end(keys), [](char bits) { return bits != 0; });
+}
+
+bool XTestKeyboard::waitUntilNoKeyIsHeld(std::chrono::milliseconds limit)
+{
     const Deadline deadline = deadlineIn(limit);
-    while (held(false) && std::chrono::steady_clock::now() < deadline)
-        sleepFor(10ms);
-    held(true);
-    XFreeModifiermap(modifiers);
-    XFlush(display);
+    while (anyKeyHeld()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        sleepFor(kKeyPoll);
+    }
+    return true;
 }
 
 void XTestKeyboard::type(unsigned long keysym, std::chrono::milliseconds hold)
@@ -119,25 +111,64 @@ void XTestKeyboard::type(unsigned long keysym, std::chrono::milliseconds hold)
     }
 }
 
+QList<unsigned char> XTestKeyboard::keycodesFor(const QList<unsigned long>& keysyms)
+{
+    QList<unsigned char> keycodes;
+    for (const unsigned long keysym : keysyms) {
+        if (const KeyCode keycode = XKeysymToKeycode(m_connection.display(), keysym))
+            keycodes.append(keycode);
+    }
+    return keycodes;
+}
+
 void XTestKeyboard::pressChord(unsigned long keysym, const QList<unsigned long>& modifierKeysyms,
                                std::chrono::milliseconds hold)
 {
-    Display* display = m_connection.display();
-    const KeyCode key = XKeysymToKeycode(display, keysym);
+    const KeyCode key = XKeysymToKeycode(m_connection.display(), keysym);
     if (!key)
         return;
-    QList<KeyCode> modifiers;
-    for (const unsigned long modifierKeysym : modifierKeysyms) {
-        if (const KeyCode keycode = XKeysymToKeycode(display, modifierKeysym))
-            modifiers.append(keycode);
-    }
-    for (const KeyCode modifier : std::as_const(modifiers))
+    const QList<unsigned char> modifiers = keycodesFor(modifierKeysyms);
+    for (const unsigned char modifier : modifiers)
         press(modifier, true);
     press(key, true);
     sleepFor(hold);
     press(key, false);
     for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
         press(*it, false);
+}
+
+bool XTestKeyboard::pressChordAlone(unsigned long keysym, const QList<unsigned long>& modifierKeysyms,
+                                    std::chrono::milliseconds limit, const std::function<bool()>& abandoned)
+{
+    Display* display = m_connection.display();
+    const KeyCode key = XKeysymToKeycode(display, keysym);
+    if (!key)
+        return false;
+    const QList<unsigned char> modifiers = keycodesFor(modifierKeysyms);
+    const Deadline deadline = deadlineIn(limit);
+    for (;;) {
+        if (abandoned())
+            return false;
+        // While the server is grabbed, no other client's request (another program's synthesised
+        // keys among them) is served: the keys seen free stay free until the chord is through.
+        XGrabServer(display);
+        const bool free = !anyKeyHeld() && !abandoned();
+        if (free) {
+            for (const unsigned char modifier : modifiers)
+                press(modifier, true);
+            press(key, true);
+            press(key, false);
+            for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
+                press(*it, false);
+        }
+        XUngrabServer(display);
+        XFlush(display);
+        if (free)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        sleepFor(kKeyPoll);
+    }
 }
 
 XTestKeyboard::Key XTestKeyboard::keyFor(unsigned long keysym)

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <chrono>
+#include <functional>
 
 class X11Connection;
 
@@ -16,13 +17,18 @@ public:
     XTestKeyboard(const XTestKeyboard&) = delete;
     XTestKeyboard& operator=(const XTestKeyboard&) = delete;
 
-    // Waits, at most `limit`, until no modifier key is held (the user may still hold the keys of a
-    // shortcut); then lets go of those still held, so they do not change what is pressed next.
-    void releaseModifiers(std::chrono::milliseconds limit);
+    // Waits, at most `limit`, until no key is held (the user may still hold the keys of a shortcut,
+    // or be typing); false when one still is. Keys the user holds are never let go for them.
+    bool waitUntilNoKeyIsHeld(std::chrono::milliseconds limit);
 
     void type(unsigned long keysym, std::chrono::milliseconds hold);
     // `keysym` held for `hold` while the modifier keys are held, pressed in their order.
     void pressChord(unsigned long keysym, const QList<unsigned long>& modifierKeysyms, std::chrono::milliseconds hold);
+    // The chord, pressed and released at once once no key is held, with the server grabbed so that
+    // no other program's input comes between. Gives up, pressing nothing, when a key is still held
+    // at `limit` or `abandoned` becomes true first.
+    bool pressChordAlone(unsigned long keysym, const QList<unsigned long>& modifierKeysyms,
+                         std::chrono::milliseconds limit, const std::function<bool()>& abandoned);
 
 private:
     struct Key {
@@ -39,6 +45,8 @@ private:
     Key keyFor(unsigned long keysym);
     unsigned char spareKeyFor(unsigned long keysym);
     void press(unsigned char keycode, bool down);
+    bool anyKeyHeld();
+    QList<unsigned char> keycodesFor(const QList<unsigned long>& keysyms);
 
     X11Connection& m_connection;
     QHash<unsigned long, Key> m_layout;

@@ -221,4 +221,74 @@ TEST_F(SelectionBarTest, TheGlobalShortcutShowsTheBarForTheCurrentSelection)
     EXPECT_EQ(frame.bottom() + 1, 500 - 18);
 }
 
+// Lets the road handle what xdotool just pressed: the events reach the monitor, the shows run and
+// their captures end.
+void finishCaptures()
+{
+    QTest::qWait(400);
+    QThreadPool::globalInstance()->waitForDone(15000);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(SelectionBarTest, NeitherACtrlAGestureNorTheShortcutInterruptsATerminal)
+{
+    SettingsStore::shared().set(Keys::showPopupShortcut, Shortcut::ctrlAltSpace());
+    services->windowManager.registerHotkey();
+    ASSERT_NE(services->windowManager.hotkey(), nullptr) << "the default shortcut is free on openbox";
+
+    // xterm is in the table of terminals; the same xterm under another class is in none.
+    for (const QString& windowClass : {QStringLiteral("XTerm"), QStringLiteral("SomethingElse")}) {
+        SCOPED_TRACE(windowClass.toStdString());
+        const QString line = QStringLiteral("make -j8 all # running");
+        XtermProgram xterm(line, windowClass);
+
+        // Nothing selected: Ctrl+A moves a shell to the line start, and selects nothing.
+        emptyPrimary();
+        xdotool({"key", "ctrl+a"});
+        finishCaptures();
+        xdotool({"key", "ctrl+alt+space"});
+        finishCaptures();
+        EXPECT_EQ(shownBar(), nullptr);
+
+        // An older selection of its own: the shortcut shows it, a Ctrl+A gesture does not.
+        dragSelect(xterm.cell(0), xterm.cell(4));
+        ASSERT_TRUE(waitForBar());
+        EXPECT_EQ(barText(), QStringLiteral("make"));
+        services->windowManager.closePanel();
+        QTest::qWait(3500);
+        xdotool({"key", "ctrl+a"});
+        finishCaptures();
+        EXPECT_EQ(shownBar(), nullptr);
+        xdotool({"mousemove", "900", "500", "key", "ctrl+alt+space"});
+        ASSERT_TRUE(waitForBar());
+        EXPECT_EQ(barText(), QStringLiteral("make"));
+
+        QTest::qWait(300); // an interrupt would end sleep, and xterm with it
+        EXPECT_TRUE(xterm.isRunning()) << "sleep 600 is still running";
+        services->windowManager.closePanel();
+    }
+}
+
+TEST_F(SelectionBarTest, TypingRightAfterCtrlAIsNeverMixedWithACopy)
+{
+    TargetProgram target;
+    target.command(QStringLiteral("no-primary")); // the capture has to copy
+    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog, twice.");
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        target.setText(QStringLiteral("Text to be replaced by typing"));
+        target.focus(QStringLiteral("editor"));
+        // Typing starts within 90 ms, while the capture started by Ctrl+A is under way.
+        const QString pause = QString::number(0.01 * (round % 10), 'f', 2);
+        // Our event loop runs meanwhile, as the program's does.
+        QProcess typing;
+        typing.start(QStringLiteral("xdotool"), {"key", "ctrl+a", "sleep", pause, "type", "--delay", "40", sentence});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return typing.state() == QProcess::NotRunning; }, 15000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return target.text() == sentence; }, 5000));
+        EXPECT_EQ(target.text().toStdString(), sentence.toStdString()) << "every character, in order";
+        finishCaptures();
+        services->windowManager.closePanel();
+    }
+}
+
 } // namespace

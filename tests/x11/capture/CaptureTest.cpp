@@ -5,6 +5,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Selection.h"
 #include "shared/SettingsKeys.h"
+#include "support/LogCapture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,7 +38,7 @@ TEST_F(CaptureTest, TrustedOnTheTestServer)
     EXPECT_TRUE(accessibility.isProcessTrusted());
 }
 
-TEST_F(CaptureTest, PromptTellsHowToGetAnX11Session)
+TEST_F(CaptureTest, PromptTellsHowToGetAnX11SessionAndTheAccessibilityBus)
 {
     QString shown;
     QTimer::singleShot(0, [&] {
@@ -49,6 +50,7 @@ TEST_F(CaptureTest, PromptTellsHowToGetAnX11Session)
     });
     backend.promptForTrust();
     EXPECT_TRUE(shown.contains(QStringLiteral("X11 (Xorg) session"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("toolkit-accessibility true"))) << shown.toStdString();
 }
 
 TEST_F(CaptureTest, TargetSelectionIsReadExactlyByBothRoutesAndTheClipboardIsKept)
@@ -92,6 +94,47 @@ TEST_F(CaptureTest, TargetSelectionIsReadExactlyByBothRoutesAndTheClipboardIsKep
     EXPECT_EQ(seen->html(), QStringLiteral("<p>before: <b>HTML</b></p>"));
     EXPECT_EQ(seen->text(), QStringLiteral("before: plain text ✓"));
     EXPECT_TRUE(seen->data(QStringLiteral("image/png")).startsWith("\x89PNG"));
+}
+
+TEST_F(CaptureTest, ATextFieldIsCopiedWherePrimaryIsEmptyAndTheClipboardComesBack)
+{
+    TargetProgram target;
+    target.setFieldText(QStringLiteral("A line field's text"));
+    target.focus(QStringLiteral("field"));
+    xdotool({"key", "ctrl+a"});
+    target.ownClipboard();
+    const std::optional<ClipboardSnapshot> before = clipboardNow();
+    ASSERT_TRUE(before && before->owned);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000))
+        << "the target is on the accessibility bus";
+
+    for (const SelectionTrigger trigger : {SelectionTrigger::gesture, SelectionTrigger::shortcut}) {
+        emptyPrimary();
+        const std::optional<SelectedTextContext> copied = captureNow(std::nullopt, trigger);
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->Text, QStringLiteral("A line field's text")) << "through Ctrl+C";
+        EXPECT_EQ(clipboardNow(), before);
+    }
+}
+
+TEST_F(CaptureTest, NoCopyChordWhileTheUserHoldsAKey)
+{
+    TargetProgram target;
+    target.setText(QStringLiteral("Held down"));
+    target.focus(QStringLiteral("editor"));
+    xdotool({"key", "ctrl+a"});
+    emptyPrimary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000));
+    LogCapture log;
+
+    xdotool({"keydown", "shift"});
+    const std::optional<SelectedTextContext> context = captureNow(std::nullopt, SelectionTrigger::shortcut);
+    xdotool({"keyup", "shift"});
+
+    ASSERT_TRUE(context);
+    EXPECT_TRUE(context->Text.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Keys are held down; the selection was not copied")));
+    EXPECT_EQ(target.text(), QStringLiteral("Held down")) << "no chord went in with Shift";
 }
 
 TEST_F(CaptureTest, XtermSelectionIsReadByBothRoutesAndItsProgramKeepsRunning)

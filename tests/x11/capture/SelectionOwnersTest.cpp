@@ -5,7 +5,6 @@
 #include "platform/x11/X11SelectionKeeper.h"
 #include "platform/x11/X11SelectionReader.h"
 #include "platform/x11/AtSpiClient.h"
-#include "support/LogCapture.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -56,13 +55,14 @@ TEST(SelectionOwners, SilentOwnerCostsNoMoreThanTheBoundedWaits)
     EXPECT_FALSE(X11Selection::readText(connection, XA_PRIMARY, deadlineIn(500ms)));
     EXPECT_LT(timer.elapsed(), 1500);
 
+    // Its PRIMARY selection, asked for its age and then for its text.
     AtSpiClient atSpi;
     X11SelectionReader reader(atSpi, clipboard);
-    LogCapture log;
     timer.restart();
-    EXPECT_FALSE(reader.copySelectedText({QStringLiteral("org.example.Silent"), silent.window()}));
-    EXPECT_LT(timer.elapsed(), 6000);
-    EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard")));
+    EXPECT_FALSE(reader.copySelectedText({QStringLiteral("org.example.Silent"), silent.window()},
+                                         SelectionTrigger::shortcut, [] { return false; })
+                     .text);
+    EXPECT_LT(timer.elapsed(), 4000);
 }
 
 TEST(SelectionOwners, HugeContentsTravelWholeBothWays)
@@ -88,15 +88,15 @@ TEST(SelectionOwners, BytesThatAreNotUtf8AndEmptyTextAreReadSafely)
 {
     X11SelectionKeeper keeper;
     const QByteArray invalid("\xff\xfe" "abc\xc3", 6);
-    ASSERT_TRUE(keeper.hold({true, {{"UTF8_STRING", "UTF8_STRING", 8, invalid}}}));
+    ASSERT_TRUE(keeper.hold("CLIPBOARD", {true, {{"UTF8_STRING", "UTF8_STRING", 8, invalid}}}));
     EXPECT_EQ(clipboardText(), QString::fromUtf8(invalid));
 
-    ASSERT_TRUE(keeper.hold({true, {{"UTF8_STRING", "UTF8_STRING", 8, QByteArray()}}}));
+    ASSERT_TRUE(keeper.hold("CLIPBOARD", {true, {{"UTF8_STRING", "UTF8_STRING", 8, QByteArray()}}}));
     const std::optional<QString> empty = clipboardText();
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->isEmpty());
 
-    ASSERT_TRUE(keeper.hold({}));
+    ASSERT_TRUE(keeper.hold("CLIPBOARD", {}));
     EXPECT_FALSE(clipboardText()) << "an empty snapshot leaves the clipboard without owner";
 }
 

@@ -11,9 +11,10 @@
 // The real X11 services, with settings of the test's own.
 class X11Fixture : public ::testing::Test {
 protected:
-    std::optional<SelectedTextContext> captureNow(std::optional<bool> hint)
+    std::optional<SelectedTextContext> captureNow(std::optional<bool> hint,
+                                                  SelectionTrigger trigger = SelectionTrigger::gesture)
     {
-        QFuture<std::optional<SelectedTextContext>> future = services.capture.capture(hint);
+        QFuture<std::optional<SelectedTextContext>> future = services.capture.capture(hint, trigger);
         EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 15000));
         return future.result();
     }

@@ -39,7 +39,7 @@ protected:
 
     std::unique_ptr<HotKey> registerCounted(HotKeyBackend& backend, int& presses)
     {
-        std::unique_ptr<HotKey> key = backend.registerHotKey(kJ, kCommandOption);
+        std::unique_ptr<HotKey> key = backend.registerHotKey(kJ, kCommandOption).hotKey;
         if (key)
             key->setKeyDownHandler([&presses] { ++presses; });
         return key;
@@ -78,6 +78,24 @@ TEST_F(HotKeyTest, OnePressOneCallWhateverTheLocks)
     EXPECT_EQ(presses, 4);
 }
 
+TEST_F(HotKeyTest, TheMonitorSeesAGrabbedPressWithTheShortcutsKeyAndModifiers)
+{
+    int presses = 0;
+    auto key = registerCounted(backend, presses);
+    for (const QString& lock : {QString(), QStringLiteral("Num_Lock")}) {
+        if (!lock.isEmpty())
+            pressAndSettle(lock);
+        seen.clear();
+        xdotool({"key", "ctrl+alt+j"});
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !seen.empty(); }, 5000));
+        // What the selection gesture's monitor compares with the registered shortcut.
+        EXPECT_EQ(seen.front(), (GlobalEvent{EventType::KeyDown, kJ, kCommandOption})) << lock.toStdString();
+        settle(seen);
+    }
+    pressAndSettle("Num_Lock");
+    EXPECT_EQ(presses, 2);
+}
+
 TEST_F(HotKeyTest, HoldingTheKeysDoesNotRepeat)
 {
     int presses = 0;
@@ -103,6 +121,7 @@ TEST_F(HotKeyTest, ACombinationHeldByAnotherProgramIsRefusedWithOneLine)
     int presses = 0;
     EXPECT_EQ(registerCounted(backend, presses), nullptr);
     EXPECT_EQ(log.lines(), QStringList{"Global shortcut not registered: another program holds the key combination"});
+    EXPECT_TRUE(backend.registerHotKey(kJ, kCommandOption).heldElsewhere) << "for the user to be told";
     pressAndSettle("ctrl+alt+j");
     EXPECT_EQ(otherPresses, 1);
 
@@ -130,13 +149,15 @@ TEST_F(HotKeyTest, RegisteringTheSameCombinationAgainKeepsItAfterTheOldOneIsRele
     // Releasing the last one gives the combination back to the other programs.
     renewed.reset();
     X11HotKeyBackend otherProgram;
-    EXPECT_TRUE(otherProgram.registerHotKey(kJ, kCommandOption));
+    EXPECT_TRUE(otherProgram.registerHotKey(kJ, kCommandOption).hotKey);
 }
 
 TEST_F(HotKeyTest, AKeyCodeWithoutAKeyIsRefusedWithOneLine)
 {
     LogCapture log;
-    EXPECT_EQ(backend.registerHotKey(200, ModifierFlag::Option), nullptr);
+    const HotKeyRegistration unknown = backend.registerHotKey(200, ModifierFlag::Option);
+    EXPECT_EQ(unknown.hotKey, nullptr);
+    EXPECT_FALSE(unknown.heldElsewhere) << "no other program is involved";
     EXPECT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.contains("Global shortcut not registered"));
 }

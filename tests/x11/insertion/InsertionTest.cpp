@@ -2,10 +2,15 @@
 #include "x11/capture/X11Fixture.h"
 #include "x11/target/X11TestPrograms.h"
 
+#include "answer/TextInsertion.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Selection.h"
 #include "support/LogCapture.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QtConcurrent>
 
 #include "platform/x11/XlibSupport.h"
@@ -70,6 +75,82 @@ TEST_F(InsertionTest, PastedLongTextArrivesExactlyAndTheClipboardComesBack)
     EXPECT_TRUE(QTest::qWaitFor([&] { return target.text() == text; }, 5000));
     EXPECT_EQ(target.text().toStdString(), text.toStdString());
     EXPECT_EQ(clipboardNow(), before) << "every format, the image and the HTML included";
+}
+
+// The road of "Replace selected text": pasted or typed as the text asks.
+void insertAsTheAnswerDoes(Accessibility& accessibility, const QString& text)
+{
+    if (insertionMethodFor(text) == InsertionMethod::paste)
+        accessibility.pasteText(text);
+    else
+        accessibility.typeText(text);
+}
+
+TEST_F(InsertionTest, EveryKindOfLineBreakArrivesAsOneLineBreak)
+{
+    TargetProgram target;
+    target.ownClipboard();
+    const std::optional<ClipboardSnapshot> before = clipboardNow();
+    takeAsSource(target);
+    const QString text = QStringLiteral("a\r\nb\rc\nd");
+    ASSERT_EQ(insertionMethodFor(text), InsertionMethod::paste) << "short, but it has line breaks";
+
+    insertOffTheGuiThread([&] { insertAsTheAnswerDoes(accessibility, text); });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target.text() == QStringLiteral("a\nb\nc\nd"); }, 5000));
+    EXPECT_EQ(target.text().split(u'\n').size(), 4) << target.text().toStdString();
+    EXPECT_EQ(clipboardNow(), before);
+}
+
+TEST_F(InsertionTest, LinesPastedIntoAShellInXtermRunOnlyWhenTheUserPressesReturn)
+{
+    QTemporaryDir marks;
+    XtermProgram shell(QString(), QStringLiteral("XTerm"), QStringLiteral("cd \"$HOME\" && exec bash --norc --noprofile -i"));
+    const FrontmostApplication source = identity.frontmostApplication();
+    ASSERT_EQ(source.window, shell.window());
+    ASSERT_EQ(source.bundleID, QStringLiteral("debian-xterm"));
+    accessibility.setInsertionTarget(source);
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's selection"), QClipboard::Selection);
+    QTest::qWait(1000); // the prompt
+    const QString mark = marks.path() + QStringLiteral("/ran-");
+    const QString text = QStringLiteral("touch %1one\r\ntouch %1two\rtouch %1three\ntouch %1four").arg(mark);
+
+    insertOffTheGuiThread([&] { insertAsTheAnswerDoes(accessibility, text); });
+    QTest::qWait(1500);
+    EXPECT_TRUE(QDir(marks.path()).entryList(QDir::Files).isEmpty()) << "no line ran";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("the user's selection"))
+        << "the selection comes back";
+
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(marks.path()).entryList(QDir::Files).size() == 4; }, 5000))
+        << "Return runs the four lines: they all arrived";
+    EXPECT_TRUE(shell.isRunning());
+}
+
+TEST_F(InsertionTest, ACaptureAndAPasteTogetherLeaveTheUsersClipboard)
+{
+    TargetProgram target;
+    target.ownClipboard();
+    const std::optional<ClipboardSnapshot> before = clipboardNow();
+    ASSERT_TRUE(before && before->owned);
+    takeAsSource(target);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000));
+
+    // The paste starts at different moments of the capture, which copies after 100 ms.
+    for (const int pasteAfterMs : {0, 80, 100, 120, 140, 160, 180, 200}) {
+        SCOPED_TRACE(pasteAfterMs);
+        target.setText(QStringLiteral("Copied by the capture while the paste runs"));
+        xdotool({"key", "ctrl+a"});
+        emptyPrimary(); // the capture has to copy
+        QFuture<std::optional<SelectedTextContext>> captured =
+            services.capture.capture(std::nullopt, SelectionTrigger::shortcut);
+        QFuture<void> pasted = QtConcurrent::run([&] {
+            QThread::msleep(pasteAfterMs);
+            accessibility.pasteText(QStringLiteral("pasted\ntext"));
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return captured.isFinished() && pasted.isFinished(); }, 30000));
+        EXPECT_EQ(clipboardNow(), before) << "neither put back the other's text";
+    }
 }
 
 TEST_F(InsertionTest, PasteTypesInsteadWhenTheClipboardOwnerIsSilent)

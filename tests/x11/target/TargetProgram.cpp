@@ -1,12 +1,15 @@
 // The test target: a window with a text editor, a line field and a button. It answers one line on
 // standard output for each command line on standard input (texts in Base64):
 //   set <text>        puts the text into the editor        -> ok
+//   set-field <text>  puts the text into the line field     -> ok
 //   text              the editor's text                    -> <text>
 //   selected          the editor's selected text           -> <text>
 //   point <position>  screen point of that editor position  -> <x> <y>
 //   center <widget>   screen point at the widget's centre   -> <x> <y>
 //   focus <widget>    gives the widget the keyboard focus   -> ok
 //   own-clipboard     puts text, HTML, a PNG image and a custom type on the clipboard -> ok
+//   no-primary        from now on the editor's selections leave PRIMARY without owner, as editors that
+//                     take no PRIMARY for a keyboard selection do  -> ok
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -19,6 +22,7 @@
 #include <QSocketNotifier>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -84,6 +88,9 @@ int main(int argc, char** argv)
         if (command == QLatin1String("set")) {
             editor->setPlainText(QString::fromUtf8(QByteArray::fromBase64(argument.toLatin1())));
             reply(QStringLiteral("ok"));
+        } else if (command == QLatin1String("set-field")) {
+            field->setText(QString::fromUtf8(QByteArray::fromBase64(argument.toLatin1())));
+            reply(QStringLiteral("ok"));
         } else if (command == QLatin1String("text")) {
             reply(QString::fromLatin1(editor->toPlainText().toUtf8().toBase64()));
         } else if (command == QLatin1String("selected")) {
@@ -109,6 +116,11 @@ int main(int argc, char** argv)
             data->setData(QStringLiteral("image/png"), pngImage());
             data->setData(QStringLiteral("application/x-quillmoth-custom"), QByteArray("\x00\x01\xfe\xff custom", 11));
             QGuiApplication::clipboard()->setMimeData(data);
+            reply(QStringLiteral("ok"));
+        } else if (command == QLatin1String("no-primary")) {
+            QObject::connect(editor, &QPlainTextEdit::selectionChanged, editor, [] {
+                QTimer::singleShot(0, [] { QGuiApplication::clipboard()->clear(QClipboard::Selection); });
+            });
             reply(QStringLiteral("ok"));
         } else {
             reply(QStringLiteral("unknown"));

@@ -107,6 +107,14 @@ QStringList dragSelectArguments(QPoint from, QPoint to)
     return arguments;
 }
 
+void emptyPrimary()
+{
+    X11Connection connection;
+    XSetSelectionOwner(connection.display(), XA_PRIMARY, connection.window(), CurrentTime);
+    XSetSelectionOwner(connection.display(), XA_PRIMARY, None, CurrentTime);
+    XSync(connection.display(), False);
+}
+
 TargetProgram::TargetProgram()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -144,6 +152,11 @@ void TargetProgram::setText(const QString& text)
     command(QStringLiteral("set ") + base64(text));
 }
 
+void TargetProgram::setFieldText(const QString& text)
+{
+    command(QStringLiteral("set-field ") + base64(text));
+}
+
 QString TargetProgram::text()
 {
     return fromBase64(command(QStringLiteral("text")));
@@ -179,14 +192,14 @@ void TargetProgram::activate()
     activateWindow(m_window);
 }
 
-XtermProgram::XtermProgram(const QString& line)
+XtermProgram::XtermProgram(const QString& line, const QString& windowClass, const QString& then)
 {
     m_process.start(QStringLiteral("xterm"),
-                    {QStringLiteral("-geometry"), QStringLiteral("%1x%2+60+560").arg(kXtermColumns).arg(kXtermRows),
-                     QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                     QStringLiteral("printf '%s' \"$0\"; exec sleep 600"), line});
+                    {QStringLiteral("-class"), windowClass, QStringLiteral("-geometry"),
+                     QStringLiteral("%1x%2+60+560").arg(kXtermColumns).arg(kXtermRows), QStringLiteral("-e"),
+                     QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("printf '%s' \"$0\"; ") + then, line});
     EXPECT_TRUE(m_process.waitForStarted());
-    m_window = windowOfProcess(m_process.processId(), QStringLiteral("XTerm"));
+    m_window = windowOfProcess(m_process.processId(), windowClass);
     // xterm draws in fixed-size cells inside a 2-pixel border.
     const QRect area = screenRect(m_window);
     m_origin = area.topLeft() + QPoint(2, 2);

@@ -21,6 +21,10 @@ void dragSelect(QPoint from, QPoint to);
 // The xdotool arguments of that drag, for running it alongside something else.
 QStringList dragSelectArguments(QPoint from, QPoint to);
 
+// Leaves PRIMARY without owner, as after the program that held it ended, however recent its
+// owner's selection.
+void emptyPrimary();
+
 // The Qt target program (TargetProgram.cpp), on the accessibility bus, shown and active.
 class TargetProgram {
 public:
@@ -29,6 +33,7 @@ public:
 
     QString command(const QString& line);
     void setText(const QString& text);
+    void setFieldText(const QString& text);
     QString text();
     QString selectedText();
     QPoint point(int position);
@@ -43,10 +48,13 @@ private:
     WindowId m_window = 0;
 };
 
-// xterm showing one line of text, then running `sleep 600` in the foreground.
+// xterm showing one line of text, then running `sleep 600` in the foreground (an interrupt ends it,
+// and xterm with it), or the shell command `then`. `windowClass` other than "XTerm" makes it a
+// terminal no table knows.
 class XtermProgram {
 public:
-    explicit XtermProgram(const QString& line);
+    explicit XtermProgram(const QString& line, const QString& windowClass = QStringLiteral("XTerm"),
+                          const QString& then = QStringLiteral("exec sleep 600"));
     ~XtermProgram();
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }

@@ -1,10 +1,12 @@
-#include "ai/CertificateTrust.h"
-
+#include "platform/CertificateTrust.h"
 
 #include <QDir>
 #include <QList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QUrl>
+
+#include <mutex>
 
 void trustCertificatesFromEnvironment()
 {
@@ -21,4 +23,12 @@ void trustCertificatesFromEnvironment()
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificates(authorities);
     QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+void trustCertificatesFromEnvironmentBefore(const QUrl& address)
+{
+    if (address.scheme() != u"https")
+        return;
+    static std::once_flag trusted;
+    std::call_once(trusted, trustCertificatesFromEnvironment);
 }

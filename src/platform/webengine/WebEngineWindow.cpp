@@ -1,4 +1,4 @@
-#include "app/main/WebEngineWindow.h"
+#include "platform/webengine/WebEngineWindow.h"
 
 #include "platform/webengine/WebEngineStart.h"
 

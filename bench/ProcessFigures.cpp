@@ -1,0 +1,443 @@
+// The figures of the whole program as a user's session sees it: how long from exec until it sits idle,
+// how much memory it holds once settled, how often it wakes while nothing happens, and how long from
+// the release of a drag-select in xterm until its bar is mapped. Run by process-figures.sh on a
+// private X server; it starts the program several times and prints the medians.
+//
+// Idle is when no thread of the process has run for kQuietWindow: start -> idle is the time of the
+// last CPU use before the first such window.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kQuietWindow = 300ms;
+constexpr auto kSampleEvery = 2ms;
+constexpr auto kPssAfter = 10s;
+constexpr auto kIdleSpan = 30s;
+constexpr int kXtermColumns = 60;
+const char* const kXtermLine = "printf 'The quick brown fox jumps over the lazy dog'; exec sleep 3600";
+
+double milliseconds(Clock::duration span)
+{
+    return std::chrono::duration<double, std::milli>(span).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+QStringList threadFolders(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    QStringList folders;
+    for (const QString& id : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders.append(tasks + u'/' + id);
+    return folders;
+}
+
+QByteArray readProcFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Nanoseconds every thread of the process has run so far.
+long long cpuNanoseconds(pid_t pid)
+{
+    long long total = 0;
+    for (const QString& folder : threadFolders(pid))
+        total += readProcFile(folder + QStringLiteral("/schedstat")).split(' ').value(0).toLongLong();
+    return total;
+}
+
+// The value of a "Name:   value" line of a /proc status-like file.
+long long field(const QByteArray& text, const QByteArray& name)
+{
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Context switches of every thread of the process, by thread id.
+std::map<QString, long long> contextSwitches(pid_t pid)
+{
+    std::map<QString, long long> counts;
+    for (const QString& folder : threadFolders(pid)) {
+        const QByteArray status = readProcFile(folder + QStringLiteral("/status"));
+        if (!status.isEmpty())
+            counts[folder] = field(status, "voluntary_ctxt_switches") + field(status, "nonvoluntary_ctxt_switches");
+    }
+    return counts;
+}
+
+// The context switches of the process over `span`, sampled often so that threads that end within it
+// still count: a thread pool's idle threads expire, and a thread born in the span counts from zero.
+long long contextSwitchesOver(pid_t pid, Clock::duration span)
+{
+    const std::map<QString, long long> first = contextSwitches(pid);
+    std::map<QString, long long> last = first;
+    const Clock::time_point until = Clock::now() + span;
+    while (Clock::now() < until) {
+        std::this_thread::sleep_for(100ms);
+        for (const auto& [thread, count] : contextSwitches(pid))
+            last[thread] = count;
+    }
+    long long total = 0;
+    for (const auto& [thread, count] : last) {
+        const auto before = first.find(thread);
+        total += count - (before == first.end() ? 0 : before->second);
+    }
+    return total;
+}
+
+double pssMiB(pid_t pid)
+{
+    return static_cast<double>(field(readProcFile(QStringLiteral("/proc/%1/smaps_rollup").arg(pid)), "Pss")) / 1024.0;
+}
+
+bool alive(pid_t pid)
+{
+    return waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+pid_t spawn(const std::vector<const char*>& arguments)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(arguments[0], const_cast<char* const*>(arguments.data()));
+        std::perror(arguments[0]);
+        _exit(127);
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 300 && alive(pid); ++i)
+        std::this_thread::sleep_for(10ms);
+    if (alive(pid)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// The time from `started` to the last CPU use before the first quiet window; none when the program
+// never settles within 20 seconds.
+std::optional<Clock::duration> timeToIdle(pid_t pid, Clock::time_point started)
+{
+    long long lastCpu = -1;
+    Clock::time_point lastBusy = started;
+    while (Clock::now() - started < 20s && alive(pid)) {
+        const long long cpu = cpuNanoseconds(pid);
+        const Clock::time_point now = Clock::now();
+        if (cpu != lastCpu) {
+            lastCpu = cpu;
+            lastBusy = now;
+        } else if (now - lastBusy >= kQuietWindow) {
+            return lastBusy - started;
+        }
+        std::this_thread::sleep_for(kSampleEvery);
+    }
+    return std::nullopt;
+}
+
+class X {
+public:
+    X()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
+    ~X()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Display* display() const { return m_display; }
+    Window root() const { return DefaultRootWindow(m_display); }
+
+    std::optional<pid_t> windowPid(Window window) const
+    {
+        const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        std::optional<pid_t> pid;
+        if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
+                               &data)
+                == Success
+            && data && count == 1 && format == 32)
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
+    // Whether `window` or one of its children (a window manager's frame holds the client) belongs to `pid`.
+    bool belongsTo(Window window, pid_t pid, int depth = 2) const
+    {
+        if (windowPid(window) == pid)
+            return true;
+        if (depth == 0)
+            return false;
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, window, &rootReturn, &parent, &children, &count))
+            return false;
+        bool found = false;
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = belongsTo(children[i], pid, depth - 1);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // The top-level client window of `pid`, waiting up to `limit` for it.
+    Window clientOf(pid_t pid, Clock::duration limit) const
+    {
+        const Atom clients = XInternAtom(m_display, "_NET_CLIENT_LIST", False);
+        const Clock::time_point until = Clock::now() + limit;
+        while (Clock::now() < until) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long left = 0;
+            unsigned char* data = nullptr;
+            Window found = 0;
+            if (XGetWindowProperty(m_display, root(), clients, 0, 1024, False, XA_WINDOW, &type, &format, &count, &left,
+                                   &data)
+                    == Success
+                && data) {
+                const auto* windows = reinterpret_cast<unsigned long*>(data);
+                for (unsigned long i = 0; i < count && !found; ++i) {
+                    if (windowPid(windows[i]) == pid)
+                        found = windows[i];
+                }
+                XFree(data);
+            }
+            if (found)
+                return found;
+            std::this_thread::sleep_for(50ms);
+        }
+        return 0;
+    }
+
+    void moveTo(int x, int y)
+    {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XSync(m_display, False);
+    }
+    void button(bool press)
+    {
+        XTestFakeButtonEvent(m_display, 1, press, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    // Waits for a window of `pid` to be mapped on the screen; the moment it was seen.
+    std::optional<Clock::time_point> waitForMap(pid_t pid, Clock::duration limit)
+    {
+        const Clock::time_point until = Clock::now() + limit;
+        while (Clock::now() < until) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == MapNotify && belongsTo(event.xmap.window, pid))
+                    return Clock::now();
+            }
+            std::this_thread::sleep_for(200us);
+        }
+        return std::nullopt;
+    }
+
+    void drain()
+    {
+        XSync(m_display, False);
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+        }
+    }
+
+private:
+    Display* m_display;
+};
+
+struct Xterm {
+    pid_t pid = 0;
+    int left = 0;
+    int top = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
+
+    int cellX(int column) const { return left + 2 + column * cellWidth + cellWidth / 2; }
+    int cellY() const { return top + 2 + cellHeight / 2; }
+};
+
+std::optional<Xterm> startXterm(X& x)
+{
+    Xterm xterm;
+    xterm.pid = spawn({"xterm", "-geometry", "60x4+60+560", "-e", "sh", "-c", kXtermLine, nullptr});
+    const Window window = x.clientOf(xterm.pid, 10s);
+    if (!window)
+        return std::nullopt;
+    Window root = 0;
+    Window child = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    XGetGeometry(x.display(), window, &root, &xterm.left, &xterm.top, &width, &height, &border, &depth);
+    XTranslateCoordinates(x.display(), window, x.root(), 0, 0, &xterm.left, &xterm.top, &child);
+    xterm.cellWidth = static_cast<int>(width - 4) / kXtermColumns;
+    xterm.cellHeight = static_cast<int>(height - 4) / 4;
+    std::this_thread::sleep_for(500ms); // let it draw the line
+    return xterm;
+}
+
+// Drag-selects "quick brown fox" in xterm; the time from the release to the bar's map.
+std::optional<double> dragSelectToBar(X& x, const Xterm& xterm, pid_t program)
+{
+    x.moveTo(1900, 100); // away from any bar: it hides
+    std::this_thread::sleep_for(400ms);
+    const int fromX = xterm.cellX(4);
+    const int toX = xterm.cellX(19);
+    x.moveTo(fromX, xterm.cellY());
+    std::this_thread::sleep_for(50ms);
+    x.button(true);
+    constexpr int steps = 6;
+    for (int step = 1; step <= steps; ++step) {
+        std::this_thread::sleep_for(30ms);
+        x.moveTo(fromX + (toX - fromX) * step / steps, xterm.cellY());
+    }
+    std::this_thread::sleep_for(50ms);
+    x.drain();
+    x.button(false);
+    const Clock::time_point released = Clock::now();
+    const std::optional<Clock::time_point> mapped = x.waitForMap(program, 3s);
+    if (!mapped)
+        return std::nullopt;
+    return milliseconds(*mapped - released);
+}
+
+struct Run {
+    std::optional<double> startToIdleMs;
+    double pss = -1;
+    long long switches = -1;
+    std::vector<double> barLatencies;
+    int barMisses = 0;
+};
+
+Run measureOnce(const char* program, X& x, const Xterm& xterm, int drags)
+{
+    Run run;
+    const Clock::time_point started = Clock::now();
+    const pid_t pid = spawn({program, nullptr});
+    if (const auto idle = timeToIdle(pid, started))
+        run.startToIdleMs = milliseconds(*idle);
+    std::this_thread::sleep_until(started + kPssAfter);
+    if (!alive(pid)) {
+        std::fprintf(stderr, "the program ended early\n");
+        return run;
+    }
+    run.pss = pssMiB(pid);
+    run.switches = contextSwitchesOver(pid, kIdleSpan);
+
+    XSelectInput(x.display(), x.root(), SubstructureNotifyMask);
+    for (int i = 0; i < drags; ++i) {
+        if (const auto latency = dragSelectToBar(x, xterm, pid))
+            run.barLatencies.push_back(*latency);
+        else
+            ++run.barMisses;
+    }
+    XSelectInput(x.display(), x.root(), NoEventMask);
+    x.moveTo(1900, 100);
+    stop(pid);
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM [RUNS] [DRAGS_PER_RUN]\n", argv[0]);
+        return 2;
+    }
+    const char* program = argv[1];
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int drags = argc > 3 ? std::atoi(argv[3]) : 9;
+
+    X x;
+    if (!x.display()) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    const std::optional<Xterm> xterm = startXterm(x);
+    if (!xterm) {
+        std::fprintf(stderr, "xterm did not appear\n");
+        return 1;
+    }
+
+    std::vector<double> idle;
+    std::vector<double> pss;
+    std::vector<double> switches;
+    std::vector<double> latencies;
+    int misses = 0;
+    for (int i = 0; i < runs; ++i) {
+        const Run run = measureOnce(program, x, *xterm, drags);
+        std::printf("run %d: start->idle %.1f ms, PSS %.1f MiB, %lld context switches in 30 s, bar %s ms (%d missed)\n",
+                    i + 1, run.startToIdleMs.value_or(-1), run.pss, run.switches,
+                    run.barLatencies.empty() ? "-" : QByteArray::number(median(run.barLatencies), 'f', 1).constData(),
+                    run.barMisses);
+        std::fflush(stdout);
+        if (run.startToIdleMs)
+            idle.push_back(*run.startToIdleMs);
+        pss.push_back(run.pss);
+        switches.push_back(static_cast<double>(run.switches));
+        latencies.insert(latencies.end(), run.barLatencies.begin(), run.barLatencies.end());
+        misses += run.barMisses;
+    }
+    stop(xterm->pid);
+
+    std::printf("\nmedians over %d runs\n", runs);
+    std::printf("  exec -> idle                      %8.1f ms\n", median(idle));
+    std::printf("  PSS 10 s after exec               %8.1f MiB\n", median(pss));
+    std::printf("  context switches, 30 idle seconds %8.0f\n", median(switches));
+    std::printf("  mouse-up -> bar mapped (xterm)    %8.1f ms  (%zu drag-selects, %d without a bar)\n",
+                median(latencies), latencies.size(), misses);
+    return 0;
+}

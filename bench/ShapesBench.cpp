@@ -1,0 +1,178 @@
+// The shapes of input whose cost once grew much faster than their size, each at doubling sizes: the
+// time of a row must grow in proportion to its size. The view is an offscreen MarkdownView that lays
+// out what it shows, as the pop-up does; a streamed answer is drawn once per piece, the worst case of
+// the pop-up's once-a-frame drawing. Times are the CPU time of the one thread that does the work.
+#include "capture/LinkDetector.h"
+#include "markdown/MarkdownConversion.h"
+#include "markdown/MarkdownView.h"
+#include "shared/CustomCodeSyntaxHighlighter.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString nestedQuotes(qsizetype characters)
+{
+    return QStringLiteral("> ").repeated(characters / 2) + QLatin1Char('x');
+}
+
+QString nestedLists(qsizetype characters)
+{
+    return QStringLiteral("- ").repeated(characters / 2) + QLatin1Char('x');
+}
+
+QString longFence(qsizetype characters)
+{
+    const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
+    return QStringLiteral("```cpp\n") + line.repeated(characters / line.size());
+}
+
+QString longParagraph(qsizetype characters)
+{
+    const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    return words.repeated(characters / words.size());
+}
+
+// Streams `answer` into a view `piece` characters at a time, one step per piece, then ends it. The text
+// grows in place, as the pop-up's answer does.
+void streamInPieces(const QString& answer, qsizetype piece)
+{
+    MarkdownView view;
+    view.setTextWidth(550);
+    QString shown;
+    for (qsizetype at = 0; at < answer.size(); at += piece) {
+        shown += QStringView(answer).sliced(at, std::min(piece, answer.size() - at));
+        view.streamMarkdown(shown, at > 0);
+    }
+    while (view.rendersMore())
+        view.streamMarkdown(shown, true);
+    view.finishMarkdown(shown);
+}
+
+void renderWhole(const QString& answer)
+{
+    MarkdownView view;
+    view.setTextWidth(550);
+    view.setMarkdown(answer);
+}
+
+void setSize(benchmark::State& state, qsizetype characters)
+{
+    state.counters["chars"] = double(characters);
+}
+
+void streamNestedQuotes(benchmark::State& state)
+{
+    const QString answer = nestedQuotes(state.range(0));
+    for (auto _ : state)
+        streamInPieces(answer, 2);
+    setSize(state, answer.size());
+}
+
+void renderNestedQuotes(benchmark::State& state)
+{
+    const QString answer = nestedQuotes(state.range(0));
+    for (auto _ : state)
+        renderWhole(answer);
+    setSize(state, answer.size());
+}
+
+void renderNestedLists(benchmark::State& state)
+{
+    const QString answer = nestedLists(state.range(0));
+    for (auto _ : state)
+        renderWhole(answer);
+    setSize(state, answer.size());
+}
+
+void streamLongFence(benchmark::State& state)
+{
+    const QString answer = longFence(state.range(0));
+    for (auto _ : state)
+        streamInPieces(answer, 20);
+    setSize(state, answer.size());
+}
+
+void streamLongParagraph(benchmark::State& state)
+{
+    const QString answer = longParagraph(state.range(0));
+    for (auto _ : state)
+        streamInPieces(answer, 20);
+    setSize(state, answer.size());
+}
+
+void streamLongToken(benchmark::State& state)
+{
+    const QString answer(state.range(0), QLatin1Char('a'));
+    for (auto _ : state)
+        streamInPieces(answer, 20);
+    setSize(state, answer.size());
+}
+
+void plainTextOfNestedLists(benchmark::State& state)
+{
+    const QString answer = nestedLists(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkdownConversion::plainText(answer));
+    setSize(state, answer.size());
+}
+
+void commonMarkOfNestedQuotes(benchmark::State& state)
+{
+    const QString answer = nestedQuotes(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkdownConversion::commonMark(answer));
+    setSize(state, answer.size());
+}
+
+void bracketsAfterALink(benchmark::State& state)
+{
+    const QString text = QStringLiteral("http://a/") + QString(state.range(0), QLatin1Char(')'));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(detectLinksAndAddress(text));
+    setSize(state, text.size());
+}
+
+void highlightOneLongToken(benchmark::State& state)
+{
+    const QString code(state.range(0), QLatin1Char('a'));
+    for (auto _ : state) {
+        CustomCodeSyntaxHighlighter highlighter; // a new cache each time
+        benchmark::DoNotOptimize(highlighter.highlightCode(code, QStringLiteral("cpp")));
+    }
+    setSize(state, code.size());
+}
+
+// Sizes double from `first` to `last`.
+void doubling(benchmark::internal::Benchmark* benchmark, int64_t first, int64_t last)
+{
+    for (int64_t size = first; size <= last; size *= 2)
+        benchmark->Arg(size);
+    benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(streamNestedQuotes)->Apply([](auto* b) { doubling(b, 500, 16'000); });
+BENCHMARK(renderNestedQuotes)->Apply([](auto* b) { doubling(b, 2'000, 64'000); });
+BENCHMARK(renderNestedLists)->Apply([](auto* b) { doubling(b, 2'000, 64'000); });
+BENCHMARK(streamLongFence)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
+BENCHMARK(streamLongParagraph)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
+BENCHMARK(streamLongToken)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
+BENCHMARK(plainTextOfNestedLists)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });
+BENCHMARK(commonMarkOfNestedQuotes)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });
+BENCHMARK(bracketsAfterALink)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });
+BENCHMARK(highlightOneLongToken)->Apply([](auto* b) { doubling(b, 25'000, 800'000); });
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

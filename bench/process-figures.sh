@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Starts the program on a private Xvfb with openbox, a session bus and an empty HOME (onboarding done),
+# and prints its process figures as medians: exec -> idle, PSS 10 s after exec, context switches over
+# 30 idle seconds, and mouse-up -> bar mapped over drag-selects in xterm.
+#   bench/process-figures.sh [PROGRAM] [RUNS] [DRAGS_PER_RUN]
+# PROGRAM defaults to build/bin/quillmothai; build first (scripts/build.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+program=$(realpath "${1:-build/bin/quillmothai}")
+runs=${2:-5}
+drags=${3:-9}
+
+scratch=$(mktemp -d)
+export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/home/.config
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/QuillmothAI" && chmod 700 "$XDG_RUNTIME_DIR"
+echo '{"hasCompletedOnboarding": true}' >"$XDG_CONFIG_HOME/QuillmothAI/settings.json"
+unset QT_QPA_PLATFORM
+
+display=120
+while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+export DISPLAY=:$display
+Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+cleanup() {
+  kill "${wm_pid:-}" "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$scratch/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+
+dbus-run-session -- "$root/build/bin/bench_process_figures" "$program" "$runs" "$drags"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/WebPage.h"
+#include "platform/WebPageWindow.h"
+
+#include <QPluginLoader>
+#include <QString>
+
+#include <memory>
+
+class WebEnginePlugin;
+
+// The web engine plug-in module, loaded when the first web page or window is asked for and kept
+// from then on. GUI thread only.
+class OnDemandWebEngine final : public WebPageWindowFactory {
+public:
+    // `modulePath`: the plug-in module's file.
+    explicit OnDemandWebEngine(const QString& modulePath);
+
+    // A page for the web-search pop-up; none when the engine cannot be loaded or started.
+    std::unique_ptr<WebPage> makePage();
+    WebPageWindow* makeWindow(const QString& title, const QSize& contentSize) override;
+
+private:
+    WebEnginePlugin* plugin();
+
+    QPluginLoader m_loader;
+    bool m_tried = false;
+    WebEnginePlugin* m_plugin = nullptr;
+};

@@ -1,0 +1,239 @@
+// The real program, reached without a tray: a second start hands over to the running one and ends,
+// the desktop entry's actions reach it, its default shortcut is taken on openbox, and a shortcut the
+// window manager holds is told once with a notification.
+#include "platform/KeyboardVocabulary.h"
+#include "shared/SettingsKeys.h"
+#include "shared/SettingsStore.h"
+#include "x11/target/X11TestPrograms.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kService = QStringLiteral("quillmothai.QuillmothAI");
+
+// Stands in for the desktop's notification daemon on the test's private session bus.
+class NotificationDaemon : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public slots:
+    QString GetServerInformation() { return QStringLiteral("test daemon"); }
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
+                const QVariantMap&, int)
+    {
+        notified.append(summary + u'\n' + body);
+        return uint(notified.size());
+    }
+
+public:
+    QStringList notified;
+};
+
+// The Exec line of each action of our desktop entry, the program named by its path here.
+QMap<QString, QStringList> desktopActions()
+{
+    QFile file(QStringLiteral(QUILLMOTH_DESKTOP_FILE));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QMap<QString, QStringList> actions;
+    QString action;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QStringLiteral("[Desktop Action ")))
+            action = line.mid(16, line.size() - 17);
+        else if (line.startsWith(u'['))
+            action.clear();
+        else if (!action.isEmpty() && line.startsWith(QStringLiteral("Exec=")))
+            actions[action] = line.mid(5).split(u' ');
+    }
+    return actions;
+}
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "runs inside the test script's private D-Bus session";
+        ASSERT_TRUE(folder.isValid());
+        settings().set(Keys::hasCompletedOnboarding, true);
+        xdotool({"mousemove", "1900", "1060"});
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : {&program, &second}) {
+            if (process->state() == QProcess::Running) {
+                process->terminate();
+                if (!process->waitForFinished(5000))
+                    process->kill();
+            }
+        }
+    }
+
+    SettingsStore settings()
+    {
+        return SettingsStore(folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")));
+    }
+
+    void start(QProcess& process, const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(QUILLMOTH_BINARY), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    // Starts the first instance and waits until it owns its name on the bus.
+    void startRunning()
+    {
+        start(program);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(); }, 15000));
+    }
+
+    // Runs one more start to its end; its exit code.
+    int runToEnd(const QStringList& arguments, qint64* took = nullptr)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        start(second, arguments);
+        EXPECT_TRUE(second.waitForFinished(10000)) << "a later start ends at once";
+        if (took)
+            *took = timer.elapsed();
+        return second.exitCode();
+    }
+
+    QStringList windowsNamed(const QString& name)
+    {
+        const QString found = xdotool(
+            {"search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
+        return found.isEmpty() ? QStringList() : found.split(u'\n');
+    }
+    QStringList programWindows()
+    {
+        const QString found = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())});
+        return found.isEmpty() ? QStringList() : found.split(u'\n');
+    }
+
+    // Drag-selects in the target and tells whether a bar shows within `waitMs`.
+    bool barShowsForADrag(TargetProgram& target, int waitMs)
+    {
+        dragSelect(target.point(0), target.point(12));
+        const bool shown = QTest::qWaitFor([&] { return !programWindows().isEmpty(); }, waitMs);
+        xdotool({"mousemove", "1900", "100"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return programWindows().isEmpty(); }, 5000)) << "the bar hides again";
+        return shown;
+    }
+
+    QString output() { return QString::fromUtf8(program.readAll()); }
+
+    QTemporaryDir folder;
+    QProcess program;
+    QProcess second;
+};
+
+TEST_F(SingleInstanceTest, ASecondStartEndsAtOnceAndTheFirstOpensItsSettings)
+{
+    startRunning();
+    ASSERT_TRUE(windowsNamed(QStringLiteral("QuillmothAI Settings")).isEmpty());
+
+    qint64 took = 0;
+    EXPECT_EQ(runToEnd({}, &took), 0);
+    EXPECT_LT(took, 5000);
+    EXPECT_TRUE(QString::fromUtf8(second.readAll()).contains(QStringLiteral("already running")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !windowsNamed(QStringLiteral("QuillmothAI Settings")).isEmpty(); }, 10000))
+        << "the running one opens its settings window";
+    EXPECT_EQ(program.state(), QProcess::Running);
+    QTest::qWait(500);
+    QProcess::execute(QStringLiteral("import"), {"-window", "root", "/tmp/quillmoth-e2e-second-start.png"});
+}
+
+TEST_F(SingleInstanceTest, TheDesktopEntrysActionsReachTheRunningInstance)
+{
+    const QMap<QString, QStringList> actions = desktopActions();
+    ASSERT_EQ(actions.keys(), (QStringList{"PauseResume", "Quit", "Settings"}));
+    const auto run = [&](const QString& action) {
+        return runToEnd(actions[action].mid(1)); // the program is the one built here
+    };
+
+    EXPECT_EQ(run(QStringLiteral("Quit")), 0) << "nothing runs: nothing to quit";
+    startRunning();
+    TargetProgram target;
+    target.setText(QStringLiteral("Pause and resume me, please"));
+    target.focus(QStringLiteral("editor"));
+    bool ready = false;
+    for (int attempt = 0; attempt < 10 && !ready; ++attempt)
+        ready = barShowsForADrag(target, 2000); // the program watches input once it has launched
+    ASSERT_TRUE(ready) << "no bar before pausing";
+
+    EXPECT_EQ(run(QStringLiteral("PauseResume")), 0);
+    EXPECT_FALSE(barShowsForADrag(target, 2000)) << "paused";
+    EXPECT_EQ(run(QStringLiteral("PauseResume")), 0);
+    EXPECT_TRUE(barShowsForADrag(target, 10000)) << "resumed";
+
+    EXPECT_EQ(run(QStringLiteral("Settings")), 0);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !windowsNamed(QStringLiteral("QuillmothAI Settings")).isEmpty(); }, 10000));
+
+    EXPECT_EQ(run(QStringLiteral("Quit")), 0);
+    ASSERT_TRUE(program.waitForFinished(5000)) << "the running one quits";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(output().contains(QStringLiteral("Exit Application")));
+}
+
+TEST_F(SingleInstanceTest, TheDefaultShortcutIsTakenOnOpenbox)
+{
+    startRunning();
+    TargetProgram target;
+    target.setText(QStringLiteral("Selected with the keyboard"));
+    target.focus(QStringLiteral("editor"));
+    xdotool({"key", "ctrl+a"});
+    xdotool({"mousemove", "900", "500"});
+    QTest::qWait(300); // the bar of the Ctrl+A gesture, if any, is not the one looked for
+    for (int attempt = 0; attempt < 10 && programWindows().isEmpty(); ++attempt) {
+        xdotool({"key", "ctrl+alt+space"});
+        (void)QTest::qWaitFor([&] { return !programWindows().isEmpty(); }, 2000);
+    }
+    EXPECT_FALSE(programWindows().isEmpty()) << "Ctrl+Alt+Space shows the bar";
+    EXPECT_FALSE(output().contains(QStringLiteral("Global shortcut not registered")));
+}
+
+TEST_F(SingleInstanceTest, AShortcutTheWindowManagerHoldsIsToldOnce)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value())
+        GTEST_SKIP() << "a notification daemon already owns the name";
+    NotificationDaemon daemon;
+    ASSERT_TRUE(
+        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    // openbox keeps Alt+Space for its window menu.
+    settings().set(Keys::showPopupShortcut, Shortcut{KeyCode::Space, ModifierFlag::Option, {}, {}});
+
+    startRunning();
+    const bool told = QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 15000);
+    QTest::qWait(1000);
+    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    ASSERT_TRUE(told);
+    ASSERT_EQ(daemon.notified.size(), 1);
+    EXPECT_TRUE(daemon.notified[0].startsWith(QStringLiteral("Shortcut Alt+Space Is Taken\n")))
+        << daemon.notified[0].toStdString();
+    EXPECT_TRUE(daemon.notified[0].contains(QStringLiteral("Settings, under General > Show Popup Shortcut")));
+}
+
+} // namespace
+
+#include "SingleInstanceTest.moc"

@@ -1,0 +1,241 @@
+// Inputs shaped to be costly: nesting deeper than anyone writes, and blocks longer than a step.
+#include "markdown/MarkdownConversion.h"
+#include "markdown/MarkdownHtml.h"
+#include "markdown/MarkdownStreamCut.h"
+#include "markdown/MarkdownView.h"
+#include "markdown/ParsedMarkdown.h"
+#include "support/QtPrinters.h"
+
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kDeep = 3 * ParsedMarkdown::maximumNesting;
+
+// The deepest nesting of quotes and lists in rendered HTML.
+int deepestNesting(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)(blockquote|ul|ol)\\b"));
+    int depth = 0;
+    int deepest = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        depth += it.next().captured(1).isEmpty() ? 1 : -1;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+// Whether `text` holds the words w1 to w`count` in this order.
+bool holdsWordsInOrder(const QString& text, int count)
+{
+    qsizetype at = 0;
+    for (int i = 1; i <= count; ++i) {
+        at = text.indexOf(QRegularExpression(QStringLiteral("\\bw%1\\b").arg(i)), at);
+        if (at < 0)
+            return false;
+    }
+    return true;
+}
+
+struct Nesting {
+    const char* name;
+    QString (*line)(int level); // the line that holds word w<level>, `level` deep
+};
+
+const Nesting kNestings[] = {
+    {"quotes", [](int level) { return QStringLiteral("> ").repeated(level) + QStringLiteral("w%1").arg(level); }},
+    {"bullet lists", [](int level) { return QString(2 * (level - 1), u' ') + QStringLiteral("- w%1").arg(level); }},
+    {"ordered lists", [](int level) { return QString(3 * (level - 1), u' ') + QStringLiteral("1. w%1").arg(level); }},
+    {"task lists", [](int level) { return QString(2 * (level - 1), u' ') + QStringLiteral("- [ ] w%1").arg(level); }},
+};
+
+QString nested(const Nesting& nesting, int depth)
+{
+    QStringList lines;
+    for (int level = 1; level <= depth; ++level)
+        lines.append(nesting.line(level));
+    return lines.join(u'\n');
+}
+
+TEST(DepthCut, NestingDeeperThanTheLimitIsLaidFlatWithItsTextKept)
+{
+    for (const Nesting& nesting : kNestings) {
+        SCOPED_TRACE(nesting.name);
+        const QString shallow = nested(nesting, ParsedMarkdown::maximumNesting);
+        EXPECT_EQ(deepestNesting(markdownToHtml(shallow)), ParsedMarkdown::maximumNesting);
+
+        const QString deep = nested(nesting, kDeep);
+        EXPECT_EQ(deepestNesting(markdownToHtml(deep)), ParsedMarkdown::maximumNesting);
+        EXPECT_TRUE(holdsWordsInOrder(MarkdownConversion::plainText(deep), kDeep));
+        EXPECT_TRUE(holdsWordsInOrder(MarkdownConversion::commonMark(deep), kDeep));
+        MarkdownView view;
+        view.setMarkdown(deep);
+        EXPECT_TRUE(holdsWordsInOrder(view.document()->toPlainText(), kDeep));
+    }
+}
+
+TEST(DepthCut, FlatTextKeepsItsParagraphsApart)
+{
+    // Several paragraphs end up in one item of a tight list: they must not run into each other.
+    const QString deep = QStringLiteral("- ").repeated(kDeep) + QStringLiteral("w1\n\n") + QString(2 * kDeep, u' ')
+        + QStringLiteral("w2");
+    MarkdownView view;
+    view.setMarkdown(deep);
+    EXPECT_TRUE(view.document()->toPlainText().contains(QRegularExpression(QStringLiteral("w1\\s+w2"))))
+        << view.document()->toPlainText().toStdString();
+}
+
+TEST(DepthCut, MixedQuotesAndListsTenThousandDeepKeepTheirWord)
+{
+    const QString deep = QStringLiteral("> - ").repeated(10'000) + QStringLiteral("w1");
+    EXPECT_EQ(deepestNesting(markdownToHtml(deep)), ParsedMarkdown::maximumNesting);
+    EXPECT_TRUE(holdsWordsInOrder(MarkdownConversion::plainText(deep), 1));
+}
+
+QString collapsed(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Streams `answer` `piece` characters at a time, drawing each step, then ends it.
+void stream(MarkdownView& view, const QString& answer, qsizetype piece)
+{
+    for (qsizetype n = piece; n < answer.size(); n += piece)
+        view.streamMarkdown(answer.left(n), n > piece);
+    do
+        view.streamMarkdown(answer, true);
+    while (view.rendersMore());
+}
+
+// Code blocks, each drawn as a box of lines that do not wrap.
+int codeBlocks(const QTextDocument& document)
+{
+    int count = 0;
+    bool inCode = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        count += format.nonBreakableLines() && (!inCode || format.topMargin() > 0);
+        inCode = format.nonBreakableLines();
+    }
+    return count;
+}
+
+// The text of the whole rendering, in one piece however long.
+QString wholeText(const QString& markdown)
+{
+    QTextDocument document;
+    document.setHtml(markdownToHtml(markdown));
+    return document.toPlainText();
+}
+
+TEST(LongBlocks, AFenceLongerThanTheTailIsCutWhileItStreamsAndWholeOnceItEnds)
+{
+    const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
+    const QString answer = QStringLiteral("Intro.\n\n```cpp\n")
+        + line.repeated(MarkdownView::longestWhole / line.size() - 10) + QStringLiteral("```\n\nAfter.");
+    MarkdownView whole;
+    whole.setMarkdown(answer);
+    EXPECT_EQ(codeBlocks(*whole.document()), 1);
+
+    MarkdownView streamed;
+    stream(streamed, answer, 20);
+    EXPECT_GT(codeBlocks(*streamed.document()), 1); // cut apart, each part still code
+    EXPECT_EQ(collapsed(streamed.document()->toPlainText()), collapsed(whole.document()->toPlainText()));
+    streamed.finishMarkdown(answer);
+    EXPECT_EQ(streamed.document()->toHtml(), whole.document()->toHtml());
+}
+
+TEST(LongBlocks, BlocksBeyondWhatIsRenderedWholeStayCutWithTheirTextKept)
+{
+    const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
+    const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    const qsizetype size = 3 * MarkdownView::longestWhole;
+    const std::pair<const char*, QString> answers[] = {
+        {"fence", QStringLiteral("```\n") + line.repeated(size / line.size()) + QStringLiteral("```")},
+        {"paragraph", words.repeated(size / words.size())},
+        {"token", QString(size, u'a')},
+        {"nested quotes", QStringLiteral("> ").repeated(size / 2) + QStringLiteral("x")},
+        {"list items", QStringLiteral("- item\n").repeated(size / 7)},
+    };
+    for (const auto& [name, answer] : answers) {
+        SCOPED_TRACE(name);
+        MarkdownView view;
+        stream(view, answer, 64);
+        view.finishMarkdown(answer);
+        EXPECT_EQ(collapsed(view.document()->toPlainText()), collapsed(wholeText(answer)));
+    }
+}
+
+TEST(LongBlocks, ABurstIsDrawnAStepAtATimeAndEndsAsTheWholeRendering)
+{
+    QString answer;
+    for (int i = 0; answer.size() < 10 * MarkdownView::longestStep; ++i)
+        answer += QStringLiteral("Paragraph %1 with **bold** text.\n\n- item\n- item\n\n").arg(i);
+    MarkdownView whole;
+    whole.setMarkdown(answer);
+
+    MarkdownView view;
+    view.streamMarkdown(answer, false);
+    int steps = 1;
+    for (; view.rendersMore(); ++steps)
+        view.streamMarkdown(answer, true);
+    EXPECT_GE(steps, 10);
+    EXPECT_EQ(view.document()->toHtml(), whole.document()->toHtml());
+}
+
+TEST(StreamCut, ALongBlockIsCutWhereItRendersBest)
+{
+    constexpr qsizetype bound = 100;
+    struct Case {
+        const char* name;
+        QString text;
+        bool (*good)(const QString& text, const MarkdownStreamCut::Cut& cut);
+    };
+    const Case cases[] = {
+        {"inside a fence, closed before the cut and opened again after it",
+         QStringLiteral("```py\n") + QStringLiteral("x = 1\n").repeated(100),
+         [](const QString& text, const MarkdownStreamCut::Cut& cut) {
+             return text[cut.position - 1] == u'\n' && cut.reopening == QStringLiteral("```py")
+                 && cut.closing == QStringLiteral("```") && !cut.insideWord;
+         }},
+        {"before a line at the margin rather than an indented one",
+         QStringLiteral("- item\n  more\n  more\n").repeated(40),
+         [](const QString& text, const MarkdownStreamCut::Cut& cut) {
+             return text.mid(cut.position, 2) == QStringLiteral("- ");
+         }},
+        {"where a long line may wrap", QStringLiteral("word ").repeated(200),
+         [](const QString& text, const MarkdownStreamCut::Cut& cut) {
+             return text[cut.position - 1] == u' ' && !cut.insideWord;
+         }},
+        {"inside a word with no place to wrap", QString(1000, u'a'),
+         [](const QString&, const MarkdownStreamCut::Cut& cut) { return cut.insideWord && cut.reopening.isEmpty(); }},
+        {"inside raw HTML, which a blank line does not end, opened again after the cut",
+         QStringLiteral("<!--\n") + QStringLiteral("note\n\n").repeated(50),
+         [](const QString&, const MarkdownStreamCut::Cut& cut) {
+             return cut.reopening == QStringLiteral("<!--") && cut.closing.isEmpty();
+         }},
+        {"never between the halves of a surrogate pair", QStringLiteral("\U0001F600").repeated(500),
+         [](const QString& text, const MarkdownStreamCut::Cut& cut) { return !text[cut.position].isLowSurrogate(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkdownStreamCut cut(bound);
+        for (qsizetype n = 7; n < c.text.size(); n += 7) // in pieces, as it streams
+            cut.advance(QStringView(c.text).left(n));
+        cut.advance(c.text);
+        const auto& cuts = cut.cuts();
+        ASSERT_GT(cuts.size(), 2u);
+        for (size_t i = 1; i < cuts.size(); ++i) {
+            EXPECT_TRUE(cuts[i].forced);
+            EXPECT_LE(cuts[i].position - cuts[i - 1].position, bound);
+            EXPECT_TRUE(c.good(c.text, cuts[i])) << "cut at " << cuts[i].position;
+        }
+        EXPECT_LE(c.text.size() - cuts.back().position, bound);
+    }
+}
+
+} // namespace
