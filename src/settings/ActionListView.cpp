@@ -3,6 +3,7 @@
 #include "actions/ActionPreferences.h"
 #include "settings/ActionListModel.h"
 #include "settings/ActionRow.h"
+#include "settings/SettingsLabel.h"
 #include "settings/CircleSymbolButton.h"
 #include "settings/SlidingColumn.h"
 #include "settings/SymbolView.h"
@@ -53,19 +54,6 @@ void fillBackground(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 // A thin indicator in the text colour rather than the platform's scroll bar, which ignores the page's
@@ -139,8 +127,8 @@ QWidget* ActionListView::makeHeader()
     fillBackground(header, panelFill());
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(20, 15, 20, 15);
-    layout->addWidget(label(tr("Actions List"), 22, QFont::DemiBold, textColor(), header));
-    layout->addWidget(label(tr("Browse and manage your actions..."), 11, QFont::Normal, textColor(0.6), header));
+    layout->addWidget(settingsLabel(tr("Actions List"), 22, QFont::DemiBold, textColor(), header));
+    layout->addWidget(settingsLabel(tr("Browse and manage your actions..."), 11, QFont::Normal, textColor(0.6), header));
     return header;
 }
 
@@ -184,9 +172,9 @@ QWidget* ActionListView::makeEmptyState()
     layout->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 48, textColor(0.6 * 0.5), empty), 0, Qt::AlignHCenter);
     //: Empty state message
     const QString nothingFound = tr("No actions found");
-    layout->addWidget(label(nothingFound, 16, QFont::Medium, textColor(0.6), empty), 0, Qt::AlignHCenter);
+    layout->addWidget(settingsLabel(nothingFound, 16, QFont::Medium, textColor(0.6), empty), 0, Qt::AlignHCenter);
     //: Empty state description
-    QLabel* hint = label(tr("Try adjusting your search or check your actions"), 14, QFont::Normal, textColor(0.6 * 0.8), empty);
+    QLabel* hint = settingsLabel(tr("Try adjusting your search or check your actions"), 14, QFont::Normal, textColor(0.6 * 0.8), empty);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     layout->addWidget(hint);

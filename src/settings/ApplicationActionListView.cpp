@@ -2,6 +2,7 @@
 
 #include "settings/ExcludedAppRow.h"
 #include "settings/RoundedPanel.h"
+#include "settings/SettingsLabel.h"
 #include "settings/SettingsPageColors.h"
 #include "shared/Symbols.h"
 
@@ -20,19 +21,6 @@ QColor withOpacity(QColor color, qreal opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
-}
-
-QLabel* makeText(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 QFont pickerEntryFont(const QFont& base)
@@ -87,9 +75,9 @@ QWidget* ApplicationActionListView::makeHeader()
     layout->setSpacing(6);
     const QColor text = SettingsPageColors::text();
     //: Title for excluded applications section
-    layout->addWidget(makeText(tr("Excluded Applications"), 22, QFont::DemiBold, text));
+    layout->addWidget(settingsLabel(tr("Excluded Applications"), 22, QFont::DemiBold, text));
     //: Description for excluded applications section
-    QLabel* description = makeText(tr("Select the applications which will be excluded..."), 11, QFont::Normal,
+    QLabel* description = settingsLabel(tr("Select the applications which will be excluded..."), 11, QFont::Normal,
                                    withOpacity(text, 0.6));
     description->setWordWrap(true);
     layout->addWidget(description);
@@ -108,7 +96,7 @@ QWidget* ApplicationActionListView::makePickerSection()
     layout->setContentsMargins(16, 12, 16, 12);
     const QColor text = SettingsPageColors::text();
     //: Label for app exclusion picker
-    QLabel* label = makeText(tr("Select an App to Exclude"), 13, QFont::Normal, text);
+    QLabel* label = settingsLabel(tr("Select an App to Exclude"), 13, QFont::Normal, text);
     layout->addWidget(label);
 
     m_picker = new QComboBox;
@@ -186,9 +174,9 @@ QWidget* ApplicationActionListView::makeEmptyState()
                                                          withOpacity(secondary, 0.5), devicePixelRatioF())));
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
     //: Empty state message
-    layout->addWidget(makeText(tr("No excluded applications"), 16, QFont::Medium, secondary), 0, Qt::AlignHCenter);
+    layout->addWidget(settingsLabel(tr("No excluded applications"), 16, QFont::Medium, secondary), 0, Qt::AlignHCenter);
     //: Empty state description
-    QLabel* description = makeText(tr("Add applications above to exclude them from Quillmoth"), 14, QFont::Normal,
+    QLabel* description = settingsLabel(tr("Add applications above to exclude them from Quillmoth"), 14, QFont::Normal,
                                    withOpacity(secondary, 0.8));
     description->setAlignment(Qt::AlignHCenter);
     description->setWordWrap(true);
@@ -205,7 +193,7 @@ QWidget* ApplicationActionListView::makeListContent()
     layout->setSpacing(16);
 
     //: Section title for excluded apps list
-    QLabel* title = makeText(tr("Excluded Applications"), 16, QFont::Medium, SettingsPageColors::text());
+    QLabel* title = settingsLabel(tr("Excluded Applications"), 16, QFont::Medium, SettingsPageColors::text());
     title->setObjectName(QStringLiteral("listTitle"));
     title->setContentsMargins(20, 12, 20, 0);
     layout->addWidget(title);

@@ -2,12 +2,13 @@
 
 #include "capture/Accessibility.h"
 #include "events/EventManager.h"
-#include "platform/LoginItemService.h"
 #include "platform/Log.h"
+#include "platform/LoginItemService.h"
 #include "platform/MainQueue.h"
 #include "settings/GeneralSettingsChoices.h"
 #include "settings/IconView.h"
 #include "settings/SettingToggle.h"
+#include "settings/SettingsLabel.h"
 #include "settings/ShortcutRecorderView.h"
 #include "shared/ColorTheme.h"
 #include "shared/PauseModel.h"
@@ -54,19 +55,6 @@ PageColors pageColors()
     colors.accent = dark ? ColorTheme::accent() : colorFromHex(QStringLiteral("#9D3DE4"));
     colors.warning = ColorTheme::red();
     return colors;
-}
-
-QLabel* label(const QString& text, const QColor& color, int pixelSize, QFont::Weight weight, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 // A row of the settings column: children centred vertically, 12 points apart, inset 4 points at top
@@ -152,10 +140,10 @@ QWidget* GeneralSettingsView::makeHeader()
     layout->setContentsMargins(20, 15, 20, 15);
     layout->setSpacing(4);
     //: General settings section title
-    layout->addWidget(label(tr("General Settings"), colors.text, 22, QFont::DemiBold, header));
+    layout->addWidget(settingsLabel(tr("General Settings"), 22, QFont::DemiBold, colors.text, header));
     //: General settings description
-    layout->addWidget(label(tr("Configure your general preferences below..."), colors.secondaryText, 11,
-                            QFont::Normal, header));
+    layout->addWidget(settingsLabel(tr("Configure your general preferences below..."), 11, QFont::Normal,
+                                    colors.secondaryText, header));
     return header;
 }
 
@@ -177,7 +165,7 @@ QWidget* GeneralSettingsView::makeWarning()
     layout->setSpacing(12);
     layout->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), colors.warning, 16, row));
     //: Alert title for accessibility permission
-    layout->addWidget(label(tr("Accessibility Permission Required"), colors.warning, 13, QFont::DemiBold, row));
+    layout->addWidget(settingsLabel(tr("Accessibility Permission Required"), 13, QFont::DemiBold, colors.warning, row));
     layout->addStretch(1);
 
     //: Enable
@@ -187,7 +175,8 @@ QWidget* GeneralSettingsView::makeWarning()
                                            " border-radius: 8px; padding: 6px 10px; }")
                                 .arg(colors.warning.name()));
     layout->addWidget(m_enable);
-    connect(m_enable, &QPushButton::clicked, this, [this] { m_services.accessibility.showAccessibilityPermissionAlert(); });
+    connect(m_enable, &QPushButton::clicked, this,
+            [this] { m_services.accessibility.showAccessibilityPermissionAlert(); });
     return m_warning;
 }
 
@@ -200,8 +189,9 @@ QWidget* GeneralSettingsView::makeSettings()
     layout->setSpacing(0);
 
     //: Launch at login setting
-    m_launchAtLogin = new SettingToggle(QStringLiteral("power"), colors.accent, tr("Launch at login"),
-                                        m_launchAtLoginValue, [this] { applyLaunchAtLogin(); }, settings);
+    m_launchAtLogin = new SettingToggle(
+        QStringLiteral("power"), colors.accent, tr("Launch at login"), m_launchAtLoginValue,
+        [this] { applyLaunchAtLogin(); }, settings);
     m_launchAtLogin->setContentsMargins(0, 0, 0, 2);
     layout->addWidget(m_launchAtLogin);
     layout->addSpacing(kSettingsSpacing);
@@ -219,7 +209,8 @@ QWidget* GeneralSettingsView::makeSettings()
 
     SettingsStore& store = m_services.settings;
     //: Show popup on selection setting
-    m_showOnSelection = new SettingToggle(QStringLiteral("text.cursor"), colors.accent, tr("Show Popup on Text Selection"),
+    m_showOnSelection = new SettingToggle(QStringLiteral("text.cursor"), colors.accent,
+                                          tr("Show Popup on Text Selection"),
                                           {[&store] { return store.get(Keys::showOnSelection); },
                                            [&store](const bool& on) { store.set(Keys::showOnSelection, on); }},
                                           {}, settings);
@@ -237,7 +228,7 @@ QWidget* GeneralSettingsView::makeSearchEngineRow()
     auto* row = new QWidget(this);
     QHBoxLayout* layout = rowLayout(row);
     layout->addWidget(new IconView(QStringLiteral("magnifyingglass"), colors.text, row));
-    layout->addWidget(label(tr("Search Engine"), colors.text, 13, QFont::Normal, row));
+    layout->addWidget(settingsLabel(tr("Search Engine"), 13, QFont::Normal, colors.text, row));
     layout->addStretch(1);
 
     m_searchEngine = new QComboBox(row);
@@ -268,14 +259,13 @@ QWidget* GeneralSettingsView::makeShortcutRow()
     QHBoxLayout* layout = rowLayout(row);
     layout->addWidget(new IconView(QStringLiteral("keyboard"), colors.text, row));
     //: Show popup shortcut setting
-    layout->addWidget(label(tr("Show Popup Shortcut"), colors.text, 13, QFont::Normal, row));
+    layout->addWidget(settingsLabel(tr("Show Popup Shortcut"), 13, QFont::Normal, colors.text, row));
     layout->addStretch(1);
     SettingsStore& store = m_services.settings;
-    m_shortcutRecorder = new ShortcutRecorderView({[&store] { return store.get(Keys::showPopupShortcut); },
-                                                   [&store](const Shortcut& shortcut) {
-                                                       store.set(Keys::showPopupShortcut, shortcut);
-                                                   }},
-                                                  row);
+    m_shortcutRecorder = new ShortcutRecorderView(
+        {[&store] { return store.get(Keys::showPopupShortcut); },
+         [&store](const Shortcut& shortcut) { store.set(Keys::showPopupShortcut, shortcut); }},
+        row);
     layout->addWidget(m_shortcutRecorder, 1);
 
     m_shortcutContainer->setVisible(false);
@@ -289,7 +279,7 @@ QWidget* GeneralSettingsView::makeVoiceRow()
     QHBoxLayout* layout = rowLayout(row);
     layout->addWidget(new IconView(QStringLiteral("waveform"), colors.text, row));
     //: Voice
-    layout->addWidget(label(tr("Voice"), colors.text, 13, QFont::Normal, row));
+    layout->addWidget(settingsLabel(tr("Voice"), 13, QFont::Normal, colors.text, row));
     layout->addStretch(1);
 
     m_voice = new QComboBox(row);
