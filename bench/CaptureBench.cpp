@@ -50,13 +50,17 @@ BENCHMARK(BM_RouteA_SelectionToText)->Unit(benchmark::kMillisecond)->Repetitions
 void BM_RouteB_CopyAndRestore(benchmark::State& state)
 {
     for (auto _ : state) {
-        const SelectionReadResult read =
-            g_setup->services.reader.copySelectedText(g_setup->source, SelectionTrigger::gesture, [] { return false; });
+        const SelectionReadResult read = g_setup->services.reader.copySelectedText(
+            g_setup->source, SelectionTrigger::gesture, [] { return false; });
         if (!read.text || read.text->size() != 40)
             state.SkipWithError("route B did not copy the selection");
     }
 }
-BENCHMARK(BM_RouteB_CopyAndRestore)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RouteB_CopyAndRestore)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 void BM_Capture(benchmark::State& state)
 {
@@ -68,7 +72,13 @@ void BM_Capture(benchmark::State& state)
     }
 }
 // 1: the hint says the element offers its selected text (route A); 0: no hint (route B, after 100 ms).
-BENCHMARK(BM_Capture)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Capture)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -61,8 +61,8 @@ static void BM_MouseMovedWithBarShown(benchmark::State& state)
     const long allocationsBefore = g_allocations;
     for (auto _ : state)
         fixture.monitor.handleGlobalEvent(moved);
-    state.counters["allocations_per_event"] =
-        benchmark::Counter(static_cast<double>(g_allocations - allocationsBefore) / static_cast<double>(state.iterations()));
+    state.counters["allocations_per_event"] = benchmark::Counter(static_cast<double>(g_allocations - allocationsBefore)
+                                                                 / static_cast<double>(state.iterations()));
     if (!fixture.windows.windowCtr())
         state.SkipWithError("the bar was hidden");
 }

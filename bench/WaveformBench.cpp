@@ -35,10 +35,11 @@ QString tenMinuteSpeech()
             "The answer pop-up reads the reply aloud while a waveform shows how far it has played. "
             "Each sentence takes a few seconds, and a long answer can take several minutes to hear.");
         if (!run(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), voice, text})
-            || !run(QStringLiteral("sox"), {voice, QStringLiteral("-r"), QStringLiteral("24000"), longWav,
-                                             QStringLiteral("repeat"), QStringLiteral("80"), QStringLiteral("trim"),
-                                             QStringLiteral("0"), QStringLiteral("600")})
-            || !run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("64"), longWav, path}))
+            || !run(QStringLiteral("sox"),
+                    {voice, QStringLiteral("-r"), QStringLiteral("24000"), longWav, QStringLiteral("repeat"),
+                     QStringLiteral("80"), QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("600")})
+            || !run(QStringLiteral("lame"),
+                    {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("64"), longWav, path}))
             return QString();
         QFile::remove(voice);
         QFile::remove(longWav);

@@ -17,7 +17,10 @@ class SettingsStore;
 // A web search through the address template of the setting "SearchURL".
 class WebSearchAction {
 public:
-    explicit WebSearchAction(SettingsStore& settings) : m_settings(&settings) {}
+    explicit WebSearchAction(SettingsStore& settings)
+        : m_settings(&settings)
+    {
+    }
     // Read when the action runs, so a changed setting is seen by an action already built.
     QString searchURL() const;
 

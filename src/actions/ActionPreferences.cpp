@@ -132,7 +132,8 @@ void ActionPreferences::loadOrderedActions()
         return;
     }
     // Pinned actions shown from the defaults keep the defaults' order on the bar.
-    const bool pinnedReadable = storedList(m_settings, PlainSettings::pinnedActions).state == StoredList::State::Readable;
+    const bool pinnedReadable = storedList(m_settings, PlainSettings::pinnedActions).state
+        == StoredList::State::Readable;
     setOrderedActions(pinnedReadable ? QStringList() : defaultActions());
     if (stored.state == StoredList::State::Unreadable) {
         logUnreadable(PlainSettings::actionOrder);

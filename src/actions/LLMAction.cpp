@@ -98,12 +98,23 @@ QString quoted(const QString& text)
     QString result = QStringLiteral("\"");
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': result += QStringLiteral("\\\""); break;
-        case '\\': result += QStringLiteral("\\\\"); break;
-        case '\n': result += QStringLiteral("\\n"); break;
-        case '\r': result += QStringLiteral("\\r"); break;
-        case '\t': result += QStringLiteral("\\t"); break;
-        default: result += c;
+        case '"':
+            result += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            result += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            result += QStringLiteral("\\n");
+            break;
+        case '\r':
+            result += QStringLiteral("\\r");
+            break;
+        case '\t':
+            result += QStringLiteral("\\t");
+            break;
+        default:
+            result += c;
         }
     }
     return result + QLatin1Char('"');
@@ -129,7 +140,8 @@ QString LLMAction::title() const
 {
     switch (m_kind) {
     case Kind::translate:
-        return QCoreApplication::translate("LLMAction", "Translate to", "AI action to translate text to a specific language")
+        return QCoreApplication::translate("LLMAction", "Translate to",
+                                           "AI action to translate text to a specific language")
             + QLatin1Char(' ') + localizedLanguageName(m_argument);
     case Kind::custom:
         return QCoreApplication::translate("LLMAction", "Smart Edit", "Smart Edit");
@@ -143,18 +155,24 @@ QString LLMAction::title() const
 QString LLMAction::icon() const
 {
     switch (m_kind) {
-    case Kind::translate: return QStringLiteral("character.book.closed.fill");
-    case Kind::custom: return QStringLiteral("pencil");
-    default: return QString::fromLatin1(fixedKind(m_kind).icon);
+    case Kind::translate:
+        return QStringLiteral("character.book.closed.fill");
+    case Kind::custom:
+        return QStringLiteral("pencil");
+    default:
+        return QString::fromLatin1(fixedKind(m_kind).icon);
     }
 }
 
 QString LLMAction::textForm() const
 {
     switch (m_kind) {
-    case Kind::translate: return QStringLiteral("translate(toLanguage: ") + quoted(m_argument) + QLatin1Char(')');
-    case Kind::custom: return QStringLiteral("custom(prompt: ") + quoted(m_argument) + QLatin1Char(')');
-    default: return QString::fromLatin1(fixedKind(m_kind).caseName);
+    case Kind::translate:
+        return QStringLiteral("translate(toLanguage: ") + quoted(m_argument) + QLatin1Char(')');
+    case Kind::custom:
+        return QStringLiteral("custom(prompt: ") + quoted(m_argument) + QLatin1Char(')');
+    default:
+        return QString::fromLatin1(fixedKind(m_kind).caseName);
     }
 }
 
@@ -169,14 +187,18 @@ QString LLMAction::prompt(const PreferredLanguages& languages) const
     case Kind::translate:
         return QStringLiteral("You are a professional translator proficient in ") + m_argument
             + QStringLiteral(". Translate the following content into ") + m_argument
-            + QStringLiteral(u". Rule: reply with the translated content directly, use informal language. The content is：{selected.text}");
+            + QStringLiteral(
+                   u". Rule: reply with the translated content directly, use informal language. The content is：{selected.text}");
     case Kind::custom:
-        if (m_argument.contains(QStringLiteral("follow-up question")) || m_argument.contains(QStringLiteral("conversation context"))) {
-            return QStringLiteral("You are an AI assistant engaged in a conversation and sometimes you are an editor from the "
-                                  "context understand your role and answer. ")
+        if (m_argument.contains(QStringLiteral("follow-up question"))
+            || m_argument.contains(QStringLiteral("conversation context"))) {
+            return QStringLiteral(
+                       "You are an AI assistant engaged in a conversation and sometimes you are an editor from the "
+                       "context understand your role and answer. ")
                 + m_argument + QStringLiteral(". Context: {selected.text}");
         }
-        return QStringLiteral("Use this prompt ") + m_argument + QStringLiteral(" on the following text. The content is: {selected.text}");
+        return QStringLiteral("Use this prompt ") + m_argument
+            + QStringLiteral(" on the following text. The content is: {selected.text}");
     default: {
         const FixedKind& row = fixedKind(m_kind);
         const QString promptTemplate = QString::fromUtf16(row.promptTemplate);

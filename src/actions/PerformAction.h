@@ -25,7 +25,10 @@ public:
     const std::optional<PluginInfo>& pluginInfo() const { return m_pluginInfo; } // none for built-in actions
     const Complete& complete() const { return m_complete; }
 
-    bool operator==(const PerformAction& other) const { return m_actionMeta.identifier == other.m_actionMeta.identifier; }
+    bool operator==(const PerformAction& other) const
+    {
+        return m_actionMeta.identifier == other.m_actionMeta.identifier;
+    }
 
 private:
     QUuid m_id;

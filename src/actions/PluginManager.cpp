@@ -15,14 +15,16 @@ namespace {
 
 constexpr qsizetype barButtonCount = 5;
 
-GenericAction describe(const QString& title, const QString& icon, const QString& identifier, bool shouldBeDisplayed = false)
+GenericAction describe(const QString& title, const QString& icon, const QString& identifier,
+                       bool shouldBeDisplayed = false)
 {
     return GenericAction{title, icon, QString(), identifier, shouldBeDisplayed, std::nullopt, std::nullopt};
 }
 
 } // namespace
 
-PluginManager::PluginManager(const ActionPreferences& preferences, SettingsStore& settings, const ActionBehaviours& behaviours)
+PluginManager::PluginManager(const ActionPreferences& preferences, SettingsStore& settings,
+                             const ActionBehaviours& behaviours)
     : m_preferences(preferences)
     , m_settings(settings)
     , m_behaviours(behaviours)
@@ -38,21 +40,25 @@ QList<PerformAction> PluginManager::builtInActions() const
     actions.append(PerformAction(describe(QCoreApplication::translate("PluginManager", "Copy", "Copy any text"),
                                           QStringLiteral("symbol:doc.on.clipboard"), ActionIdentifiers::copy),
                                  m_behaviours.copy()));
-    actions.append(PerformAction(describe(QCoreApplication::translate("PluginManager", "Read Aloud", "Read selected text out loud"),
-                                          QStringLiteral("symbol:play.circle"), ActionIdentifiers::readAloud),
-                                 m_behaviours.readAloud()));
+    actions.append(PerformAction(
+        describe(QCoreApplication::translate("PluginManager", "Read Aloud", "Read selected text out loud"),
+                 QStringLiteral("symbol:play.circle"), ActionIdentifiers::readAloud),
+        m_behaviours.readAloud()));
     for (const LLMAction& kind : LLMAction::allCases()) {
-        actions.append(PerformAction(describe(kind.title(), QStringLiteral("symbol:") + kind.icon(), kind.identifier(), kind.shouldBeDisplayed()),
+        actions.append(PerformAction(describe(kind.title(), QStringLiteral("symbol:") + kind.icon(), kind.identifier(),
+                                              kind.shouldBeDisplayed()),
                                      m_behaviours.aiPrompt(AiPromptAction{kind})));
     }
     const LLMAction smartEdit(LLMAction::Kind::custom);
-    actions.append(PerformAction(describe(smartEdit.title(), QStringLiteral("symbol:") + smartEdit.icon(), smartEdit.identifier()),
-                                 m_behaviours.customEdit()));
+    actions.append(
+        PerformAction(describe(smartEdit.title(), QStringLiteral("symbol:") + smartEdit.icon(), smartEdit.identifier()),
+                      m_behaviours.customEdit()));
     // Translation entries show the language code rather than the translate symbol.
     for (const TranslationLanguage& language : TranslationLanguage::all()) {
         const LLMAction translate(LLMAction::Kind::translate, language.englishName());
-        actions.append(PerformAction(describe(translate.title(), QStringLiteral("text:") + language.code().toUpper(), translate.identifier()),
-                                     m_behaviours.aiPrompt(AiPromptAction{translate})));
+        actions.append(PerformAction(
+            describe(translate.title(), QStringLiteral("text:") + language.code().toUpper(), translate.identifier()),
+            m_behaviours.aiPrompt(AiPromptAction{translate})));
     }
     return actions;
 }
@@ -69,7 +75,8 @@ QList<PerformAction> PluginManager::visibleActions() const
     const QStringList pinned = m_preferences.pinnedActions();
     const QSet<QString> pinnedSet(pinned.cbegin(), pinned.cend());
     QList<PerformAction> visible = allActions();
-    visible.removeIf([&pinnedSet](const PerformAction& action) { return !pinnedSet.contains(action.actionMeta().identifier); });
+    visible.removeIf(
+        [&pinnedSet](const PerformAction& action) { return !pinnedSet.contains(action.actionMeta().identifier); });
     return visible;
 }
 
@@ -90,6 +97,7 @@ void sortActionsBySavedOrder(QList<PerformAction>& actions, const QStringList& o
     for (qsizetype position = order.size() - 1; position >= 0; --position)
         rank.insert(order[position], position);
     std::stable_sort(actions.begin(), actions.end(), [&](const PerformAction& a, const PerformAction& b) {
-        return rank.value(a.actionMeta().identifier, order.size()) < rank.value(b.actionMeta().identifier, order.size());
+        return rank.value(a.actionMeta().identifier, order.size())
+            < rank.value(b.actionMeta().identifier, order.size());
     });
 }

@@ -10,4 +10,5 @@ using PromptOptions = QMap<QString, QString>;
 // "{selected.options.<key>}" the value of that option (in the map's order). Inserted text is never
 // searched again: a selection that itself holds a placeholder cannot pull in an option value (a
 // secret one, say), and "{selected.text}" inside an option value stays as it is.
-QString fillPromptTemplate(const QString& promptTemplate, const QString& selectedText, const PromptOptions& options = {});
+QString fillPromptTemplate(const QString& promptTemplate, const QString& selectedText,
+                           const PromptOptions& options = {});

@@ -32,8 +32,9 @@ void AudioRecorder::startRecording()
     const QString folder = Paths::temporaryDirectory();
     QString error = QStringLiteral("no temporary folder");
     const QString path = QDir(folder).filePath(recordingFileName);
-    std::unique_ptr<AudioFileRecorder> recorder =
-        folder.isEmpty() ? nullptr : m_backend.makeRecorder(path, recorderSettings, &error);
+    std::unique_ptr<AudioFileRecorder> recorder = folder.isEmpty()
+        ? nullptr
+        : m_backend.makeRecorder(path, recorderSettings, &error);
     if (!recorder) {
         logLine(QStringLiteral("Failed to create the audio recorder: ") + error);
         setIsRecording(false);

@@ -39,8 +39,9 @@ void collect(ToolCallTable& calls, const QList<ToolCallPiece>& pieces)
     for (const ToolCallPiece& piece : pieces) {
         const auto call = calls.find(piece.index);
         if (call == calls.end())
-            calls.insert(piece.index, {piece.id.value_or(QString()), piece.name.value_or(QString()),
-                                       piece.arguments.value_or(QString())});
+            calls.insert(
+                piece.index,
+                {piece.id.value_or(QString()), piece.name.value_or(QString()), piece.arguments.value_or(QString())});
         else
             call->arguments += piece.arguments.value_or(QString());
     }
@@ -63,7 +64,8 @@ void OpenAIPrompt::continueChat(int index, const QString& text, const UpdateCall
     runRounds(index, update, [first](int index) { return index - first > kIndexLimit; });
 }
 
-void OpenAIPrompt::runRounds(int& index, const UpdateCallback& update, const std::function<bool(int index)>& limitReached)
+void OpenAIPrompt::runRounds(int& index, const UpdateCallback& update,
+                             const std::function<bool(int index)>& limitReached)
 {
     const auto client = std::make_shared<OpenAIClient>(openAI->configuration());
     while (!query.messages.isEmpty() && query.messages.last().role != QLatin1String("assistant")) {

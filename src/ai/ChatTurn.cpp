@@ -38,9 +38,11 @@ ChatTurn::ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& reques
 {
     m_reply = m_client->startChatStream(request);
     if (!m_reply) {
-        const QString address = m_client->configuration().scheme + QStringLiteral("://") + m_client->configuration().host;
+        const QString address = m_client->configuration().scheme + QStringLiteral("://")
+            + m_client->configuration().host;
         // Ended on a later turn, so the caller has connected to `ended` by then.
-        QTimer::singleShot(0, this, [this, address] { end(Outcome::Failed, QStringLiteral("Invalid service address ") + address); });
+        QTimer::singleShot(
+            0, this, [this, address] { end(Outcome::Failed, QStringLiteral("Invalid service address ") + address); });
         return;
     }
     connect(m_reply, &QNetworkReply::readyRead, this, &ChatTurn::readAvailable);
@@ -94,7 +96,8 @@ void ChatTurn::readToEnd()
         const QString message = refusalMessage(status, reason, m_refusalBody);
         // The log keeps the status too: the service's words alone do not tell a bad key from a bad host.
         const QString statusText = QStringLiteral("HTTP status ") + QString::number(status);
-        end(Outcome::Failed, message, message.startsWith(statusText) ? message : statusText + QStringLiteral(": ") + message);
+        end(Outcome::Failed, message,
+            message.startsWith(statusText) ? message : statusText + QStringLiteral(": ") + message);
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError) {

@@ -9,15 +9,14 @@
 namespace {
 
 // The schema keys the service is given; any other key of a plug-in's schema is dropped.
-const QStringList kSchemaKeys = {
-    QStringLiteral("type"), QStringLiteral("properties"), QStringLiteral("required"), QStringLiteral("pattern"),
-    QStringLiteral("const"), QStringLiteral("enum"), QStringLiteral("multipleOf"), QStringLiteral("minimum"),
-    QStringLiteral("maximum")};
+const QStringList kSchemaKeys = {QStringLiteral("type"),       QStringLiteral("properties"), QStringLiteral("required"),
+                                 QStringLiteral("pattern"),    QStringLiteral("const"),      QStringLiteral("enum"),
+                                 QStringLiteral("multipleOf"), QStringLiteral("minimum"),    QStringLiteral("maximum")};
 const QStringList kPropertyKeys = {
-    QStringLiteral("type"), QStringLiteral("description"), QStringLiteral("format"), QStringLiteral("items"),
-    QStringLiteral("required"), QStringLiteral("pattern"), QStringLiteral("const"), QStringLiteral("enum"),
-    QStringLiteral("multipleOf"), QStringLiteral("minimum"), QStringLiteral("maximum"), QStringLiteral("minItems"),
-    QStringLiteral("maxItems"), QStringLiteral("uniqueItems")};
+    QStringLiteral("type"),       QStringLiteral("description"), QStringLiteral("format"),  QStringLiteral("items"),
+    QStringLiteral("required"),   QStringLiteral("pattern"),     QStringLiteral("const"),   QStringLiteral("enum"),
+    QStringLiteral("multipleOf"), QStringLiteral("minimum"),     QStringLiteral("maximum"), QStringLiteral("minItems"),
+    QStringLiteral("maxItems"),   QStringLiteral("uniqueItems")};
 
 QJsonObject keepOnly(const QJsonObject& object, const QStringList& keys)
 {
@@ -65,12 +64,11 @@ QByteArray FunctionDefinition::toJson() const
 
 QJsonObject ChatTool::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("type"), QStringLiteral("function")},
-        {QStringLiteral("function"),
-         QJsonObject{{QStringLiteral("name"), name},
-                     {QStringLiteral("description"), description},
-                     {QStringLiteral("parameters"), parameters}}}};
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("function")},
+                       {QStringLiteral("function"),
+                        QJsonObject{{QStringLiteral("name"), name},
+                                    {QStringLiteral("description"), description},
+                                    {QStringLiteral("parameters"), parameters}}}};
 }
 
 const ChatTool& imageToolDefinition()
@@ -80,13 +78,12 @@ const ChatTool& imageToolDefinition()
         QStringLiteral("When user asks for a picture, create a prompt that dalle can use to generate the image. The "
                        "prompt must be in English. Translate to English if needed. The url of the image will be "
                        "returned."),
-        QJsonObject{
-            {QStringLiteral("type"), QStringLiteral("object")},
-            {QStringLiteral("properties"),
-             QJsonObject{{QStringLiteral("prompt"),
-                          QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
-                                      {QStringLiteral("description"),
-                                       QStringLiteral("the generated prompt sent to dalle3")}}}}}}};
+        QJsonObject{{QStringLiteral("type"), QStringLiteral("object")},
+                    {QStringLiteral("properties"),
+                     QJsonObject{{QStringLiteral("prompt"),
+                                  QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                                              {QStringLiteral("description"),
+                                               QStringLiteral("the generated prompt sent to dalle3")}}}}}}};
     return tool;
 }
 

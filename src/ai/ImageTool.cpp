@@ -27,8 +27,8 @@ ImageAnswer readAnswer(QNetworkReply& reply, bool timedOut)
     const QByteArray body = reply.readAll();
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        return failed(refusalMessage(status.toInt(), reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
-                                     body));
+        return failed(refusalMessage(status.toInt(),
+                                     reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(), body));
     }
     if (reply.error() != QNetworkReply::NoError)
         return failed(reply.errorString());
@@ -61,8 +61,8 @@ ImageAnswer generateImage(const QString& arguments, OpenAIClient& client)
     std::unique_ptr<QNetworkReply> reply(client.startImageGeneration(prompt->prompt, QStringLiteral("dall-e-3")));
     if (!reply) {
         const OpenAIConfiguration& configuration = client.configuration();
-        return failed(QStringLiteral("Invalid service address ") + configuration.scheme + QStringLiteral("://") +
-                      configuration.host);
+        return failed(QStringLiteral("Invalid service address ") + configuration.scheme + QStringLiteral("://")
+                      + configuration.host);
     }
     QEventLoop loop;
     bool timedOut = false;

@@ -21,7 +21,8 @@ OpenAIConfiguration OpenAIConfiguration::make(const ServiceEnvironment& environm
 QUrl OpenAIConfiguration::url(const QString& path) const
 {
     // The scheme's own port is left out, so the Host header names the bare host.
-    const bool schemePort = (scheme == QLatin1String("https") && port == 443) || (scheme == QLatin1String("http") && port == 80);
+    const bool schemePort = (scheme == QLatin1String("https") && port == 443)
+        || (scheme == QLatin1String("http") && port == 80);
     const QString authority = schemePort ? host : host + QLatin1Char(':') + QString::number(port);
     // Parsed from text, strictly: setting the parts one by one would silently drop a bad host.
     const QUrl address(scheme + QStringLiteral("://") + authority + basePath + path, QUrl::StrictMode);

@@ -11,7 +11,7 @@ struct ServiceEnvironment;
 
 // How the chat-completions client reaches the service.
 struct OpenAIConfiguration {
-    QString token;                       // sent as the bearer key
+    QString token; // sent as the bearer key
     QString host;
     QString basePath;
     int port = 443;

@@ -14,9 +14,8 @@ QFuture<void> OpenAIService::startChat(const ChatContext& context, UpdateCallbac
 
 QFuture<void> OpenAIService::continueChat(int index, const QString& text, UpdateCallback update)
 {
-    return enqueue([index, text, update = std::move(update)](OpenAIPrompt& openAI) {
-        openAI.continueChat(index, text, update);
-    });
+    return enqueue(
+        [index, text, update = std::move(update)](OpenAIPrompt& openAI) { openAI.continueChat(index, text, update); });
 }
 
 QFuture<void> OpenAIService::enqueue(std::function<void(OpenAIPrompt& openAI)> operation)

@@ -21,8 +21,8 @@ QString stringFromRect(const QRectF& rect)
 std::optional<QRectF> rectFromString(const QString& text)
 {
     static const QString kNumber = QStringLiteral("\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)\\s*");
-    static const QRegularExpression kForm(QStringLiteral("^\\s*\\{\\s*\\{%1,%1\\}\\s*,\\s*\\{%1,%1\\}\\s*\\}\\s*$")
-                                              .arg(kNumber));
+    static const QRegularExpression kForm(
+        QStringLiteral("^\\s*\\{\\s*\\{%1,%1\\}\\s*,\\s*\\{%1,%1\\}\\s*\\}\\s*$").arg(kNumber));
     const QRegularExpressionMatch match = kForm.match(text);
     if (!match.hasMatch())
         return std::nullopt;

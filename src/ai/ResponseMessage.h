@@ -22,7 +22,8 @@ public:
     enum class Status { initial, updating, finished, failure };
     Q_ENUM(Status)
 
-    ResponseMessage(const QUuid& id, const QString& message, Role role, bool isNew, Status status, QObject* parent = nullptr);
+    ResponseMessage(const QUuid& id, const QString& message, Role role, bool isNew, Status status,
+                    QObject* parent = nullptr);
     // With a fresh id.
     ResponseMessage(const QString& message, Role role, bool isNew, Status status, QObject* parent = nullptr);
 

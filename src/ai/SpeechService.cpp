@@ -57,9 +57,8 @@ void SpeechService::fetchSpeechAudio(const QString& text, QObject* context, Audi
 void SpeechService::purgeSpeechCache()
 {
     const std::chrono::milliseconds now = m_environment.clock->steadyNow();
-    m_speechCache.removeIf([&now](const QHash<QString, VoiceData>::iterator& entry) {
-        return entry->lastAccessTime + kCacheLife < now;
-    });
+    m_speechCache.removeIf(
+        [&now](const QHash<QString, VoiceData>::iterator& entry) { return entry->lastAccessTime + kCacheLife < now; });
 }
 
 QString SpeechService::speechCacheKey(const QString& text, const QString& voice, double speed)

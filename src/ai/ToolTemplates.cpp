@@ -93,8 +93,9 @@ QString renderActionTemplate(const QString& templateText, const ChatContext& con
             optionValues.insert(option.key(), option.value());
         variables.insert(QStringLiteral("options"), optionValues);
     }
-    variables.insert(QStringLiteral("selected"), QVariantMap{{QStringLiteral("text"), context.text},
-                                                             {QStringLiteral("webPageURL"), context.webPageURL},
-                                                             {QStringLiteral("bundleID"), context.bundleID}});
+    variables.insert(QStringLiteral("selected"),
+                     QVariantMap{{QStringLiteral("text"), context.text},
+                                 {QStringLiteral("webPageURL"), context.webPageURL},
+                                 {QStringLiteral("bundleID"), context.bundleID}});
     return renderTemplate(templateText, variables);
 }

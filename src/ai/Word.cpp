@@ -86,7 +86,8 @@ std::optional<QList<Word>> Word::fetchAll(SqliteDatabase& database, QString* err
 
 QJsonObject Word::toJson() const
 {
-    return QJsonObject{{kId, id}, {kWord, word}, {kPhonetic, phonetic}, {kTranslation, translation}, {kExchange, exchange}};
+    return QJsonObject{
+        {kId, id}, {kWord, word}, {kPhonetic, phonetic}, {kTranslation, translation}, {kExchange, exchange}};
 }
 
 std::optional<Word> Word::fromJson(const QJsonObject& object)

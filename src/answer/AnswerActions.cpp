@@ -1,8 +1,8 @@
 #include "answer/AnswerActions.h"
 
-#include "markdown/MarkdownConversion.h"
 #include "answer/TextInsertion.h"
 #include "capture/Accessibility.h"
+#include "markdown/MarkdownConversion.h"
 #include "platform/Clipboard.h"
 #include "platform/NoteStore.h"
 #include "platform/SharePicker.h"

@@ -31,7 +31,8 @@ PopupServices DedicatedWindows::popupServices()
     };
 }
 
-void DedicatedWindows::showPopup(const QString& text, const LLMAction& action, bool showReadAloudOnly, bool autoPlayReadAloud)
+void DedicatedWindows::showPopup(const QString& text, const LLMAction& action, bool showReadAloudOnly,
+                                 bool autoPlayReadAloud)
 {
     auto* view = new PopupView(popupServices(), text, action, showReadAloudOnly, autoPlayReadAloud,
                                std::make_unique<CustomCodeSyntaxHighlighter>());
@@ -58,7 +59,8 @@ void DedicatedWindows::showAudioPlayerWindow(const QByteArray& data)
         return;
     }
     auto* player = new AudioPlayerView(m_services.player, QUrl::fromLocalFile(path), false);
-    m_services.windows.showInPanelWithOnClose(player, WindowType::Closable, [path] { removeTemporarySpeechFile(path); }, false);
+    m_services.windows.showInPanelWithOnClose(
+        player, WindowType::Closable, [path] { removeTemporarySpeechFile(path); }, false);
 }
 
 void DedicatedWindows::removeTemporarySpeechFile(const QString& path)
@@ -70,7 +72,8 @@ void DedicatedWindows::removeTemporarySpeechFile(const QString& path)
 
 void DedicatedWindows::showAboutWindow()
 {
-    auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                     | Qt::WindowCloseButtonHint);
     window->setWindowTitle(QObject::tr("About QuillmothAI"));
     window->setContentView(m_services.aboutView());
     window->setFixedSize(400, 600);

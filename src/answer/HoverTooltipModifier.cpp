@@ -83,7 +83,8 @@ void HoverTooltipModifier::setShouldPopover(bool shown)
         headline.setBold(true);
         m_popover->setFont(headline);
         m_popover->setContentsMargins(5, 5, 5, 5);
-        m_popover->setStyleSheet(QStringLiteral("QLabel { background: #2A2A35; color: white; border: 1px solid rgba(255,255,255,40); border-radius: 6px; }"));
+        m_popover->setStyleSheet(QStringLiteral(
+            "QLabel { background: #2A2A35; color: white; border: 1px solid rgba(255,255,255,40); border-radius: 6px; }"));
     }
     m_popover->adjustSize();
     const QPoint below = m_view->mapToGlobal(QPoint(m_view->width() / 2, m_view->height() + 4));

@@ -2,15 +2,15 @@
 
 #include "answer/ActivityIndicator.h"
 #include "answer/HoverTooltipModifier.h"
-#include "shared/LiquidGlassButtonStyle.h"
 #include "markdown/MarkdownView.h"
+#include "shared/LiquidGlassButtonStyle.h"
 #include "shared/TextDirection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 
 namespace {
 
@@ -84,8 +84,9 @@ void BubbleFrame::paintEvent(QPaintEvent* event)
         painter.fillPath(shape, m_fill);
         painter.restore();
     }
-    painter.fillRect(QRectF(whole.left(), top.bottom(), whole.width(), bottom.top() - top.bottom()).intersected(event->rect()),
-                     m_fill);
+    painter.fillRect(
+        QRectF(whole.left(), top.bottom(), whole.width(), bottom.top() - top.bottom()).intersected(event->rect()),
+        m_fill);
 }
 
 QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget* parent)

@@ -9,7 +9,10 @@ namespace {
 // The turn deletes itself once it has ended, so it is held weakly.
 class TurnStream : public AnswerStream {
 public:
-    explicit TurnStream(ChatTurn* turn) : m_turn(turn) {}
+    explicit TurnStream(ChatTurn* turn)
+        : m_turn(turn)
+    {
+    }
     ~TurnStream() override { cancel(); }
 
     void cancel() override
@@ -34,8 +37,8 @@ std::unique_ptr<AnswerStream> OpenAIAnswerStreamer::stream(const QString& prompt
 {
     const OpenAIPrompt prompt(promptTemplate, model, m_environment);
     ChatTurn* turn = prompt.streamChat(text, std::move(onPiece));
-    QObject::connect(turn, &ChatTurn::ended, turn, [onEnd = std::move(onEnd)](ChatTurn::Outcome outcome, const QString& error) {
-        onEnd(outcome, error);
-    });
+    QObject::connect(
+        turn, &ChatTurn::ended, turn,
+        [onEnd = std::move(onEnd)](ChatTurn::Outcome outcome, const QString& error) { onEnd(outcome, error); });
     return std::make_unique<TurnStream>(turn);
 }

@@ -1,7 +1,7 @@
 #include "answer/PopupAnswerActions.h"
 
-#include "markdown/MarkdownConversion.h"
 #include "answer/PopupView.h"
+#include "markdown/MarkdownConversion.h"
 
 #include <memory>
 

@@ -14,8 +14,8 @@ QString thinking()
 
 QString composeFollowUp(const QString& text, const QString& previousAnswer, const QString& question)
 {
-    return QStringLiteral("Original text: \"") + text + QStringLiteral("\"\n\nPrevious AI response: \"") + previousAnswer
-        + QStringLiteral("\"\n\nFollow-up question: \"") + question
+    return QStringLiteral("Original text: \"") + text + QStringLiteral("\"\n\nPrevious AI response: \"")
+        + previousAnswer + QStringLiteral("\"\n\nFollow-up question: \"") + question
         + QStringLiteral("\"\n\nPlease answer the follow-up question based on the conversation context above.");
 }
 

@@ -17,11 +17,11 @@ class PopupConversation : public QObject {
     Q_OBJECT
 public:
     struct Setup {
-        QString text;              // the selected text
-        QString answerPrompt;      // the action's prompt template, for the first answer and reloads
-        QString followUpPrompt;    // the template of a follow-up question
+        QString text;           // the selected text
+        QString answerPrompt;   // the action's prompt template, for the first answer and reloads
+        QString followUpPrompt; // the template of a follow-up question
         bool showReadAloudOnly = false;
-        std::function<QString()> model;                     // read once per request
+        std::function<QString()> model;                      // read once per request
         std::function<void(const QString&)> logFeatureUsage; // records a usage event
     };
 
@@ -69,8 +69,8 @@ public:
     void cancelRequest();
 
 signals:
-    void answerChanged();          // transText, and the last answer with it
-    void messagesChanged();        // a message was added
+    void answerChanged();   // transText, and the last answer with it
+    void messagesChanged(); // a message was added
     void followUpInputShown();
     void answerEnded(const QUuid& id); // its request ended; see failureOf and incompletenessOf
 

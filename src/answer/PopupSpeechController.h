@@ -15,7 +15,8 @@ class PopupSpeechController : public QObject {
     Q_OBJECT
 public:
     // Gets the MP3 audio for a text, or none; `done` may be called on any thread.
-    using SpeechAudioSource = std::function<void(const QString& text, std::function<void(std::optional<QByteArray>)> done)>;
+    using SpeechAudioSource =
+        std::function<void(const QString& text, std::function<void(std::optional<QByteArray>)> done)>;
 
     explicit PopupSpeechController(SpeechAudioSource fetchSpeechAudio, QObject* parent = nullptr);
 

@@ -1,12 +1,12 @@
 #include "answer/PopupView.h"
 
-#include "shared/CloseButtonStyle.h"
 #include "answer/HoverTooltipModifier.h"
-#include "shared/LiquidGlassButtonStyle.h"
 #include "answer/MessageBubbles.h"
 #include "popbar/TextInputView.h"
+#include "shared/CloseButtonStyle.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "shared/LiquidGlass.h"
+#include "shared/LiquidGlassButtonStyle.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
@@ -46,8 +46,8 @@ std::pair<QWidget*, QHBoxLayout*> paddedRow(QWidget* parent, const QMargins& mar
     return {row, layout};
 }
 
-LiquidGlassButton* toolbarButton(const QString& symbol, const QString& tooltip, QWidget* parent,
-                                 bool prominent = false, const QString& text = {})
+LiquidGlassButton* toolbarButton(const QString& symbol, const QString& tooltip, QWidget* parent, bool prominent = false,
+                                 const QString& text = {})
 {
     auto* button = new LiquidGlassButton(prominent, symbol, 30, text, parent);
     if (!prominent)
@@ -183,10 +183,13 @@ QWidget* PopupView::buildMessageArea()
 QWidget* PopupView::buildFollowUpRow()
 {
     auto [row, layout] = paddedRow(m_card, {20, 10, 20, 10}, 10);
-    m_followUpInput = new TextInputView(tr("Add Follow-up Question", "Add Follow-up Question"), true, [this] {
-        m_conversation->submitFollowUp();
-        m_followUpInput->setText(m_conversation->followUpQuestion());
-    }, row);
+    m_followUpInput = new TextInputView(
+        tr("Add Follow-up Question", "Add Follow-up Question"), true,
+        [this] {
+            m_conversation->submitFollowUp();
+            m_followUpInput->setText(m_conversation->followUpQuestion());
+        },
+        row);
     connect(m_followUpInput, &TextInputView::textChanged, this,
             [this](const QString& question) { m_conversation->setFollowUpQuestion(question); });
     layout->addWidget(m_followUpInput);
@@ -208,12 +211,17 @@ QWidget* PopupView::buildToolbar()
     if (m_showReadAloudOnly)
         return m_toolbar;
 
-    auto* copy = toolbarButton(QStringLiteral("doc.on.clipboard.fill"), tr("Copy to clipboard", "Copy to clipboard"), m_toolbar);
-    auto* share = toolbarButton(QStringLiteral("square.and.arrow.up"), tr("Share with other apps", "Share with others"), m_toolbar);
-    auto* reload = toolbarButton(QStringLiteral("arrow.clockwise"), tr("Reload response", "Reload response"), m_toolbar);
-    auto* notes = toolbarButton(QStringLiteral("note.text"), tr("Save to Notes app", "Save to Notes button tooltip"), m_toolbar);
-    auto* replace = toolbarButton(QStringLiteral("arrow.2.squarepath"), tr("Replace selected text", "Replace selected text"),
-                                  m_toolbar, true, tr("Insert Generated Text", "Insert Generated Text"));
+    auto* copy = toolbarButton(QStringLiteral("doc.on.clipboard.fill"), tr("Copy to clipboard", "Copy to clipboard"),
+                               m_toolbar);
+    auto* share = toolbarButton(QStringLiteral("square.and.arrow.up"), tr("Share with other apps", "Share with others"),
+                                m_toolbar);
+    auto* reload = toolbarButton(QStringLiteral("arrow.clockwise"), tr("Reload response", "Reload response"),
+                                 m_toolbar);
+    auto* notes = toolbarButton(QStringLiteral("note.text"), tr("Save to Notes app", "Save to Notes button tooltip"),
+                                m_toolbar);
+    auto* replace = toolbarButton(QStringLiteral("arrow.2.squarepath"),
+                                  tr("Replace selected text", "Replace selected text"), m_toolbar, true,
+                                  tr("Insert Generated Text", "Insert Generated Text"));
     replace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (auto* button : {copy, share, reload, notes, replace})
         layout->addWidget(button, button == replace ? 1 : 0, Qt::AlignVCenter);
@@ -370,7 +378,8 @@ void PopupView::measureAndScroll()
     QLayout* rows = m_column->layout();
     rows->activate();
     const int width = m_scrollArea->viewport()->width();
-    const int columnHeight = rows->hasHeightForWidth() ? rows->totalHeightForWidth(width) : rows->totalSizeHint().height();
+    const int columnHeight = rows->hasHeightForWidth() ? rows->totalHeightForWidth(width)
+                                                       : rows->totalSizeHint().height();
     m_textHeight = std::min(columnHeight + 20, maximumTextHeight);
     m_scrollArea->setFixedHeight(static_cast<int>(m_textHeight));
     scrollToEnd();

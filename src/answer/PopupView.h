@@ -1,9 +1,9 @@
 #pragma once
 
 #include "actions/LLMAction.h"
-#include "audio/AudioPlayerView.h"
 #include "answer/PopupConversation.h"
 #include "answer/PopupSpeechController.h"
+#include "audio/AudioPlayerView.h"
 
 #include <QHash>
 #include <QTimer>

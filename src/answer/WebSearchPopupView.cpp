@@ -1,11 +1,11 @@
 #include "answer/WebSearchPopupView.h"
 
 #include "answer/ActivityIndicator.h"
-#include "shared/CloseButtonStyle.h"
-#include "shared/LiquidGlassButtonStyle.h"
 #include "platform/UrlOpener.h"
+#include "shared/CloseButtonStyle.h"
 #include "shared/ColorTheme.h"
 #include "shared/LiquidGlass.h"
+#include "shared/LiquidGlassButtonStyle.h"
 #include "shared/Symbols.h"
 
 #include <QAbstractButton>
@@ -128,7 +128,8 @@ QWidget* WebSearchPopupView::makePageArea()
         fill->addWidget(m_page->view());
         return m_pageArea;
     }
-    auto* failure = new QLabel(tr("The web view could not start.\nOpen the search in your browser with the button above."));
+    auto* failure = new QLabel(
+        tr("The web view could not start.\nOpen the search in your browser with the button above."));
     failure->setObjectName(QStringLiteral("pageFailure"));
     failure->setAlignment(Qt::AlignCenter);
     failure->setWordWrap(true);

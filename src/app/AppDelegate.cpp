@@ -13,7 +13,8 @@
 #include <QPointer>
 
 AppDelegate::AppDelegate(SettingsStore& settings, WindowManager& windowManager, AnalyticsClient& analytics,
-                         Accessibility& accessibility, SelectionGestureMonitor& selectionGestureMonitor, QObject* parent)
+                         Accessibility& accessibility, SelectionGestureMonitor& selectionGestureMonitor,
+                         QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_windowManager(windowManager)

@@ -42,8 +42,9 @@ PerformAction::Complete CatalogueBehaviours::copy() const
 
 void CatalogueBehaviours::recordUsage(const QString& feature, const SelectedTextContext& ctx) const
 {
-    m_services.logAIFeatureUsage(feature, {{QStringLiteral("viewMode"), QStringLiteral("showing_popupview")},
-                                           {QStringLiteral("app"), ctx.BundleID}});
+    m_services.logAIFeatureUsage(
+        feature,
+        {{QStringLiteral("viewMode"), QStringLiteral("showing_popupview")}, {QStringLiteral("app"), ctx.BundleID}});
     m_services.logFeatureUsage(feature);
 }
 

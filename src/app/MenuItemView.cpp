@@ -42,14 +42,17 @@ void MenuItemView::render()
     if (!Accessibility::isSandboxed())
         addCheckForUpdates();
     if (m_pause.pause()) {
-        m_menu.addAction(symbol(QStringLiteral("play.fill"), m_menu), tr("Resume"), this, [this] { m_pause.setPause(false); });
+        m_menu.addAction(symbol(QStringLiteral("play.fill"), m_menu), tr("Resume"), this,
+                         [this] { m_pause.setPause(false); });
     } else {
-        m_menu.addAction(symbol(QStringLiteral("pause.fill"), m_menu), tr("Pause"), this, [this] { m_pause.setPause(true); });
+        m_menu.addAction(symbol(QStringLiteral("pause.fill"), m_menu), tr("Pause"), this,
+                         [this] { m_pause.setPause(true); });
     }
     m_menu.addSeparator();
     m_menu.addAction(symbol(QStringLiteral("envelope"), m_menu), tr("Feedback"), this,
                      [this] { m_openURL.openUrl(feedbackPageURL()); });
-    m_menu.addAction(symbol(QStringLiteral("info.circle"), m_menu), tr("About"), this, [this] { m_actions.showAbout(); });
+    m_menu.addAction(symbol(QStringLiteral("info.circle"), m_menu), tr("About"), this,
+                     [this] { m_actions.showAbout(); });
     m_menu.addSeparator();
     m_menu.addAction(Symbols::icon(QStringLiteral("power"), ColorTheme::red()), tr("Quit"), this, &MenuItemView::quit);
 }

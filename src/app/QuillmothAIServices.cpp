@@ -63,9 +63,9 @@ QWidget* QuillmothAIServices::makeSettingsView()
     pages.excludedApps = [this] {
         return new ApplicationActionListView(settings, events(), platform.runningApplications, platform.appRegistry);
     };
-    return new SettingsView({settings, pause, events(), platform.loginItems, accessibility,
-                             [this] { windowManager.registerHotkey(); }},
-                            std::move(pages));
+    return new SettingsView(
+        {settings, pause, events(), platform.loginItems, accessibility, [this] { windowManager.registerHotkey(); }},
+        std::move(pages));
 }
 
 QWidget* QuillmothAIServices::makeOnboardingView(std::function<void()> onCompletion)
@@ -103,14 +103,16 @@ DedicatedWindowServices QuillmothAIServices::dedicatedWindowServices()
             },
         .preparePopup =
             [this](PopupView& popup) {
-                attachAnswerActions(popup, {
-                    .clipboard = platform.clipboard,
-                    .sharePicker = platform.sharePicker,
-                    .notes = platform.notes,
-                    .accessibility = accessibility,
-                    .logFeatureUsage = [this](const QString& name) { events().logFeatureUsage(name); },
-                    .closePanel = [this] { windowManager.closePanel(); },
-                });
+                attachAnswerActions(
+                    popup,
+                    {
+                        .clipboard = platform.clipboard,
+                        .sharePicker = platform.sharePicker,
+                        .notes = platform.notes,
+                        .accessibility = accessibility,
+                        .logFeatureUsage = [this](const QString& name) { events().logFeatureUsage(name); },
+                        .closePanel = [this] { windowManager.closePanel(); },
+                    });
             },
     };
 }
@@ -131,11 +133,10 @@ CatalogueBehaviours::Services QuillmothAIServices::catalogueServices()
                 events().logAIFeatureUsage(feature, properties);
             },
         .logFeatureUsage = [this](const QString& feature) { events().logFeatureUsage(feature); },
-        .makeWebSearchPopup =
-            [this](const QUrl& url) -> QWidget* {
-                return new WebSearchPopupView(url, true, platform.makeWebPage(), platform.urlOpener,
-                                              [this] { windowManager.closePanel(); });
-            },
+        .makeWebSearchPopup = [this](const QUrl& url) -> QWidget* {
+            return new WebSearchPopupView(url, true, platform.makeWebPage(), platform.urlOpener,
+                                          [this] { windowManager.closePanel(); });
+        },
         .makeCustomEditBar = [this](const SelectedTextContext& ctx) { return bars.makeCustomEditBar(ctx); },
     };
 }

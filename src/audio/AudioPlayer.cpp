@@ -5,7 +5,9 @@
 using namespace std::chrono_literals;
 
 AudioPlayer::AudioPlayer(AudioEngineFactory engines, ProgressTimerFactory timers, QObject* parent)
-    : QObject(parent), m_engines(std::move(engines)), m_timers(std::move(timers))
+    : QObject(parent)
+    , m_engines(std::move(engines))
+    , m_timers(std::move(timers))
 {
 }
 

@@ -34,7 +34,9 @@ QString moveError(const std::error_code& error)
 // over all of it.
 class AudioPlayerView::ProgressArea : public QWidget {
 public:
-    explicit ProgressArea(ScrubSlider* slider, QWidget* parent) : QWidget(parent), m_slider(slider)
+    explicit ProgressArea(ScrubSlider* slider, QWidget* parent)
+        : QWidget(parent)
+        , m_slider(slider)
     {
         setFixedHeight(PlayerStyle::progressAreaHeight);
         setMaximumWidth(PlayerStyle::progressAreaMaxWidth);
@@ -77,14 +79,14 @@ private:
 
 AudioPlayerView::AudioPlayerView(AudioPlayerServices services, const QUrl& audioURL, bool isLoading,
                                  std::function<void()> onFinish, QWidget* parent)
-    : QWidget(parent),
-      m_services(std::move(services)),
-      m_audioURL(audioURL),
-      m_isLoading(isLoading),
-      m_onFinish(std::move(onFinish)),
-      m_audioPlayer(std::make_unique<AudioPlayer>(m_services.engines, m_services.timers)),
-      m_rows(new QStackedWidget(this)),
-      m_loadingRow(new LoadingPlayerView(1.0, m_rows))
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_audioURL(audioURL)
+    , m_isLoading(isLoading)
+    , m_onFinish(std::move(onFinish))
+    , m_audioPlayer(std::make_unique<AudioPlayer>(m_services.engines, m_services.timers))
+    , m_rows(new QStackedWidget(this))
+    , m_loadingRow(new LoadingPlayerView(1.0, m_rows))
 {
     m_playerRow = buildPlayerRow();
     setAttribute(Qt::WA_TranslucentBackground);

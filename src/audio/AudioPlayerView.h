@@ -18,7 +18,7 @@ class ScrubSlider;
 
 // What the player needs from outside; everything but the opener has a real default.
 struct AudioPlayerServices {
-    UrlOpener& urlOpener;                  // shows the Documents sub-folder after a save
+    UrlOpener& urlOpener; // shows the Documents sub-folder after a save
     std::function<QString()> documentsFolder = &Paths::documentsDirectory; // empty: none
     const Clock& clock = Clock::system();
     AudioEngineFactory engines = &SinkAudioEngine::open;

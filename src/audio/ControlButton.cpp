@@ -17,7 +17,10 @@ constexpr int kPressAnimationMs = 100;
 } // namespace
 
 ControlButton::ControlButton(const QString& iconName, bool isPrimary, QWidget* parent)
-    : QAbstractButton(parent), m_iconName(iconName), m_isPrimary(isPrimary), m_scaleAnimation(new QVariantAnimation(this))
+    : QAbstractButton(parent)
+    , m_iconName(iconName)
+    , m_isPrimary(isPrimary)
+    , m_scaleAnimation(new QVariantAnimation(this))
 {
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());

@@ -73,9 +73,11 @@ void paintControlSymbol(QPainter& painter, const QString& name, const QRectF& ar
         const qreal radius = side * 0.07;
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        painter.drawRoundedRect(QRectF(box.left() + side * 0.14, box.top() + side * 0.06, barWidth, side * 0.88), radius, radius);
-        painter.drawRoundedRect(QRectF(box.right() - side * 0.14 - barWidth, box.top() + side * 0.06, barWidth, side * 0.88),
+        painter.drawRoundedRect(QRectF(box.left() + side * 0.14, box.top() + side * 0.06, barWidth, side * 0.88),
                                 radius, radius);
+        painter.drawRoundedRect(
+            QRectF(box.right() - side * 0.14 - barWidth, box.top() + side * 0.06, barWidth, side * 0.88), radius,
+            radius);
     } else if (name == QLatin1String("goforward.5") || name == QLatin1String("gobackward.5")) {
         paintSkip(painter, box, color, stroke, name.startsWith(QLatin1String("goback")));
     } else if (name == QLatin1String("arrow.down.circle")) {

@@ -35,7 +35,9 @@ const QEasingCurve& easeInOut()
 // The progress area of the loading row: the bars and the spinner.
 class LoadingPlayerView::Bars : public QWidget {
 public:
-    explicit Bars(LoadingPlayerView& row) : QWidget(&row), m_row(row)
+    explicit Bars(LoadingPlayerView& row)
+        : QWidget(&row)
+        , m_row(row)
     {
         setFixedHeight(PlayerStyle::progressAreaHeight);
         setMaximumWidth(PlayerStyle::progressAreaMaxWidth);
@@ -93,7 +95,10 @@ private:
 };
 
 LoadingPlayerView::LoadingPlayerView(double animationAmount, QWidget* parent)
-    : QWidget(parent), m_animationAmount(animationAmount), m_targetAmount(animationAmount), m_bars(new Bars(*this))
+    : QWidget(parent)
+    , m_animationAmount(animationAmount)
+    , m_targetAmount(animationAmount)
+    , m_bars(new Bars(*this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

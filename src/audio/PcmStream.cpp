@@ -2,7 +2,8 @@
 
 #include "audio/Mpg123File.h"
 
-PcmStream::PcmStream(Mpg123File& file) : m_file(file)
+PcmStream::PcmStream(Mpg123File& file)
+    : m_file(file)
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }

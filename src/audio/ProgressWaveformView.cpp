@@ -15,7 +15,9 @@ constexpr int kUserInitiatedPriority = 1;
 } // namespace
 
 ProgressWaveformView::ProgressWaveformView(const QUrl& audioURL, WaveformReader reader, QWidget* parent)
-    : QWidget(parent), m_audioURL(audioURL), m_reader(std::move(reader))
+    : QWidget(parent)
+    , m_audioURL(audioURL)
+    , m_reader(std::move(reader))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

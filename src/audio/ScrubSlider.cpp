@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-ScrubSlider::ScrubSlider(QWidget* parent) : QWidget(parent)
+ScrubSlider::ScrubSlider(QWidget* parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }

@@ -19,11 +19,16 @@ constexpr int kMaxStillChecks = 2000 / kDrainCheckMs;
 QString describe(QAudio::Error error)
 {
     switch (error) {
-    case QAudio::OpenError: return QStringLiteral("the audio device could not be opened");
-    case QAudio::IOError: return QStringLiteral("the audio device stopped taking data");
-    case QAudio::UnderrunError: return QStringLiteral("audio data ran short");
-    case QAudio::FatalError: return QStringLiteral("the audio device failed");
-    case QAudio::NoError: break;
+    case QAudio::OpenError:
+        return QStringLiteral("the audio device could not be opened");
+    case QAudio::IOError:
+        return QStringLiteral("the audio device stopped taking data");
+    case QAudio::UnderrunError:
+        return QStringLiteral("audio data ran short");
+    case QAudio::FatalError:
+        return QStringLiteral("the audio device failed");
+    case QAudio::NoError:
+        break;
     }
     return QStringLiteral("unknown error");
 }
@@ -38,7 +43,8 @@ std::unique_ptr<AudioEngine> SinkAudioEngine::open(const QString& path, QString*
 }
 
 SinkAudioEngine::SinkAudioEngine(std::unique_ptr<Mpg123File> file)
-    : m_file(std::move(file)), m_stream(*m_file)
+    : m_file(std::move(file))
+    , m_stream(*m_file)
 {
     m_drainTimer.setInterval(kDrainCheckMs);
     QObject::connect(&m_drainTimer, &QTimer::timeout, &m_drainTimer, [this] { checkDrained(); });
@@ -54,7 +60,8 @@ SinkAudioEngine::~SinkAudioEngine()
     m_sink->stop();
     QObject::disconnect(m_sink.get(), nullptr, nullptr, nullptr);
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [sink = m_sink.release()] { delete sink; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [sink = m_sink.release()] { delete sink; }, Qt::QueuedConnection);
 }
 
 bool SinkAudioEngine::createSink()

@@ -37,7 +37,7 @@ private:
     std::unique_ptr<Mpg123File> m_file;
     PcmStream m_stream;
     std::unique_ptr<QAudioSink> m_sink; // declared after the stream it reads from
-    QTimer m_drainTimer; // checks, while playing, whether the device has played the whole file
+    QTimer m_drainTimer;                // checks, while playing, whether the device has played the whole file
     qint64 m_lastPlayed = -1;
     int m_stillChecks = 0;
     double m_startTime = 0; // the file position where the sink last started

@@ -9,7 +9,7 @@
 struct WaveformSettings {
     double dampingShare = 0.125; // of the width, at both ends, eased as x squared
     double verticalScale = 0.95;
-    qreal scale = 1;             // device pixels per point: one peak per device pixel
+    qreal scale = 1; // device pixels per point: one peak per device pixel
     bool antialiased = false;
 };
 

@@ -9,9 +9,9 @@
 struct SelectedTextContext {
     QString Text;
     QString BundleID;
-    QString WebPageURL; // never filled
-    QStringList URLs;   // distinct links found in Text, in no defined order
-    QString Address;    // the last postal address found in Text
+    QString WebPageURL;    // never filled
+    QStringList URLs;      // distinct links found in Text, in no defined order
+    QString Address;       // the last postal address found in Text
     bool Editable = false; // never filled
     QString SelfBundleID = BuildInfo::selfBundleID();
 

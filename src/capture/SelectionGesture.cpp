@@ -4,12 +4,15 @@
 #include <array>
 
 namespace {
-constexpr std::array<uint16_t, 4> selectionArrowKeyCodes = {KeyCode::LeftArrow, KeyCode::RightArrow,
-                                                             KeyCode::DownArrow, KeyCode::UpArrow};
+constexpr std::array<uint16_t, 4> selectionArrowKeyCodes = {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::DownArrow,
+                                                            KeyCode::UpArrow};
 constexpr std::ptrdiff_t kDragsBeforeRelease = 3;
 constexpr std::ptrdiff_t kReleaseWindow = 4;
 
-bool has(uint64_t flags, uint64_t flag) { return (flags & flag) != 0; }
+bool has(uint64_t flags, uint64_t flag)
+{
+    return (flags & flag) != 0;
+}
 
 bool endsDragSelection(const SelectionGestureState& state)
 {

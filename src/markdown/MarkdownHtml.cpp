@@ -22,7 +22,8 @@ QString adaptForTextBrowser(QString html)
 {
     static const QRegularExpression checked(QStringLiteral(R"(<input type="checkbox" checked="" disabled="" />)"));
     static const QRegularExpression unchecked(QStringLiteral(R"(<input type="checkbox" disabled="" />)"));
-    static const QRegularExpression image(QStringLiteral(R"re(<img src="[^"]*" alt="([^"]*)"(?: title="[^"]*")? />)re"));
+    static const QRegularExpression image(
+        QStringLiteral(R"re(<img src="[^"]*" alt="([^"]*)"(?: title="[^"]*")? />)re"));
     html.replace(QLatin1String("<del>"), QLatin1String("<s>"));
     html.replace(QLatin1String("</del>"), QLatin1String("</s>"));
     html.replace(checked, QStringLiteral("\u2611"));

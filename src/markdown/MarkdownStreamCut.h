@@ -46,7 +46,7 @@ private:
 
     qsizetype m_longestPart;
     std::vector<Cut> m_cuts;
-    qsizetype m_scanned = 0; // start of the first line not yet complete
+    qsizetype m_scanned = 0;  // start of the first line not yet complete
     qsizetype m_searched = 0; // the text before holds no line break after m_scanned
     bool m_previousBlank = false;
     bool m_inFence = false;

@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <cmath>
 
@@ -15,13 +15,12 @@ namespace {
 
 // A quote is indented on its leading side only, little enough that the deepest nesting kept still
 // leaves room for its text.
-const QString kStyleSheet = QStringLiteral(
-    "pre { background-color: rgba(255,255,255,0.06); }"
-    "code { background-color: rgba(255,255,255,0.06); }"
-    "pre code { background-color: transparent; }"
-    "th { background-color: rgba(255,255,255,0.08); }"
-    "a { color: #6CA8FF; }"
-    "blockquote { margin-left: 20px; margin-right: 0px; }");
+const QString kStyleSheet = QStringLiteral("pre { background-color: rgba(255,255,255,0.06); }"
+                                           "code { background-color: rgba(255,255,255,0.06); }"
+                                           "pre code { background-color: transparent; }"
+                                           "th { background-color: rgba(255,255,255,0.08); }"
+                                           "a { color: #6CA8FF; }"
+                                           "blockquote { margin-left: 20px; margin-right: 0px; }");
 
 QFont baseFont()
 {

@@ -6,7 +6,8 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     std::chrono::milliseconds steadyNow() const override
     {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
     }
 };
 } // namespace

@@ -34,5 +34,8 @@ constexpr uint64_t LeftMouseDragged = 6;
 constexpr uint64_t KeyDown = 10;
 constexpr uint64_t ScrollWheel = 22;
 
-constexpr uint64_t maskBit(uint64_t type) { return uint64_t{1} << type; }
+constexpr uint64_t maskBit(uint64_t type)
+{
+    return uint64_t{1} << type;
+}
 } // namespace EventType

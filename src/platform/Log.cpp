@@ -78,5 +78,8 @@ void logLine(const QString& line, std::source_location where)
 {
     const QLoggingCategory& category = subsystemLogCategory(where.file_name());
     if (category.isInfoEnabled())
-        QMessageLogger(where.file_name(), int(where.line()), where.function_name(), category.categoryName()).info().noquote() << line;
+        QMessageLogger(where.file_name(), int(where.line()), where.function_name(), category.categoryName())
+                .info()
+                .noquote()
+            << line;
 }

@@ -22,9 +22,8 @@ bool makePrivateFolder(const QString& path)
 QString temporaryDirectory()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString base = !runtime.isEmpty()
-        ? runtime
-        : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString base = !runtime.isEmpty() ? runtime
+                                            : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QString path = QDir(base).filePath(kAppFolder);
     if (!makePrivateFolder(path)) {
         logLine(QStringLiteral("Failed to create temporary folder ") + path);

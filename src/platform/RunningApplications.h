@@ -6,7 +6,7 @@
 
 // One application the user sees running.
 struct RunningApplication {
-    QString id;            // its application identity, the one the selection capture compares
+    QString id; // its application identity, the one the selection capture compares
     QIcon icon;
     QString localizedName;
 };

@@ -16,7 +16,8 @@ void runBarAction(const PerformAction& action, const SelectedTextContext& ctx, c
     steps.hideOriginal();
 }
 
-void runListAction(const PerformAction& action, const SelectedTextContext& ctx, const std::function<void(bool)>& setLoading)
+void runListAction(const PerformAction& action, const SelectedTextContext& ctx,
+                   const std::function<void(bool)>& setLoading)
 {
     setLoading(true);
     if (!action.complete())

@@ -16,7 +16,8 @@ void runBarAction(const PerformAction& action, const SelectedTextContext& ctx, c
 
 // How an overflow row runs an action: loading raised around the behaviour, nothing else; the bar is
 // not hidden and `onClick` is not called.
-void runListAction(const PerformAction& action, const SelectedTextContext& ctx, const std::function<void(bool)>& setLoading);
+void runListAction(const PerformAction& action, const SelectedTextContext& ctx,
+                   const std::function<void(bool)>& setLoading);
 
 class ActionBehaviours;
 

@@ -7,7 +7,7 @@
 
 // Sizes of the pop-up bar, in points.
 namespace BarMetrics {
-inline constexpr qreal tileSize = 40;        // every icon tile, and the bar row's height
+inline constexpr qreal tileSize = 40; // every icon tile, and the bar row's height
 inline constexpr qreal tileIconSize = 20;
 inline constexpr qreal closedFrameHeight = 44;
 inline constexpr qreal overflowRowAllowance = 40; // per overflow action, for sizing only

@@ -11,7 +11,8 @@ class QWidget;
 void paintBarMaterial(QPainter& painter, const QPainterPath& shape, const QWidget* widget);
 
 // A soft shadow around `shape`, as rings of fading strokes reaching `radius` out.
-void paintSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal radius, QPointF offset = {});
+void paintSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal radius,
+                     QPointF offset = {});
 
 // A rounded rectangle path with the bar's corner style.
 QPainterPath roundedRect(const QRectF& rect, qreal radius);

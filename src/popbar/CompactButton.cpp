@@ -33,6 +33,7 @@ void CompactButton::paintEvent(QPaintEvent*)
     shape.addEllipse(circle);
     paintSoftShadow(painter, shape, QColor(0, 0, 0, 51), 4);
     paintBarMaterial(painter, shape, this);
-    painter.drawImage(circle.topLeft(),
-                      symbolImage(QStringLiteral("sparkles"), symbolSize, BarMetrics::compactButtonSize, devicePixelRatioF()));
+    painter.drawImage(
+        circle.topLeft(),
+        symbolImage(QStringLiteral("sparkles"), symbolSize, BarMetrics::compactButtonSize, devicePixelRatioF()));
 }

@@ -27,9 +27,10 @@ void FullBarFace::sync()
     m_row->sync();
     if (m_bar.showDropdown() && !m_picker) {
         PopBarModel* bar = &m_bar;
-        m_picker = new DropDownPicker(m_bar.moreActions(), m_bar.ctx(), overflowListHeight(m_bar.moreActions().size()),
-                                      BarMetrics::overflowWidth, [bar](bool loading) { bar->setLoadingFlag(loading); },
-                                      [bar](bool show) { bar->setShowDropdown(show); }, this);
+        m_picker = new DropDownPicker(
+            m_bar.moreActions(), m_bar.ctx(), overflowListHeight(m_bar.moreActions().size()), BarMetrics::overflowWidth,
+            [bar](bool loading) { bar->setLoadingFlag(loading); }, [bar](bool show) { bar->setShowDropdown(show); },
+            this);
         m_picker->show();
     } else if (!m_bar.showDropdown() && m_picker) {
         // The list may be closing from one of its own rows' clicks.
@@ -52,7 +53,8 @@ void FullBarFace::layOut()
     m_row->move(qRound(width - m_row->width()), qRound(rowTop));
     if (m_picker) {
         const qreal listHeight = overflowListHeight(m_bar.moreActions().size());
-        const qreal laidOutTop = below ? BarMetrics::listOffsetBelow : height - listHeight - BarMetrics::listOffsetAbove;
+        const qreal laidOutTop = below ? BarMetrics::listOffsetBelow
+                                       : height - listHeight - BarMetrics::listOffsetAbove;
         m_picker->move(qRound(width - BarMetrics::overflowWidth), qRound(laidOutTop + listInnerOffset));
         m_picker->raise();
     }

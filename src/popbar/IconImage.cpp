@@ -30,7 +30,8 @@ QImage iconImage(const QString& iconText, qreal iconSize, qreal side, qreal devi
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF outer = icon.sizeHint();
-    painter.drawPixmap(QRectF(QPointF((side - outer.width()) / 2, (side - outer.height()) / 2), outer), drawn, drawn.rect());
+    painter.drawPixmap(QRectF(QPointF((side - outer.width()) / 2, (side - outer.height()) / 2), outer), drawn,
+                       drawn.rect());
     return image;
 }
 

@@ -17,10 +17,12 @@ LoadingRow::LoadingRow(PopBarModel& bar, QWidget* parent)
     , m_bar(bar)
     , m_label(new LoadingView(this))
 {
-    auto* stop = new StopButton([this] {
-        m_dotTimer.stop();
-        m_bar.stop();
-    }, this);
+    auto* stop = new StopButton(
+        [this] {
+            m_dotTimer.stop();
+            m_bar.stop();
+        },
+        this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(rowSpacing);

@@ -66,6 +66,7 @@ void LoadingView::paintEvent(QPaintEvent*)
     gray.setAlphaF(0.85);
     painter.fillPath(shape, gray);
     painter.setPen(Qt::white);
-    const QRectF textArea = QRectF(rect()).adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QRectF textArea = QRectF(rect()).adjusted(horizontalPadding, verticalPadding, -horizontalPadding,
+                                                    -verticalPadding);
     painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, text());
 }

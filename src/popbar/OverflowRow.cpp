@@ -62,7 +62,8 @@ void OverflowRow::paintEvent(QPaintEvent*)
     if (m_icon.isNull() || m_icon.devicePixelRatio() != dpr)
         m_icon = iconImage(m_action.actionMeta().icon, BarMetrics::tileIconSize, iconFrame, dpr);
     painter.drawImage(QPointF(padding, iconTop), m_icon);
-    const QRectF titleArea(padding + iconFrame + spacing, 0, width() - (padding + iconFrame + spacing) - padding, height());
+    const QRectF titleArea(padding + iconFrame + spacing, 0, width() - (padding + iconFrame + spacing) - padding,
+                           height());
     painter.setPen(Qt::white);
     // Titles are the actions' own words, shown as they are.
     painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter, m_action.actionMeta().title);

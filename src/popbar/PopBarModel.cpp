@@ -4,7 +4,8 @@
 #include "shared/PauseModel.h"
 
 PopBarModel::PopBarModel(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
-    std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services, QObject* parent)
+                         std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services,
+                         QObject* parent)
     : QObject(parent)
     , m_actions(std::move(actions))
     , m_moreActions(std::move(moreActions))
@@ -19,7 +20,8 @@ PopBarModel::PopBarModel(QList<PerformAction> actions, QList<PerformAction> more
 
 PopBarFace PopBarModel::face() const
 {
-    return choosePopBarFace({m_isLoading, m_isCustomEditVisible, m_services.showOnSelection(), m_isCompactMode, m_ctx.Text});
+    return choosePopBarFace(
+        {m_isLoading, m_isCustomEditVisible, m_services.showOnSelection(), m_isCompactMode, m_ctx.Text});
 }
 
 qreal PopBarModel::windowHeight() const
@@ -62,14 +64,15 @@ void PopBarModel::tickDots()
 void PopBarModel::runButtonAction(const PerformAction& action)
 {
     runBarAction(action, m_ctx,
-        {m_onClick, [this](bool loading) { setLoadingFlag(loading); }, m_services.hidePopBarOriginal});
+                 {m_onClick, [this](bool loading) { setLoadingFlag(loading); }, m_services.hidePopBarOriginal});
 }
 
 void PopBarModel::submitSmartEdit()
 {
     // The prompt goes as typed: neither trimmed nor refused when empty.
     const PerformAction action = makeSmartEditAction(m_inputText, *m_services.behaviours);
-    runBarAction(action, m_ctx, {m_onClick, [this](bool loading) { setLoading(loading); }, m_services.hidePopBarOriginal});
+    runBarAction(action, m_ctx,
+                 {m_onClick, [this](bool loading) { setLoading(loading); }, m_services.hidePopBarOriginal});
 }
 
 void PopBarModel::stop()

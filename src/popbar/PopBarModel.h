@@ -13,7 +13,8 @@ class PopBarModel : public QObject {
     Q_OBJECT
 public:
     PopBarModel(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
-        std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services, QObject* parent = nullptr);
+                std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services,
+                QObject* parent = nullptr);
 
     const QList<PerformAction>& actions() const { return m_actions; }
     const QList<PerformAction>& moreActions() const { return m_moreActions; }

@@ -56,10 +56,13 @@ void PopBarView::scheduleRedraw()
     if (m_redrawPending)
         return;
     m_redrawPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_redrawPending = false;
-        redraw();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_redrawPending = false;
+            redraw();
+        },
+        Qt::QueuedConnection);
 }
 
 void PopBarView::redraw()

@@ -27,7 +27,8 @@ QWidget* SelectionPopBarMaker::makeBar(const SelectedTextContext& context, bool 
 {
     auto* bar = new PopBarView(m_plugins.barActions(), m_plugins.moreActions(), context, {}, isCustomEditVisible,
                                m_services, DelayScheduler::main());
-    QObject::connect(&m_popBarWindowHidden, &PopBarWindowHidden::showOnSelectionChanged, &bar->model(), &PopBarModel::refresh);
+    QObject::connect(&m_popBarWindowHidden, &PopBarWindowHidden::showOnSelectionChanged, &bar->model(),
+                     &PopBarModel::refresh);
     QObject::connect(&m_popBarWindowHidden, &PopBarWindowHidden::isHiddenChanged, &bar->model(), &PopBarModel::refresh);
     return bar;
 }

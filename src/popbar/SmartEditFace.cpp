@@ -58,7 +58,8 @@ private:
 SmartEditFace::SmartEditFace(PopBarModel& bar, QWidget* parent)
     : QWidget(parent)
     , m_bar(bar)
-    , m_input(new TextInputView(tr("Type here ..."), true, [&bar] { bar.submitSmartEdit(); }, this))
+    , m_input(new TextInputView(
+          tr("Type here ..."), true, [&bar] { bar.submitSmartEdit(); }, this))
     , m_glow(new GlowBorder(this))
     , m_pulse(new QSequentialAnimationGroup(this))
 {

@@ -31,5 +31,6 @@ void StopButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(systemRed);
     painter.drawEllipse(QRectF(0, 0, side, side));
-    painter.drawImage(QPointF(0, 0), symbolImage(QStringLiteral("xmark.circle.fill"), symbolSize, side, devicePixelRatioF()));
+    painter.drawImage(QPointF(0, 0),
+                      symbolImage(QStringLiteral("xmark.circle.fill"), symbolSize, side, devicePixelRatioF()));
 }

@@ -6,8 +6,8 @@
 
 #include <QConicalGradient>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -29,7 +29,8 @@ const QColor pink(255, 55, 95);
 const QColor green(48, 209, 88);
 } // namespace
 
-TextInputView::TextInputView(const QString& placeHolder, bool isGradientActive, std::function<void()> onSubmit, QWidget* parent)
+TextInputView::TextInputView(const QString& placeHolder, bool isGradientActive, std::function<void()> onSubmit,
+                             QWidget* parent)
     : QWidget(parent)
     , m_placeHolder(placeHolder)
     , m_isGradientActive(isGradientActive)
@@ -74,7 +75,8 @@ bool TextInputView::isPlaceHolderShown() const
 
 QSize TextInputView::sizeHint() const
 {
-    const qreal height = qMax<qreal>(BarMetrics::tileSize, m_field->sizeHint().height() + 2 * fieldPaddingY) + 2 * rowPaddingY;
+    const qreal height = qMax<qreal>(BarMetrics::tileSize, m_field->sizeHint().height() + 2 * fieldPaddingY)
+        + 2 * rowPaddingY;
     return QSize(BarMetrics::smartEditWidth, qRound(height));
 }
 

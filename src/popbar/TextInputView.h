@@ -14,7 +14,8 @@ class QVariantAnimation;
 class TextInputView : public QWidget {
     Q_OBJECT
 public:
-    TextInputView(const QString& placeHolder, bool isGradientActive, std::function<void()> onSubmit, QWidget* parent = nullptr);
+    TextInputView(const QString& placeHolder, bool isGradientActive, std::function<void()> onSubmit,
+                  QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& text);

@@ -50,14 +50,16 @@ void TitlePopover::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = ColorTheme::isDark();
-    const QRectF bubble = m_arrowOnTop ? QRectF(rect()).adjusted(0, arrowHeight, 0, 0) : QRectF(rect()).adjusted(0, 0, 0, -arrowHeight);
+    const QRectF bubble = m_arrowOnTop ? QRectF(rect()).adjusted(0, arrowHeight, 0, 0)
+                                       : QRectF(rect()).adjusted(0, 0, 0, -arrowHeight);
     QPainterPath shape = roundedRect(bubble, cornerRadius);
     const qreal mid = width() / 2.0;
     QPolygonF arrow;
     if (m_arrowOnTop)
         arrow << QPointF(mid - arrowHeight, arrowHeight) << QPointF(mid, 0) << QPointF(mid + arrowHeight, arrowHeight);
     else
-        arrow << QPointF(mid - arrowHeight, height() - arrowHeight) << QPointF(mid, height()) << QPointF(mid + arrowHeight, height() - arrowHeight);
+        arrow << QPointF(mid - arrowHeight, height() - arrowHeight) << QPointF(mid, height())
+              << QPointF(mid + arrowHeight, height() - arrowHeight);
     shape.addPolygon(arrow);
     shape = shape.simplified();
     painter.fillPath(shape, dark ? QColor(44, 44, 50) : QColor(242, 242, 244));

@@ -4,8 +4,8 @@
 #include "actions/PluginManager.h"
 #include "events/EventManager.h"
 
-ActionListModel::ActionListModel(const PluginManager& pluginMgr, ActionPreferences& preferences, EventManager& eventManager,
-                                 QObject* parent)
+ActionListModel::ActionListModel(const PluginManager& pluginMgr, ActionPreferences& preferences,
+                                 EventManager& eventManager, QObject* parent)
     : QObject(parent)
     , m_pluginMgr(pluginMgr)
     , m_preferences(preferences)

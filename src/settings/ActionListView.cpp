@@ -3,8 +3,8 @@
 #include "actions/ActionPreferences.h"
 #include "settings/ActionListModel.h"
 #include "settings/ActionRow.h"
-#include "settings/SettingsLabel.h"
 #include "settings/CircleSymbolButton.h"
+#include "settings/SettingsLabel.h"
 #include "settings/SlidingColumn.h"
 #include "settings/SymbolView.h"
 #include "shared/ColorTheme.h"
@@ -61,10 +61,11 @@ void fillBackground(QWidget* widget, const QColor& color)
 QString scrollIndicatorStyle()
 {
     const QColor handle = textColor();
-    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
-                          "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, 0.3); border-radius: 3px; min-height: 30px; }"
-                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+    return QStringLiteral(
+               "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
+               "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, 0.3); border-radius: 3px; min-height: 30px; }"
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
         .arg(handle.red())
         .arg(handle.green())
         .arg(handle.blue());
@@ -89,8 +90,8 @@ protected:
 
 } // namespace
 
-ActionListView::ActionListView(const PluginManager& pluginMgr, ActionPreferences& preferences, EventManager& eventManager,
-                               QWidget* parent)
+ActionListView::ActionListView(const PluginManager& pluginMgr, ActionPreferences& preferences,
+                               EventManager& eventManager, QWidget* parent)
     : QWidget(parent)
     , m_model(new ActionListModel(pluginMgr, preferences, eventManager, this))
 {
@@ -128,7 +129,8 @@ QWidget* ActionListView::makeHeader()
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(20, 15, 20, 15);
     layout->addWidget(settingsLabel(tr("Actions List"), 22, QFont::DemiBold, textColor(), header));
-    layout->addWidget(settingsLabel(tr("Browse and manage your actions..."), 11, QFont::Normal, textColor(0.6), header));
+    layout->addWidget(
+        settingsLabel(tr("Browse and manage your actions..."), 11, QFont::Normal, textColor(0.6), header));
     return header;
 }
 
@@ -169,12 +171,14 @@ QWidget* ActionListView::makeEmptyState()
     auto* layout = new QVBoxLayout(empty);
     layout->setContentsMargins(0, 40, 0, 40);
     layout->setSpacing(16);
-    layout->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 48, textColor(0.6 * 0.5), empty), 0, Qt::AlignHCenter);
+    layout->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 48, textColor(0.6 * 0.5), empty), 0,
+                      Qt::AlignHCenter);
     //: Empty state message
     const QString nothingFound = tr("No actions found");
     layout->addWidget(settingsLabel(nothingFound, 16, QFont::Medium, textColor(0.6), empty), 0, Qt::AlignHCenter);
     //: Empty state description
-    QLabel* hint = settingsLabel(tr("Try adjusting your search or check your actions"), 14, QFont::Normal, textColor(0.6 * 0.8), empty);
+    QLabel* hint = settingsLabel(tr("Try adjusting your search or check your actions"), 14, QFont::Normal,
+                                 textColor(0.6 * 0.8), empty);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     layout->addWidget(hint);

@@ -78,7 +78,7 @@ QWidget* ApplicationActionListView::makeHeader()
     layout->addWidget(settingsLabel(tr("Excluded Applications"), 22, QFont::DemiBold, text));
     //: Description for excluded applications section
     QLabel* description = settingsLabel(tr("Select the applications which will be excluded..."), 11, QFont::Normal,
-                                   withOpacity(text, 0.6));
+                                        withOpacity(text, 0.6));
     description->setWordWrap(true);
     layout->addWidget(description);
     return header;
@@ -177,7 +177,7 @@ QWidget* ApplicationActionListView::makeEmptyState()
     layout->addWidget(settingsLabel(tr("No excluded applications"), 16, QFont::Medium, secondary), 0, Qt::AlignHCenter);
     //: Empty state description
     QLabel* description = settingsLabel(tr("Add applications above to exclude them from Quillmoth"), 14, QFont::Normal,
-                                   withOpacity(secondary, 0.8));
+                                        withOpacity(secondary, 0.8));
     description->setAlignment(Qt::AlignHCenter);
     description->setWordWrap(true);
     layout->addWidget(description);
@@ -204,7 +204,8 @@ QWidget* ApplicationActionListView::makeListContent()
     rowsLayout->setSpacing(8);
     for (const QString& identifier : m_model.excludedApps()) {
         auto* row = new ExcludedAppRow(identifier, m_model.appIcon(identifier), m_model.appName(identifier));
-        connect(row->trashButton(), &QAbstractButton::clicked, this, [this, identifier] { m_model.removeApp(identifier); });
+        connect(row->trashButton(), &QAbstractButton::clicked, this,
+                [this, identifier] { m_model.removeApp(identifier); });
         rowsLayout->addWidget(row);
     }
     rowsLayout->addStretch();

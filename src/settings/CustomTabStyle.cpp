@@ -19,9 +19,9 @@ constexpr qreal kSelectedScale = 1.05;
 QColor blend(const QColor& from, const QColor& to, qreal amount)
 {
     const qreal t = std::clamp(amount, 0.0, 1.0);
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+    return QColor::fromRgbF(
+        from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+        from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 } // namespace
@@ -96,7 +96,8 @@ void CustomTabStyle::paintEvent(QPaintEvent*)
     const qreal contentHeight = kSymbolSize + kSpacing + metrics.height();
     const qreal top = centre.y() - contentHeight / 2;
     const QRectF symbol(centre.x() - kSymbolSize / 2, top, kSymbolSize, kSymbolSize);
-    painter.drawImage(symbol, Symbols::render(m_systemImage, symbol.size(), color, devicePixelRatioF() * kSelectedScale));
+    painter.drawImage(symbol,
+                      Symbols::render(m_systemImage, symbol.size(), color, devicePixelRatioF() * kSelectedScale));
     painter.setPen(color);
     painter.drawText(QRectF(rect().left(), symbol.bottom() + kSpacing, width(), metrics.height()), Qt::AlignCenter,
                      text());

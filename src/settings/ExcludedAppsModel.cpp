@@ -114,6 +114,7 @@ QIcon ExcludedAppsModel::unknownAppIcon()
     const QColor textColor = ColorTheme::isDark() ? QColor(Qt::white) : QColor(Qt::black);
     QIcon icon;
     for (const qreal ratio : {1.0, 2.0})
-        icon.addPixmap(QPixmap::fromImage(Symbols::render(QStringLiteral("questionmark.app"), QSizeF(32, 32), textColor, ratio)));
+        icon.addPixmap(
+            QPixmap::fromImage(Symbols::render(QStringLiteral("questionmark.app"), QSizeF(32, 32), textColor, ratio)));
     return icon;
 }

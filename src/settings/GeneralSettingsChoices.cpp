@@ -43,5 +43,6 @@ QString voiceRowText(const VoiceOption& voice)
         if (!word.isEmpty())
             word = word.left(1).toUpper() + word.mid(1).toLower();
     }
-    return QCoreApplication::translate("GeneralSettingsView", "%1 — %2").arg(words.join(QLatin1Char(' ')), voice.description);
+    return QCoreApplication::translate("GeneralSettingsView", "%1 — %2")
+        .arg(words.join(QLatin1Char(' ')), voice.description);
 }

@@ -24,7 +24,8 @@ protected:
 
 } // namespace
 
-ModernTabView::ModernTabView(Binding<int> selection, QList<Tab> tabs, std::function<QWidget*()> content, QWidget* parent)
+ModernTabView::ModernTabView(Binding<int> selection, QList<Tab> tabs, std::function<QWidget*()> content,
+                             QWidget* parent)
     : QWidget(parent)
     , m_selection(std::move(selection))
     , m_content(std::move(content))
@@ -45,7 +46,8 @@ ModernTabView::ModernTabView(Binding<int> selection, QList<Tab> tabs, std::funct
     stripLayout->setContentsMargins(0, 0, 0, 0);
     stripLayout->setSpacing(0);
     for (int index = 0; index < tabs.size(); ++index) {
-        auto* button = new CustomTabStyle(tabs.at(index).title, tabs.at(index).image, index == m_selection.get(), m_strip);
+        auto* button = new CustomTabStyle(tabs.at(index).title, tabs.at(index).image, index == m_selection.get(),
+                                          m_strip);
         stripLayout->addWidget(button, 1);
         connect(button, &CustomTabStyle::clicked, this, [this, index] { select(index); });
         m_buttons.append(button);

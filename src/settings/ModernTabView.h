@@ -20,7 +20,8 @@ public:
         QString image; // a symbol name
     };
 
-    ModernTabView(Binding<int> selection, QList<Tab> tabs, std::function<QWidget*()> content, QWidget* parent = nullptr);
+    ModernTabView(Binding<int> selection, QList<Tab> tabs, std::function<QWidget*()> content,
+                  QWidget* parent = nullptr);
 
     QWidget* page() const { return m_page; }
     QWidget* strip() const { return m_strip; }

@@ -57,8 +57,9 @@ SettingsView::SettingsView(SettingsServices services, SettingsPages pages, QWidg
         //: Excluded apps settings tab title
         {tr("Excluded Apps"), QStringLiteral("apple.terminal")},
     };
-    m_tabView = new ModernTabView({[this] { return m_selectedTab; }, [this](const int& tab) { m_selectedTab = tab; }},
-                                  tabs, [this] { return makePage(); }, this);
+    m_tabView = new ModernTabView(
+        {[this] { return m_selectedTab; }, [this](const int& tab) { m_selectedTab = tab; }}, tabs,
+        [this] { return makePage(); }, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -71,8 +72,8 @@ QWidget* SettingsView::makePage()
     QWidget* page = nullptr;
     QString event;
     if (m_selectedTab == 0) {
-        page = new GeneralSettingsView({[this] { return m_launchAtLogin; }, [this](const bool& on) { m_launchAtLogin = on; }},
-                                       m_services);
+        page = new GeneralSettingsView(
+            {[this] { return m_launchAtLogin; }, [this](const bool& on) { m_launchAtLogin = on; }}, m_services);
         event = QStringLiteral("settings_general_view");
     } else if (m_selectedTab == 1) {
         page = m_pages.actions ? m_pages.actions() : new QWidget;

@@ -32,6 +32,6 @@ void TrashButton::paintEvent(QPaintEvent*)
     // The symbol at the size of 12-point medium text.
     const QSizeF symbolSize(13, 13);
     const QImage symbol = Symbols::render(QStringLiteral("trash"), symbolSize, Qt::white, devicePixelRatioF());
-    painter.drawImage(QRectF(QRectF(rect()).center() - QPointF(symbolSize.width() / 2, symbolSize.height() / 2), symbolSize),
-                      symbol);
+    painter.drawImage(
+        QRectF(QRectF(rect()).center() - QPointF(symbolSize.width() / 2, symbolSize.height() / 2), symbolSize), symbol);
 }

@@ -13,8 +13,8 @@ const QString kSchema = QStringLiteral(
     "ClipHistoryData(id), position INTEGER, data BLOB, type TEXT);"
     "CREATE INDEX IF NOT EXISTS ClipHistoryItemByRefer ON ClipHistoryItem (refer, position);");
 
-const QString kDataColumns =
-    QStringLiteral("id, application, firstCopiedAt, lastCopiedAt, md5, numberOfCopies, plainText, url");
+const QString kDataColumns = QStringLiteral(
+    "id, application, firstCopiedAt, lastCopiedAt, md5, numberOfCopies, plainText, url");
 const QString kItemColumns = QStringLiteral("id, refer, position, data, type");
 
 // Dates are kept as milliseconds since 1970 (UTC); an invalid date as NULL.
@@ -109,7 +109,8 @@ std::optional<QList<std::shared_ptr<ClipHistoryData>>> ClipHistoryContainer::fet
 {
     if (notLoaded(error))
         return std::nullopt;
-    const auto rows = m_database->prepare(QStringLiteral("SELECT %1 FROM ClipHistoryData ORDER BY id").arg(kDataColumns), error);
+    const auto rows = m_database->prepare(
+        QStringLiteral("SELECT %1 FROM ClipHistoryData ORDER BY id").arg(kDataColumns), error);
     if (!rows)
         return std::nullopt;
     QList<std::shared_ptr<ClipHistoryData>> records;

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // The colours of the element kinds Source-highlight reports, for a dark background.
 const QHash<QString, QColor>& elementColors()
 {
@@ -111,7 +110,8 @@ std::optional<QTextDocumentFragment> CodeHighlightEngine::highlight(const QStrin
         srchilite::SourceHighlighter highlighter(m_impl->definitions.getHighlightState(m_impl->dataDir, file));
         srchilite::FormatterManager formatters(srchilite::FormatterPtr(new CursorFormatter(cursor, QString())));
         for (const QString& element : elementColors().keys())
-            formatters.addFormatter(element.toStdString(), srchilite::FormatterPtr(new CursorFormatter(cursor, element)));
+            formatters.addFormatter(element.toStdString(),
+                                    srchilite::FormatterPtr(new CursorFormatter(cursor, element)));
         highlighter.setFormatterManager(&formatters);
         highlighter.setOptimize(true);
         for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -79,8 +79,14 @@ QColor colorFromHex(const QString& text)
     return QColor::fromRgb(red, green, blue, alpha);
 }
 
-ColorTheme::Scheme ColorTheme::colorScheme() { return g_scheme.load(); }
-void ColorTheme::setColorScheme(Scheme scheme) { g_scheme.store(scheme); }
+ColorTheme::Scheme ColorTheme::colorScheme()
+{
+    return g_scheme.load();
+}
+void ColorTheme::setColorScheme(Scheme scheme)
+{
+    g_scheme.store(scheme);
+}
 
 const QColor& ColorTheme::accent()
 {

@@ -36,7 +36,8 @@ QString CustomCodeSyntaxHighlighter::resolveLanguage(const std::optional<QString
     return kPlainText;
 }
 
-QTextDocumentFragment CustomCodeSyntaxHighlighter::highlightCode(const QString& code, const std::optional<QString>& language)
+QTextDocumentFragment CustomCodeSyntaxHighlighter::highlightCode(const QString& code,
+                                                                 const std::optional<QString>& language)
 {
     if (const auto cached = cacheCode.constFind(code); cached != cacheCode.constEnd())
         return *cached;

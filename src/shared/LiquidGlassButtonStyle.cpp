@@ -51,7 +51,8 @@ LiquidGlassButtonStyle::Appearance LiquidGlassButtonStyle::appearance(bool press
     return look;
 }
 
-LiquidGlassButton::LiquidGlassButton(bool prominent, const QString& symbol, int symbolSize, const QString& text, QWidget* parent)
+LiquidGlassButton::LiquidGlassButton(bool prominent, const QString& symbol, int symbolSize, const QString& text,
+                                     QWidget* parent)
     : AnimatedStyleButton(LiquidGlassButtonStyle::animationMs, parent)
     , m_symbol(symbol)
     , m_symbolSize(symbolSize)
@@ -137,7 +138,8 @@ void LiquidGlassButton::paintEvent(QPaintEvent*)
     qreal x = body.center().x() - (symbolWidth + gap + textWidth) / 2.0;
     if (symbolWidth > 0) {
         const QPointF corner(x, body.center().y() - m_symbolSize / 2.0);
-        painter.drawImage(corner, Symbols::render(m_symbol, QSizeF(m_symbolSize, m_symbolSize), a.foreground, devicePixelRatioF()));
+        painter.drawImage(
+            corner, Symbols::render(m_symbol, QSizeF(m_symbolSize, m_symbolSize), a.foreground, devicePixelRatioF()));
         x += symbolWidth + gap;
     }
     if (textWidth > 0) {

@@ -36,7 +36,8 @@ struct LiquidGlassButtonStyle {
 class LiquidGlassButton : public AnimatedStyleButton {
     Q_OBJECT
 public:
-    LiquidGlassButton(bool prominent, const QString& symbol, int symbolSize, const QString& text = {}, QWidget* parent = nullptr);
+    LiquidGlassButton(bool prominent, const QString& symbol, int symbolSize, const QString& text = {},
+                      QWidget* parent = nullptr);
 
     const LiquidGlassButtonStyle& style() const { return m_style; }
     // Replaces the symbol; the empty name leaves the frame empty.

@@ -14,7 +14,8 @@ inline const SettingKey<bool> hasCompletedOnboarding{QStringLiteral("hasComplete
 inline const SettingKey<bool> launchAtLogin{QStringLiteral("launchAtLogin"), false};
 inline const SettingKey<QString> OpenAIAPIKey{QStringLiteral("OpenAIAPIKey"), QString()};
 inline const SettingKey<QString> OpenAIAPIHost{QStringLiteral("OpenAIAPIHost"), QStringLiteral("api.openai.com")};
-inline const SettingKey<QString> OpenAITranslationModel{QStringLiteral("OpenAITranslationModel"), QStringLiteral("gpt-4o")};
+inline const SettingKey<QString> OpenAITranslationModel{QStringLiteral("OpenAITranslationModel"),
+                                                        QStringLiteral("gpt-4o")};
 inline const SettingKey<QString> OpenAIVoice{QStringLiteral("OpenAIVoice"), QStringLiteral("shimmer")};
 inline const SettingKey<double> OpenAITTSSpeed{QStringLiteral("OpenAITTSSpeed"), 1.0};
 

@@ -33,7 +33,8 @@ SettingsStore::~SettingsStore() = default;
 
 SettingsStore& SettingsStore::shared()
 {
-    static SettingsStore* store = new SettingsStore(QDir(Paths::configDirectory()).filePath(QStringLiteral("settings.json")));
+    static SettingsStore* store = new SettingsStore(
+        QDir(Paths::configDirectory()).filePath(QStringLiteral("settings.json")));
     return *store;
 }
 
@@ -135,10 +136,13 @@ void SettingsStore::announce(const QStringList& names) const
             emit self->valueChanged(name);
         return;
     }
-    QMetaObject::invokeMethod(self, [self, names] {
-        for (const QString& name : names)
-            emit self->valueChanged(name);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self,
+        [self, names] {
+            for (const QString& name : names)
+                emit self->valueChanged(name);
+        },
+        Qt::QueuedConnection);
 }
 
 // Called with the mutex held. A file that is not a JSON object is moved aside, never overwritten.
@@ -148,7 +152,8 @@ QJsonObject SettingsStore::readFile(bool startUp) const
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        logLine(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ") + file.errorString());
+        logLine(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ")
+                + file.errorString());
         return startUp ? QJsonObject() : m_values;
     }
     const QByteArray bytes = file.readAll();
@@ -162,7 +167,8 @@ QJsonObject SettingsStore::readFile(bool startUp) const
     if (error.error == QJsonParseError::NoError && document.isObject())
         return document.object();
 
-    keepAside(error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString(), startUp);
+    keepAside(error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString(),
+              startUp);
     if (startUp)
         return {};
     // Edited from outside into something unreadable: keep what we had, and write it back so the
@@ -179,21 +185,24 @@ void SettingsStore::keepAside(const QString& reason, bool startUp) const
         logLine(QStringLiteral("Settings file is not valid (") + reason + QStringLiteral("); kept as ") + aside
                 + (startUp ? QStringLiteral(" and using defaults") : QStringLiteral(" and keeping the values held")));
     else
-        logLine(QStringLiteral("Settings file is not valid (") + reason + QStringLiteral(") and could not be moved aside"));
+        logLine(QStringLiteral("Settings file is not valid (") + reason
+                + QStringLiteral(") and could not be moved aside"));
 }
 
 bool SettingsStore::writeFile(const QJsonObject& values) const
 {
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
-        logLine(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ") + file.errorString());
+        logLine(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ")
+                + file.errorString());
         return false;
     }
     // It may hold the service key.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
-        logLine(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ") + file.errorString());
+        logLine(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ")
+                + file.errorString());
         return false;
     }
     return true;

@@ -52,8 +52,7 @@ bool exists(const QString& name)
     return !name.isEmpty() && QFile::exists(pathOf(name));
 }
 
-QImage render(const QString& name, const QSizeF& size, const QColor& color, qreal devicePixelRatio,
-              bool keepAspect)
+QImage render(const QString& name, const QSizeF& size, const QColor& color, qreal devicePixelRatio, bool keepAspect)
 {
     const QSize pixels = (size * devicePixelRatio).toSize();
     QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32);

@@ -10,10 +10,11 @@ std::shared_ptr<WindowController> WindowController::make(HostingWindow* window, 
 {
     // Releasing may happen inside the window's own close notification, so the object itself is
     // deleted only once control is back in the event loop.
-    return std::shared_ptr<WindowController>(new WindowController(window, type, screens), [](WindowController* controller) {
-        controller->release();
-        controller->deleteLater();
-    });
+    return std::shared_ptr<WindowController>(new WindowController(window, type, screens),
+                                             [](WindowController* controller) {
+                                                 controller->release();
+                                                 controller->deleteLater();
+                                             });
 }
 
 WindowController::WindowController(HostingWindow* window, WindowType type, const ScreenInfo& screens)

@@ -31,6 +31,7 @@ struct SettingsFixture {
 
 inline PerformAction describedAction(const QString& title, const QString& identifier)
 {
-    return PerformAction(GenericAction{title, QStringLiteral("symbol:star"), QString(), identifier, false, std::nullopt, std::nullopt},
-                         nullptr);
+    return PerformAction(
+        GenericAction{title, QStringLiteral("symbol:star"), QString(), identifier, false, std::nullopt, std::nullopt},
+        nullptr);
 }

@@ -23,7 +23,8 @@ QJsonValue json(const char* text)
 
 GenericAction meta(const QString& title, const QString& identifier)
 {
-    return GenericAction{title, QStringLiteral("symbol:star"), QString(), identifier, false, std::nullopt, std::nullopt};
+    return GenericAction{title,       QStringLiteral("symbol:star"), QString(), identifier, false, std::nullopt,
+                         std::nullopt};
 }
 
 TEST(GenericAction, DecodesStrictly)
@@ -31,8 +32,9 @@ TEST(GenericAction, DecodesStrictly)
     const std::optional<GenericAction> plain = GenericAction::decode(json(
         R"({"title":"Copy","icon":"symbol:doc.on.clipboard","after":"","identifier":"quillmothai.copy","shouldBeDisplayed":false,"extra":[1]})"));
     ASSERT_TRUE(plain);
-    EXPECT_EQ(*plain, (GenericAction{QStringLiteral("Copy"), QStringLiteral("symbol:doc.on.clipboard"), QString(),
-                                     QStringLiteral("quillmothai.copy"), false, std::nullopt, std::nullopt}));
+    EXPECT_EQ(*plain,
+              (GenericAction{QStringLiteral("Copy"), QStringLiteral("symbol:doc.on.clipboard"), QString(),
+                             QStringLiteral("quillmothai.copy"), false, std::nullopt, std::nullopt}));
 
     const std::optional<GenericAction> full = GenericAction::decode(json(
         R"({"title":"T","icon":"I","after":"A","identifier":"id","shouldBeDisplayed":true,"regex":"^a","description":null})"));
@@ -42,13 +44,13 @@ TEST(GenericAction, DecodesStrictly)
     EXPECT_EQ(full->description, std::nullopt);
 
     const char* failing[] = {
-        R"({"title":"T","icon":"I","identifier":"id","shouldBeDisplayed":true})",               // no "after"
-        R"({"title":"T","icon":"I","after":"","identifier":"id","shouldBeDisplayed":"true"})",  // text for a Boolean
-        R"({"title":"T","icon":"I","after":"","identifier":"id","shouldBeDisplayed":1})",       // number for a Boolean
-        R"({"title":7,"icon":"I","after":"","identifier":"id","shouldBeDisplayed":true})",      // number for text
-        R"({"title":null,"icon":"I","after":"","identifier":"id","shouldBeDisplayed":true})",   // null for required text
+        R"({"title":"T","icon":"I","identifier":"id","shouldBeDisplayed":true})",              // no "after"
+        R"({"title":"T","icon":"I","after":"","identifier":"id","shouldBeDisplayed":"true"})", // text for a Boolean
+        R"({"title":"T","icon":"I","after":"","identifier":"id","shouldBeDisplayed":1})",      // number for a Boolean
+        R"({"title":7,"icon":"I","after":"","identifier":"id","shouldBeDisplayed":true})",     // number for text
+        R"({"title":null,"icon":"I","after":"","identifier":"id","shouldBeDisplayed":true})",  // null for required text
         R"({"title":"T","icon":"I","after":"","identifier":"id","shouldBeDisplayed":true,"regex":3})",
-        R"([{"title":"T","icon":"I","after":"","identifier":"id","shouldBeDisplayed":true}])",  // not an object
+        R"([{"title":"T","icon":"I","after":"","identifier":"id","shouldBeDisplayed":true}])", // not an object
     };
     for (const char* text : failing)
         EXPECT_FALSE(GenericAction::decode(json(text))) << text;
@@ -57,7 +59,8 @@ TEST(GenericAction, DecodesStrictly)
 TEST(PerformAction, EqualAndHashedByIdentifierOnly)
 {
     int runs = 0;
-    const PerformAction first(meta(QStringLiteral("Copy"), QStringLiteral("quillmothai.copy")), [&](const SelectedTextContext&) { ++runs; });
+    const PerformAction first(meta(QStringLiteral("Copy"), QStringLiteral("quillmothai.copy")),
+                              [&](const SelectedTextContext&) { ++runs; });
     const PerformAction retitled(meta(QStringLiteral("Something else"), QStringLiteral("quillmothai.copy")), nullptr);
     const PerformAction other(meta(QStringLiteral("Copy"), QStringLiteral("quillmothai.readaloud")), nullptr);
 

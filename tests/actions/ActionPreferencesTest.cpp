@@ -1,5 +1,5 @@
-#include "ActionFixtures.h"
 #include "actions/ActionPreferences.h"
+#include "ActionFixtures.h"
 #include "fakes/FakePreferredLanguages.h"
 #include "support/LogCapture.h"
 
@@ -115,11 +115,22 @@ TEST_F(ActionPreferencesTest, UnreadableStoredListsAreLoggedAndLeftAsStored)
         QStringList order;
         const char* loggedKey;
     } cases[] = {
-        {R"({"pinnedActions": "not-a-list", "actionOrder": ["quillmothai.copy"]})", defaultsWith("french"), {copy}, "pinnedActions"},
-        {R"({"pinnedActions": ["quillmothai.copy", 3], "actionOrder": ["quillmothai.copy"]})", defaultsWith("french"), {copy},
+        {R"({"pinnedActions": "not-a-list", "actionOrder": ["quillmothai.copy"]})",
+         defaultsWith("french"),
+         {copy},
          "pinnedActions"},
-        {R"({"pinnedActions": {"a": "quillmothai.copy"}, "actionOrder": []})", defaultsWith("french"), {}, "pinnedActions"},
-        {R"({"pinnedActions": ["quillmothai.copy"], "actionOrder": [null, "quillmothai.copy"]})", {copy}, {}, "actionOrder"},
+        {R"({"pinnedActions": ["quillmothai.copy", 3], "actionOrder": ["quillmothai.copy"]})",
+         defaultsWith("french"),
+         {copy},
+         "pinnedActions"},
+        {R"({"pinnedActions": {"a": "quillmothai.copy"}, "actionOrder": []})",
+         defaultsWith("french"),
+         {},
+         "pinnedActions"},
+        {R"({"pinnedActions": ["quillmothai.copy"], "actionOrder": [null, "quillmothai.copy"]})",
+         {copy},
+         {},
+         "actionOrder"},
         {R"({"pinnedActions": 7, "actionOrder": "quillmothai.copy"})", defaultsWith("french"), defaultsWith("french"),
          "pinnedActions"},
     };
@@ -150,7 +161,8 @@ TEST_F(ActionPreferencesTest, ListsEditedFromOutsideAreReadAgain)
     QSignalSpy pinned(preferences.get(), &ActionPreferences::pinnedActionsChanged);
     QSignalSpy ordered(preferences.get(), &ActionPreferences::orderedActionsChanged);
 
-    settings.write(R"({"pinnedActions": ["quillmothai.copy"], "actionOrder": ["quillmothai.copy", "quillmothai.readaloud"]})");
+    settings.write(
+        R"({"pinnedActions": ["quillmothai.copy"], "actionOrder": ["quillmothai.copy", "quillmothai.readaloud"]})");
     ASSERT_TRUE(pinned.wait(5000));
     QTRY_COMPARE(ordered.count(), 1);
     EXPECT_EQ(preferences->pinnedActions(), QStringList{copy});

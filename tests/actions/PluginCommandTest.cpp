@@ -30,7 +30,10 @@ protected:
         return path;
     }
 
-    QString script(const QString& relative, const QByteArray& commands) { return write(relative, "#!/bin/sh\n" + commands); }
+    QString script(const QString& relative, const QByteArray& commands)
+    {
+        return write(relative, "#!/bin/sh\n" + commands);
+    }
     QString path(const QString& relative) const { return folder.filePath(relative); }
 
     QTemporaryDir folder;
@@ -55,12 +58,12 @@ TEST_F(PluginCommandTest, ResolvesAsPathThenInTheFolderThenAlongTheSearchPath)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {path("bin/tool"), path("work"), searchPath, path("bin/tool")},        // a path wins over everything
-        {"tool", path("work"), path("bin"), path("work/tool")},                // the folder before the search path
-        {"only-on-path", path("work"), searchPath, path("a/only-on-path")},    // first folder, empty entries skipped
-        {"plain", path("work"), searchPath, path("a/plain")},                  // not executable: looked for further
-        {"folder", path("work"), searchPath, path("a/folder")},                // a folder is no executable
-        {"tool", std::nullopt, std::nullopt, std::nullopt},                    // nowhere to look
+        {path("bin/tool"), path("work"), searchPath, path("bin/tool")},     // a path wins over everything
+        {"tool", path("work"), path("bin"), path("work/tool")},             // the folder before the search path
+        {"only-on-path", path("work"), searchPath, path("a/only-on-path")}, // first folder, empty entries skipped
+        {"plain", path("work"), searchPath, path("a/plain")},               // not executable: looked for further
+        {"folder", path("work"), searchPath, path("a/folder")},             // a folder is no executable
+        {"tool", std::nullopt, std::nullopt, std::nullopt},                 // nowhere to look
         {"missing", path("work"), searchPath, std::nullopt},
         {path("work/plain"), std::nullopt, searchPath, std::nullopt},
     };
@@ -80,13 +83,13 @@ TEST_F(PluginCommandTest, ChildEnvironmentIsExactlyTheGivenEntriesAndThePluginSe
 {
     const QString ownPath = qEnvironmentVariable("PATH");
     const PluginCommandRun run = runPluginCommand(
-        path("."), "/usr/bin/env", {},
-        {{"SELECTED_OPTIONS_LANG", "fr"}, {"PATH", "/ignored"}, {"EMPTY", ""}});
+        path("."), "/usr/bin/env", {}, {{"SELECTED_OPTIONS_LANG", "fr"}, {"PATH", "/ignored"}, {"EMPTY", ""}});
     ASSERT_TRUE(run.output);
     QStringList lines = run.output->split('\n', Qt::SkipEmptyParts);
     lines.sort();
-    EXPECT_EQ(lines, (QStringList{"EMPTY=", "PATH=/opt/homebrew/bin:/opt/homebrew/sbin:" + ownPath,
-                                  "SELECTED_OPTIONS_LANG=fr"}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{"EMPTY=", "PATH=/opt/homebrew/bin:/opt/homebrew/sbin:" + ownPath, "SELECTED_OPTIONS_LANG=fr"}));
 }
 
 TEST_F(PluginCommandTest, WithoutAnApplicationPathTheChildHasNone)
@@ -120,9 +123,9 @@ TEST_F(PluginCommandTest, OutputThatIsNotUtf8GivesNoText)
     const Case cases[] = {
         {"printf 'ok \\303\\251'", QString::fromUtf8("ok \xc3\xa9")},
         {"printf 'bad \\377'", std::nullopt},
-        {"printf 'cut \\303'", std::nullopt},             // a character broken off at the end
+        {"printf 'cut \\303'", std::nullopt},                // a character broken off at the end
         {"printf 'fine'; printf '\\377' >&2", std::nullopt}, // the error stream counts too
-        {"exit 3", QString()},                             // nothing written, whatever the exit status
+        {"exit 3", QString()},                               // nothing written, whatever the exit status
     };
     for (const Case& c : cases) {
         script("work/tool", c.commands);

@@ -1,6 +1,6 @@
+#include "actions/PluginManager.h"
 #include "ActionFixtures.h"
 #include "actions/ActionPreferences.h"
-#include "actions/PluginManager.h"
 #include "fakes/FakeActionBehaviours.h"
 #include "fakes/FakePreferredLanguages.h"
 #include "shared/SettingsKeys.h"
@@ -24,7 +24,8 @@ const struct CatalogueRow {
     {"Improve Writing", "symbol:pencil.and.outline", "quillmothai.action.improvewriting", false},
     {"Expand My Writing", "symbol:text.badge.plus", "quillmothai.action.expandmywriting", false},
     {"Fix Spelling and Grammar", "symbol:checkmark.seal", "quillmothai.action.fixspellingandgrammar", false},
-    {"Simplify My Writing", "symbol:text.line.first.and.arrowtriangle.forward", "quillmothai.action.simplifymywriting", false},
+    {"Simplify My Writing", "symbol:text.line.first.and.arrowtriangle.forward", "quillmothai.action.simplifymywriting",
+     false},
     {"Explain This", "symbol:lightbulb.circle", "quillmothai.action.explainthis", true},
     {"List Key Takeaways", "symbol:list.bullet.clipboard", "quillmothai.action.listkeytakeaways", true},
     {"Summarize", "symbol:doc.plaintext", "quillmothai.action.summarize", true},
@@ -40,7 +41,8 @@ const struct CatalogueRow {
     {"Suggest Title Options", "symbol:textformat.size", "quillmothai.action.suggesttitleoptions", true},
     {"Suggest Tweets", "symbol:at.circle", "quillmothai.action.suggesttweets", true},
     {"Generate Overview", "symbol:doc.text.magnifyingglass", "quillmothai.action.generateoverview", true},
-    {"Generate Counter Argument", "symbol:arrow.left.arrow.right.circle", "quillmothai.action.generatecounterargument", false},
+    {"Generate Counter Argument", "symbol:arrow.left.arrow.right.circle", "quillmothai.action.generatecounterargument",
+     false},
     {"Generate Email", "symbol:envelope.fill", "quillmothai.action.generateemail", true},
     {"List Action Items", "symbol:checklist", "quillmothai.action.listactionitems", true},
     {"Write Blog Post", "symbol:newspaper", "quillmothai.action.writeblogpost", true},
@@ -112,9 +114,10 @@ protected:
     PluginManager& catalogueWith(std::optional<QStringList> pinned = std::nullopt, const QStringList& order = {})
     {
         if (pinned) {
-            settings.write(QJsonDocument(QJsonObject{{QStringLiteral("pinnedActions"), QJsonArray::fromStringList(*pinned)},
-                                                     {QStringLiteral("actionOrder"), QJsonArray::fromStringList(order)}})
-                               .toJson());
+            settings.write(
+                QJsonDocument(QJsonObject{{QStringLiteral("pinnedActions"), QJsonArray::fromStringList(*pinned)},
+                                          {QStringLiteral("actionOrder"), QJsonArray::fromStringList(order)}})
+                    .toJson());
         }
         store = std::make_unique<SettingsStore>(settings.file);
         preferences = std::make_unique<ActionPreferences>(*store, languages);
@@ -164,14 +167,16 @@ TEST_F(PluginManagerTest, EachEntryRunsItsBehaviour)
     EXPECT_EQ(behaviours.runs[29], QStringLiteral("aiPrompt quillmothai.action.completecode sel"));
     EXPECT_EQ(behaviours.runs[30], QStringLiteral("customEdit sel"));
     EXPECT_EQ(behaviours.runs[32], QStringLiteral("aiPrompt quillmothai.action.translate(tolanguage: \"french\") sel"));
-    EXPECT_EQ(behaviours.runs[62], QStringLiteral("aiPrompt quillmothai.action.translate(tolanguage: \"persian\") sel"));
+    EXPECT_EQ(behaviours.runs[62],
+              QStringLiteral("aiPrompt quillmothai.action.translate(tolanguage: \"persian\") sel"));
 }
 
 TEST_F(PluginManagerTest, SavedOrderComesFirstAndTheRestKeepsBuiltInOrder)
 {
     const QString copy = QStringLiteral("quillmothai.copy");
     const QString smartEdit = QStringLiteral("quillmothai.action.custom(prompt: \"\")");
-    const QStringList ordered = identifiers(catalogueWith(QStringList(), {QStringLiteral("quillmothai.gone"), copy, smartEdit, copy}).allActions());
+    const QStringList ordered = identifiers(
+        catalogueWith(QStringList(), {QStringLiteral("quillmothai.gone"), copy, smartEdit, copy}).allActions());
 
     QStringList expected = builtInIdentifiers();
     expected.removeAll(copy);
@@ -182,21 +187,29 @@ TEST_F(PluginManagerTest, SavedOrderComesFirstAndTheRestKeepsBuiltInOrder)
 
 TEST(SortActionsBySavedOrder, RanksByFirstOccurrenceAndIsStable)
 {
-    QList<PerformAction> actions = {describedAction(QStringLiteral("A"), QStringLiteral("a")), describedAction(QStringLiteral("B"), QStringLiteral("b")),
-                                    describedAction(QStringLiteral("C"), QStringLiteral("c")), describedAction(QStringLiteral("D"), QStringLiteral("d")),
+    QList<PerformAction> actions = {describedAction(QStringLiteral("A"), QStringLiteral("a")),
+                                    describedAction(QStringLiteral("B"), QStringLiteral("b")),
+                                    describedAction(QStringLiteral("C"), QStringLiteral("c")),
+                                    describedAction(QStringLiteral("D"), QStringLiteral("d")),
                                     describedAction(QStringLiteral("B2"), QStringLiteral("b"))};
-    sortActionsBySavedOrder(actions, {QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("d"), QStringLiteral("a")});
-    EXPECT_EQ(titles(actions), (QStringList{QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("B2"), QStringLiteral("A"), QStringLiteral("C")}));
+    sortActionsBySavedOrder(
+        actions,
+        {QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("d"), QStringLiteral("a")});
+    EXPECT_EQ(titles(actions),
+              (QStringList{QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("B2"), QStringLiteral("A"),
+                           QStringLiteral("C")}));
 }
 
 TEST_F(PluginManagerTest, DefaultBarInFrench)
 {
     PluginManager& manager = catalogueWith();
-    EXPECT_EQ(titles(manager.barActions()),
-              (QStringList{QStringLiteral("Read Aloud"), QStringLiteral("Translate to French"), QStringLiteral("Smart Edit"),
-                           QStringLiteral("Rewrite in Friendly Tone"), QStringLiteral("Fix Spelling and Grammar")}));
+    EXPECT_EQ(
+        titles(manager.barActions()),
+        (QStringList{QStringLiteral("Read Aloud"), QStringLiteral("Translate to French"), QStringLiteral("Smart Edit"),
+                     QStringLiteral("Rewrite in Friendly Tone"), QStringLiteral("Fix Spelling and Grammar")}));
     EXPECT_EQ(titles(manager.moreActions()),
-              (QStringList{QStringLiteral("Summarize"), QStringLiteral("Simplify My Writing"), QStringLiteral("Explain This")}));
+              (QStringList{QStringLiteral("Summarize"), QStringLiteral("Simplify My Writing"),
+                           QStringLiteral("Explain This")}));
 }
 
 TEST_F(PluginManagerTest, BarTakesFiveAndTheOverflowTheRest)
@@ -227,7 +240,8 @@ TEST_F(PluginManagerTest, PinnedActionsOutsideTheOrderComeLastInBuiltInOrder)
     const QString readAloud = QStringLiteral("quillmothai.readaloud");
     const QString summarize = QStringLiteral("quillmothai.action.summarize");
     const QString search = QStringLiteral("quillmothai.websearch");
-    PluginManager& manager = catalogueWith(QStringList{summarize, readAloud, copy, search}, {summarize, QStringLiteral("quillmothai.gone"), copy});
+    PluginManager& manager = catalogueWith(QStringList{summarize, readAloud, copy, search},
+                                           {summarize, QStringLiteral("quillmothai.gone"), copy});
     EXPECT_EQ(identifiers(manager.visibleActions()), (QStringList{summarize, copy, search, readAloud}));
 
     preferences->togglePin(readAloud);

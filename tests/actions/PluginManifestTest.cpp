@@ -14,7 +14,8 @@ QJsonValue json(const char* text)
 
 TEST(PluginManifest, MinimalManifest)
 {
-    const std::optional<PluginInfo> info = PluginInfo::decode(json(R"({"icon":"symbol:star","name":"Stars","enabled":false,"pluginDir":"/x"})"));
+    const std::optional<PluginInfo> info = PluginInfo::decode(
+        json(R"({"icon":"symbol:star","name":"Stars","enabled":false,"pluginDir":"/x"})"));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->icon, QStringLiteral("symbol:star"));
     EXPECT_EQ(info->name, QStringLiteral("Stars"));
@@ -38,8 +39,9 @@ TEST(PluginManifest, FullManifestWithOptions)
     EXPECT_EQ(info->version, QStringLiteral("1.2"));
     EXPECT_EQ(info->minQuillmothAIVersion, QStringLiteral("0.1"));
     ASSERT_EQ(info->options.size(), 2);
-    EXPECT_EQ(info->options[0], (Option{QStringLiteral("tone"), OptionType::multiple, std::nullopt, QStringLiteral("warm"),
-                                        QStringList{QStringLiteral("warm"), QStringLiteral("cold")}}));
+    EXPECT_EQ(info->options[0],
+              (Option{QStringLiteral("tone"), OptionType::multiple, std::nullopt, QStringLiteral("warm"),
+                      QStringList{QStringLiteral("warm"), QStringLiteral("cold")}}));
     EXPECT_EQ(info->options[1].type, OptionType::secret);
     EXPECT_FALSE(info->options[1].description);
 }

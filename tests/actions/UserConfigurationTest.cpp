@@ -14,8 +14,8 @@ std::optional<UserConfiguration> decode(const QByteArray& text)
 
 TEST(UserConfiguration, EmptyConfigurationWritesEveryKeyInFieldOrder)
 {
-    const std::optional<UserConfiguration> configuration =
-        decode(R"({"urlConditions":[],"appConditions":[],"defaultActions":[]})");
+    const std::optional<UserConfiguration> configuration = decode(
+        R"({"urlConditions":[],"appConditions":[],"defaultActions":[]})");
     ASSERT_TRUE(configuration);
     EXPECT_EQ(*configuration, UserConfiguration());
     EXPECT_EQ(configuration->toJson(), R"({"defaultActions":[],"appConditions":[],"urlConditions":[]})");
@@ -23,15 +23,16 @@ TEST(UserConfiguration, EmptyConfigurationWritesEveryKeyInFieldOrder)
 
 TEST(UserConfiguration, RoundTripKeepsListsAndOrder)
 {
-    const UserConfiguration configuration{
-        {"quillmothai.copy", "quillmothai.action.summarize"},
-        {{"org.gnome.TextEditor", {"quillmothai.readaloud"}}, {"firefox", {}}},
-        {{"https://example.org/*", {"quillmothai.websearch", "quillmothai.copy"}}}};
+    const UserConfiguration configuration{{"quillmothai.copy", "quillmothai.action.summarize"},
+                                          {{"org.gnome.TextEditor", {"quillmothai.readaloud"}}, {"firefox", {}}},
+                                          {{"https://example.org/*", {"quillmothai.websearch", "quillmothai.copy"}}}};
     const QByteArray json = configuration.toJson();
-    EXPECT_EQ(json, R"({"defaultActions":["quillmothai.copy","quillmothai.action.summarize"],)"
-                    R"("appConditions":[{"bundleID":"org.gnome.TextEditor","actions":["quillmothai.readaloud"]},)"
-                    R"({"bundleID":"firefox","actions":[]}],)"
-                    R"("urlConditions":[{"url":"https://example.org/*","actions":["quillmothai.websearch","quillmothai.copy"]}]})");
+    EXPECT_EQ(
+        json,
+        R"({"defaultActions":["quillmothai.copy","quillmothai.action.summarize"],)"
+        R"("appConditions":[{"bundleID":"org.gnome.TextEditor","actions":["quillmothai.readaloud"]},)"
+        R"({"bundleID":"firefox","actions":[]}],)"
+        R"("urlConditions":[{"url":"https://example.org/*","actions":["quillmothai.websearch","quillmothai.copy"]}]})");
     EXPECT_EQ(decode(json), configuration);
 }
 

@@ -19,9 +19,10 @@ TEST(WebSearchAddressTest, FillsEveryPlaceholderAndKeepsOtherText)
 {
     EXPECT_EQ(webSearchAddress(kDefaultTemplate, QStringLiteral("moth"))->toString(),
               QStringLiteral("https://duckduckgo.com/?q=moth&iax=images&ia=images"));
-    EXPECT_EQ(webSearchAddress(QStringLiteral("https://a.example/{selected.text}/{selected.text}"), QStringLiteral("x/y"))
-                  ->toString(QUrl::FullyEncoded),
-              QStringLiteral("https://a.example/x%2Fy/x%2Fy"));
+    EXPECT_EQ(
+        webSearchAddress(QStringLiteral("https://a.example/{selected.text}/{selected.text}"), QStringLiteral("x/y"))
+            ->toString(QUrl::FullyEncoded),
+        QStringLiteral("https://a.example/x%2Fy/x%2Fy"));
     EXPECT_EQ(webSearchAddress(QStringLiteral("https://a.example/fixed"), QStringLiteral("anything"))->toString(),
               QStringLiteral("https://a.example/fixed"));
     // Non-ASCII text arrives as UTF-8.
@@ -42,11 +43,16 @@ TEST(WebSearchAddressTest, OnlyWebSchemesWrittenInLowerCaseOpenInThePopup)
         const char* searchTemplate;
         bool popup;
     };
-    const Case cases[] = {{"https://a.example/?q={selected.text}", true}, {"http://a.example/", true},
-                          {"HTTPS://a.example/?q={selected.text}", false}, {"Http://a.example/", false},
+    const Case cases[] = {{"https://a.example/?q={selected.text}", true},
+                          {"http://a.example/", true},
+                          {"HTTPS://a.example/?q={selected.text}", false},
+                          {"Http://a.example/", false},
                           {"mailto:someone@example.com?subject={selected.text}", false},
-                          {"obsidian://search?query={selected.text}", false}, {"ftp://a.example/", false},
-                          {"/relative/path", false}, {"file:///tmp/x", false}, {"a.example/https:x", false}};
+                          {"obsidian://search?query={selected.text}", false},
+                          {"ftp://a.example/", false},
+                          {"/relative/path", false},
+                          {"file:///tmp/x", false},
+                          {"a.example/https:x", false}};
     for (const Case& c : cases)
         EXPECT_EQ(opensInWebSearchPopup(QString::fromLatin1(c.searchTemplate)), c.popup) << c.searchTemplate;
 }

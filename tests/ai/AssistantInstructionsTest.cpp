@@ -40,7 +40,8 @@ TEST_F(AssistantInstructionsTest, KnownPlaceIsNamedOnTheLocationLine)
 TEST_F(AssistantInstructionsTest, DateIsTwentyFourHourTimeWithSeconds)
 {
     const FakeClock newYearsEve(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
-    EXPECT_TRUE(buildSystemPrompt(newYearsEve, location).startsWith(QStringLiteral("Current time is 1999-12-31 23:59:58.\n")));
+    EXPECT_TRUE(
+        buildSystemPrompt(newYearsEve, location).startsWith(QStringLiteral("Current time is 1999-12-31 23:59:58.\n")));
 }
 
 TEST(LinuxLocation, NoPlaceIsEverKnownSoTheLocationLineStaysEmpty)
@@ -58,11 +59,13 @@ TEST(AssistantText, IsTheFixedThreeParagraphsOf879Bytes)
     ASSERT_TRUE(text.startsWith(".\n"));
     const QList<QByteArray> paragraphs = text.sliced(2).split('\n');
     ASSERT_EQ(paragraphs.size(), 5);
-    EXPECT_TRUE(paragraphs[0].startsWith("You are an intelligent assistant named QuillmothAI, designed to operate on macOS."));
+    EXPECT_TRUE(
+        paragraphs[0].startsWith("You are an intelligent assistant named QuillmothAI, designed to operate on macOS."));
     EXPECT_TRUE(paragraphs[0].endsWith("introduction like \"the answer is\" or \"the translation is\""));
     EXPECT_TRUE(paragraphs[1].isEmpty());
-    EXPECT_EQ(paragraphs[2], "When handling follow-up questions, you should consider the full conversation context including the "
-                             "original text and previous responses to provide coherent and contextually relevant answers.");
+    EXPECT_EQ(paragraphs[2],
+              "When handling follow-up questions, you should consider the full conversation context including the "
+              "original text and previous responses to provide coherent and contextually relevant answers.");
     EXPECT_TRUE(paragraphs[3].isEmpty());
     EXPECT_TRUE(paragraphs[4].startsWith("Aim to respond in the original language of the text whenever possible"));
     EXPECT_TRUE(paragraphs[4].endsWith("adapting to their needs and preferences."));

@@ -13,7 +13,8 @@ namespace {
 
 class AudioRecorderFixture : public ::testing::Test {
 protected:
-    AudioRecorderFixture() : m_runtime(qgetenv("XDG_RUNTIME_DIR"))
+    AudioRecorderFixture()
+        : m_runtime(qgetenv("XDG_RUNTIME_DIR"))
     {
         qputenv("XDG_RUNTIME_DIR", home.path({}).toLocal8Bit());
     }
@@ -49,8 +50,9 @@ TEST_F(AudioRecorderFixture, StartsAMeteredRecordingOfTheFileInTheTemporaryFolde
 
     QSignalSpy recordingChanges(&recorder, &AudioRecorder::isRecordingChanged);
     recorder.startRecording();
-    EXPECT_EQ(recording.journal, (QStringList{QStringLiteral("make ") + recordingPath(), QStringLiteral("meter on 1"),
-                                              QStringLiteral("record 1")}));
+    EXPECT_EQ(recording.journal,
+              (QStringList{QStringLiteral("make ") + recordingPath(), QStringLiteral("meter on 1"),
+                           QStringLiteral("record 1")}));
     EXPECT_EQ(backend.lastSettings.formatID, 1633772320u);
     EXPECT_EQ(backend.lastSettings.sampleRate, 44100.0);
     EXPECT_EQ(backend.lastSettings.numberOfChannels, 1);

@@ -1,6 +1,6 @@
-#include "ai/OpenAIPrompt.h"
 #include "platform/CertificateTrust.h"
 #include "ServiceFixture.h"
+#include "ai/OpenAIPrompt.h"
 
 #include <QFile>
 #include <QSslKey>
@@ -25,7 +25,11 @@ QSslConfiguration serverTls()
 // Sets an environment variable for one scope.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const QString& value) : m_name(name) { qputenv(name, value.toLocal8Bit()); }
+    ScopedVariable(const char* name, const QString& value)
+        : m_name(name)
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
     ~ScopedVariable() { qunsetenv(m_name); }
 
 private:
@@ -63,7 +67,9 @@ TEST_F(CertificateTrustTest, AuthorityNamedBySslCertFileIsTrustedAtTheFirstTlsRe
     ScopedVariable file("SSL_CERT_FILE", kData + QStringLiteral("/localhost-cert.pem"));
     const QSslCertificate authority = QSslCertificate::fromPath(kData + QStringLiteral("/localhost-cert.pem")).value(0);
     ASSERT_FALSE(authority.isNull());
-    const auto trusted = [&authority] { return QSslConfiguration::defaultConfiguration().caCertificates().contains(authority); };
+    const auto trusted = [&authority] {
+        return QSslConfiguration::defaultConfiguration().caCertificates().contains(authority);
+    };
 
     server.enqueue(FakeOpenAIServer::chatAnswer({"plain"}));
     std::optional<ChatTurn::Outcome> plain;
@@ -87,7 +93,8 @@ TEST_F(CertificateTrustTest, AuthoritiesInEveryFolderOfSslCertDirAreAdded)
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("not a certificate\n");
     notes.close();
-    const QSslCertificate folderAuthority = QSslCertificate::fromPath(kData + QStringLiteral("/folder-ca.pem")).value(0);
+    const QSslCertificate folderAuthority = QSslCertificate::fromPath(kData + QStringLiteral("/folder-ca.pem"))
+                                                .value(0);
     ASSERT_FALSE(folderAuthority.isNull());
     ASSERT_FALSE(QSslConfiguration::defaultConfiguration().caCertificates().contains(folderAuthority));
 

@@ -82,16 +82,17 @@ protected:
     }
     static QByteArray callOpening(int index, const QString& id, const QString& name, const QString& arguments)
     {
-        return chunk({{"tool_calls", QJsonArray{QJsonObject{
-                                         {"index", index},
-                                         {"id", id},
-                                         {"type", "function"},
-                                         {"function", QJsonObject{{"name", name}, {"arguments", arguments}}}}}}});
+        return chunk({{"tool_calls",
+                       QJsonArray{QJsonObject{{"index", index},
+                                              {"id", id},
+                                              {"type", "function"},
+                                              {"function", QJsonObject{{"name", name}, {"arguments", arguments}}}}}}});
     }
     static QByteArray callArguments(int index, const QString& arguments)
     {
-        return chunk({{"tool_calls",
-                       QJsonArray{QJsonObject{{"index", index}, {"function", QJsonObject{{"arguments", arguments}}}}}}});
+        return chunk(
+            {{"tool_calls",
+              QJsonArray{QJsonObject{{"index", index}, {"function", QJsonObject{{"arguments", arguments}}}}}}});
     }
     // A round that only calls tools: the role, the given pieces, the "tool_calls" finish, [DONE].
     static FakeOpenAIServer::Answer toolRound(QList<QByteArray> pieces)

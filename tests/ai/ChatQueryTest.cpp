@@ -38,7 +38,8 @@ TEST(MakeQuery, ModelsThatTakeNoInstructionsGetNoMessagesNoToolsAndNoInstruction
 {
     for (const QString& model : {QStringLiteral("o1-preview"), QStringLiteral("o1-mini")}) {
         CountingInstructions instructions;
-        const ChatQuery query = OpenAIPrompt::makeQuery(QList<FunctionDefinition>{tool("a")}, model, instructions.function());
+        const ChatQuery query = OpenAIPrompt::makeQuery(QList<FunctionDefinition>{tool("a")}, model,
+                                                        instructions.function());
         EXPECT_TRUE(query.messages.isEmpty()) << model.toStdString();
         EXPECT_FALSE(query.tools.has_value());
         EXPECT_EQ(query.model, model);
@@ -49,7 +50,7 @@ TEST(MakeQuery, ModelsThatTakeNoInstructionsGetNoMessagesNoToolsAndNoInstruction
 TEST(MakeQuery, OtherModelsOpenWithOneDeveloperMessageEvenWhenTheNameOnlyResemblesO1)
 {
     for (const QString& model : {QStringLiteral("gpt-4o"), QStringLiteral("O1-mini"), QStringLiteral("o1-mini-2024"),
-                                QStringLiteral("o1-preview ")}) {
+                                 QStringLiteral("o1-preview ")}) {
         CountingInstructions instructions;
         const ChatQuery query = OpenAIPrompt::makeQuery(std::nullopt, model, instructions.function());
         ASSERT_EQ(query.messages.size(), 1) << model.toStdString();
@@ -97,8 +98,9 @@ TEST(ImageTool, IsTheDallE3FunctionWithOnePromptProperty)
     EXPECT_TRUE(function["description"].toString().startsWith(QStringLiteral("When user asks for a picture")));
     const QJsonObject expectedSchema{
         {"type", "object"},
-        {"properties", QJsonObject{{"prompt", QJsonObject{{"type", "string"},
-                                                          {"description", "the generated prompt sent to dalle3"}}}}}};
+        {"properties",
+         QJsonObject{
+             {"prompt", QJsonObject{{"type", "string"}, {"description", "the generated prompt sent to dalle3"}}}}}};
     EXPECT_EQ(function["parameters"].toObject(), expectedSchema);
 }
 

@@ -33,15 +33,17 @@ TEST_F(ChatRoundsTest, TextAnswerIsOneRoundReportedAtTheFirstIndex)
     OpenAIPrompt value = prompt("From {{selected.bundleID}}: {selected.text} {{ selected.text }}");
     start(value);
 
-    EXPECT_EQ(reports(), (QStringList{"0 system initial new [Waiting]", "0 assistant updating new [Hel]",
-                                      "0 assistant updating add [lo]", "0 assistant finished add []"}));
+    EXPECT_EQ(reports(),
+              (QStringList{"0 system initial new [Waiting]", "0 assistant updating new [Hel]",
+                           "0 assistant updating add [lo]", "0 assistant finished add []"}));
     EXPECT_FALSE(reportedOnGuiThread);
     ASSERT_EQ(server.requests().size(), 1);
     const QJsonObject request = server.requests().first().json();
     expectJsonPost(server.requests().first(), "/v1/chat/completions");
     EXPECT_TRUE(request["stream"].toBool());
     EXPECT_FALSE(request.contains("tools"));
-    EXPECT_EQ(sentMessages(0), (QJsonArray{QJsonObject{{"role", "user"}, {"content", "From org.example.Editor: abc abc"}}}));
+    EXPECT_EQ(sentMessages(0),
+              (QJsonArray{QJsonObject{{"role", "user"}, {"content", "From org.example.Editor: abc abc"}}}));
     ASSERT_EQ(value.query.messages.size(), 3);
     EXPECT_EQ(value.query.messages[2].role, "assistant");
     EXPECT_EQ(value.query.messages[2].content, "Hello");
@@ -52,33 +54,36 @@ TEST_F(ChatRoundsTest, ContinuingReportsAfterTheUsersMessageAndSendsItUnchanged)
     server.enqueue(FakeOpenAIServer::chatAnswer({"Sure"}));
     OpenAIPrompt value = prompt("Template {selected.text}");
     carryOn(value, 4, "{{not a template}} {selected.text}");
-    EXPECT_EQ(reports(), (QStringList{"5 system initial new [Waiting]", "5 assistant updating new [Sure]",
-                                      "5 assistant finished add []"}));
-    EXPECT_EQ(sentMessages(0), (QJsonArray{QJsonObject{{"role", "user"}, {"content", "{{not a template}} {selected.text}"}}}));
+    EXPECT_EQ(reports(),
+              (QStringList{"5 system initial new [Waiting]", "5 assistant updating new [Sure]",
+                           "5 assistant finished add []"}));
+    EXPECT_EQ(sentMessages(0),
+              (QJsonArray{QJsonObject{{"role", "user"}, {"content", "{{not a template}} {selected.text}"}}}));
 }
 
 TEST_F(ChatRoundsTest, ToolCallsSplitOverPiecesRunByIndexWithTheirArgumentsJoined)
 {
     const QList<FunctionDefinition> tools{plugin("shout", R"(printf 'shout:%s' "$1")"),
                                           plugin("count", R"(printf 'count:%s:%s' "$1" "$2")")};
-    server.enqueue(toolRound({callOpening(1, "call_b", "count", "{\"te"), callOpening(0, "call_a", "shout", ""),
-                              callArguments(0, "{\"text\":"), callArguments(1, "xt\":\"abc\"}"),
-                              callArguments(0, "\"hi\"}")}));
+    server.enqueue(
+        toolRound({callOpening(1, "call_b", "count", "{\"te"), callOpening(0, "call_a", "shout", ""),
+                   callArguments(0, "{\"text\":"), callArguments(1, "xt\":\"abc\"}"), callArguments(0, "\"hi\"}")}));
     server.enqueue(FakeOpenAIServer::chatAnswer({"Done"}));
     OpenAIPrompt value = prompt("{selected.text}", tools);
     value.tools->last().command->append("fixed");
     start(value);
 
-    EXPECT_EQ(reports(), (QStringList{
-                             "0 system initial new [Waiting]",
-                             "0 tool updating new [calling_tool]",
-                             R"(0 tool finished new [shout:{"text":"hi"}])",
-                             "0 tool updating new [calling_tool]",
-                             R"(0 tool finished new [count:fixed:{"text":"abc"}])",
-                             "1 system initial new [Waiting]",
-                             "1 assistant updating new [Done]",
-                             "1 assistant finished add []",
-                         }));
+    EXPECT_EQ(reports(),
+              (QStringList{
+                  "0 system initial new [Waiting]",
+                  "0 tool updating new [calling_tool]",
+                  R"(0 tool finished new [shout:{"text":"hi"}])",
+                  "0 tool updating new [calling_tool]",
+                  R"(0 tool finished new [count:fixed:{"text":"abc"}])",
+                  "1 system initial new [Waiting]",
+                  "1 assistant updating new [Done]",
+                  "1 assistant finished add []",
+              }));
     ASSERT_EQ(server.requests().size(), 2);
     QStringList offered;
     for (const QJsonValue tool : server.requests().first().json()["tools"].toArray())
@@ -86,15 +91,17 @@ TEST_F(ChatRoundsTest, ToolCallsSplitOverPiecesRunByIndexWithTheirArgumentsJoine
     EXPECT_EQ(offered, (QStringList{"Dall-E-3", "shout", "count"}));
     const QJsonArray expected{
         QJsonObject{{"role", "user"}, {"content", "abc"}},
-        QJsonObject{{"role", "assistant"},
-                    {"content", ""},
-                    {"tool_calls",
-                     QJsonArray{QJsonObject{{"id", "call_a"},
-                                            {"type", "function"},
-                                            {"function", QJsonObject{{"name", "shout"}, {"arguments", R"({"text":"hi"})"}}}},
-                                QJsonObject{{"id", "call_b"},
-                                            {"type", "function"},
-                                            {"function", QJsonObject{{"name", "count"}, {"arguments", R"({"text":"abc"})"}}}}}}},
+        QJsonObject{
+            {"role", "assistant"},
+            {"content", ""},
+            {"tool_calls",
+             QJsonArray{
+                 QJsonObject{{"id", "call_a"},
+                             {"type", "function"},
+                             {"function", QJsonObject{{"name", "shout"}, {"arguments", R"({"text":"hi"})"}}}},
+                 QJsonObject{{"id", "call_b"},
+                             {"type", "function"},
+                             {"function", QJsonObject{{"name", "count"}, {"arguments", R"({"text":"abc"})"}}}}}}},
         QJsonObject{{"role", "tool"}, {"content", R"(shout:{"text":"hi"})"}, {"tool_call_id", "call_a"}},
         QJsonObject{{"role", "tool"}, {"content", R"(count:fixed:{"text":"abc"})"}, {"tool_call_id", "call_b"}}};
     EXPECT_EQ(sentMessages(1), expected);
@@ -112,30 +119,32 @@ TEST_F(ChatRoundsTest, PluginToolResultsShownHiddenTemplatedEmptyOrMissing)
     FunctionDefinition noCommand = plugin("nocommand", "");
     noCommand.command.reset();
     const QList<FunctionDefinition> tools{plugin("quiet", ""), hidden, templated, broken, noCommand};
-    server.enqueue(toolRound({callOpening(0, "c0", "quiet", "{}"), callOpening(1, "c1", "hidden", "{}"),
-                              callOpening(2, "c2", "templated", R"({"word":"moth"})"), callOpening(3, "c3", "broken", "{}"),
-                              callOpening(4, "c4", "nocommand", "{}"), callOpening(5, "c5", "unknown", "{}")}));
+    server.enqueue(
+        toolRound({callOpening(0, "c0", "quiet", "{}"), callOpening(1, "c1", "hidden", "{}"),
+                   callOpening(2, "c2", "templated", R"({"word":"moth"})"), callOpening(3, "c3", "broken", "{}"),
+                   callOpening(4, "c4", "nocommand", "{}"), callOpening(5, "c5", "unknown", "{}")}));
     server.enqueue(FakeOpenAIServer::chatAnswer({"Ok"}));
     OpenAIPrompt value = prompt("{selected.text}", tools);
     value.options = {{"lang", "fr"}};
     StringTable table;
     start(value);
 
-    EXPECT_EQ(reports(), (QStringList{
-                             "0 system initial new [Waiting…]",
-                             "0 tool updating new [Calling quiet…]",
-                             "0 tool finished new []",
-                             "0 tool updating new [Calling hidden…]",
-                             "0 tool finished new [Called hidden]",
-                             "0 tool updating new [Looking up moth]",
-                             "0 tool finished add []",
-                             "0 tool updating new [Calling broken…]",
-                             "0 tool updating new [Calling nocommand…]",
-                             "0 tool updating new [Calling unknown…]",
-                             "1 system initial new [Waiting…]",
-                             "1 assistant updating new [Ok]",
-                             "1 assistant finished add []",
-                         }));
+    EXPECT_EQ(reports(),
+              (QStringList{
+                  "0 system initial new [Waiting…]",
+                  "0 tool updating new [Calling quiet…]",
+                  "0 tool finished new []",
+                  "0 tool updating new [Calling hidden…]",
+                  "0 tool finished new [Called hidden]",
+                  "0 tool updating new [Looking up moth]",
+                  "0 tool finished add []",
+                  "0 tool updating new [Calling broken…]",
+                  "0 tool updating new [Calling nocommand…]",
+                  "0 tool updating new [Calling unknown…]",
+                  "1 system initial new [Waiting…]",
+                  "1 assistant updating new [Ok]",
+                  "1 assistant finished add []",
+              }));
     ASSERT_EQ(server.requests().size(), 2);
     const QJsonArray sent = sentMessages(1);
     ASSERT_EQ(sent.size(), 5);
@@ -154,22 +163,24 @@ TEST_F(ChatRoundsTest, ImageToolIsAnsweredByTheImageEndpointBeforeAnyPluginOfTha
          callOpening(0, "img", "Dall-E-3", R"({"prompt":"a moth",)"), callArguments(0, R"("style":"ink"})"),
          chunk(QJsonObject(), "tool_calls"), FakeOpenAIServer::doneEvent()}));
     server.enqueue(FakeOpenAIServer::plainAnswer(
-        200, "OK", "application/json", R"({"created":1,"data":[{"url":"https://img.example/moth.png","revised_prompt":"x"}]})"));
+        200, "OK", "application/json",
+        R"({"created":1,"data":[{"url":"https://img.example/moth.png","revised_prompt":"x"}]})"));
     server.enqueue(FakeOpenAIServer::chatAnswer({"Here"}));
     OpenAIPrompt value = prompt("{selected.text}", QList<FunctionDefinition>{impostor});
     carryOn(value, 2, "draw a moth");
 
     const QString picture = "[![this is picture](https://img.example/moth.png)](https://img.example/moth.png)";
-    EXPECT_EQ(reports(), (QStringList{
-                             "3 system initial new [Waiting]",
-                             "3 assistant updating new [Drawing]",
-                             "3 assistant finished add []",
-                             "4 tool updating new [calling_tool]",
-                             "4 tool finished new [" + picture + "]",
-                             "5 system initial new [Waiting]",
-                             "5 assistant updating new [Here]",
-                             "5 assistant finished add []",
-                         }));
+    EXPECT_EQ(reports(),
+              (QStringList{
+                  "3 system initial new [Waiting]",
+                  "3 assistant updating new [Drawing]",
+                  "3 assistant finished add []",
+                  "4 tool updating new [calling_tool]",
+                  "4 tool finished new [" + picture + "]",
+                  "5 system initial new [Waiting]",
+                  "5 assistant updating new [Here]",
+                  "5 assistant finished add []",
+              }));
     ASSERT_EQ(server.requests().size(), 3);
     const FakeOpenAIServer::Request image = server.requests().at(1);
     expectJsonPost(image, "/v1/images/generations");
@@ -178,7 +189,8 @@ TEST_F(ChatRoundsTest, ImageToolIsAnsweredByTheImageEndpointBeforeAnyPluginOfTha
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[1]["content"].toString(), "Drawing");
     EXPECT_EQ(sent[1]["tool_calls"][0]["function"]["arguments"].toString(), R"({"prompt":"a moth","style":"ink"})");
-    EXPECT_EQ(sent[2], (QJsonObject{{"role", "tool"}, {"content", "https://img.example/moth.png"}, {"tool_call_id", "img"}}));
+    EXPECT_EQ(sent[2],
+              (QJsonObject{{"role", "tool"}, {"content", "https://img.example/moth.png"}, {"tool_call_id", "img"}}));
     EXPECT_EQ(value.query.messages.last().content, "Here");
 }
 
@@ -307,16 +319,17 @@ TEST_F(ChatRoundsTest, EmptyToolCallListDoesNotMoveTheIndexIntoAGap)
     // round-limit report at 11, leaving nothing at 10.
     for (int round = 0; round < 9; ++round)
         server.enqueue(toolRound({callOpening(0, QStringLiteral("call%1").arg(round), "echo", "{}")}));
-    server.enqueue(FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::roleEvent(), FakeOpenAIServer::contentEvent("Hi"),
-                                                     chunk({{"tool_calls", QJsonArray()}}), FakeOpenAIServer::finishEvent(),
-                                                     FakeOpenAIServer::doneEvent()}));
+    server.enqueue(FakeOpenAIServer::streamedAnswer(
+        {FakeOpenAIServer::roleEvent(), FakeOpenAIServer::contentEvent("Hi"), chunk({{"tool_calls", QJsonArray()}}),
+         FakeOpenAIServer::finishEvent(), FakeOpenAIServer::doneEvent()}));
     OpenAIPrompt value = prompt("{selected.text}", QList<FunctionDefinition>{plugin("echo", "printf 'x'")});
     start(value);
 
     const QStringList all = reports();
     ASSERT_EQ(all.size(), 9 * 3 + 3);
-    EXPECT_EQ(all.mid(26), (QStringList{"8 tool finished new [x]", "9 system initial new [Waiting]",
-                                        "9 assistant updating new [Hi]", "9 assistant finished add []"}));
+    EXPECT_EQ(all.mid(26),
+              (QStringList{"8 tool finished new [x]", "9 system initial new [Waiting]", "9 assistant updating new [Hi]",
+                           "9 assistant finished add []"}));
     EXPECT_EQ(server.requests().size(), 10);
     EXPECT_EQ(value.query.messages.last().content, "Hi");
     EXPECT_TRUE(value.query.messages.last().toolCalls.isEmpty());
@@ -324,23 +337,25 @@ TEST_F(ChatRoundsTest, EmptyToolCallListDoesNotMoveTheIndexIntoAGap)
 
 TEST_F(ChatRoundsTest, ServiceRunsItsOperationsOneAfterAnotherOffTheGuiThread)
 {
-    server.enqueue(FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::roleEvent(), FakeOpenAIServer::contentEvent("Hi"),
-                                                     chunk({{"tool_calls", QJsonArray()}}), FakeOpenAIServer::finishEvent(),
-                                                     FakeOpenAIServer::doneEvent()}));
+    server.enqueue(FakeOpenAIServer::streamedAnswer(
+        {FakeOpenAIServer::roleEvent(), FakeOpenAIServer::contentEvent("Hi"), chunk({{"tool_calls", QJsonArray()}}),
+         FakeOpenAIServer::finishEvent(), FakeOpenAIServer::doneEvent()}));
     server.enqueue(FakeOpenAIServer::chatAnswer({"Ok"}));
     OpenAIService service(prompt("{selected.text}", QList<FunctionDefinition>{plugin("echo", "printf 'x'")}));
     service.startChat({"abc", "", ""}, recorder());
     QFuture<void> second = service.continueChat(1, "more", recorder());
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.isFinished(); }, 30000));
 
-    EXPECT_EQ(reports(), (QStringList{"0 system initial new [Waiting]", "0 assistant updating new [Hi]",
-                                      "0 assistant finished add []", "2 system initial new [Waiting]",
-                                      "2 assistant updating new [Ok]", "2 assistant finished add []"}));
+    EXPECT_EQ(reports(),
+              (QStringList{"0 system initial new [Waiting]", "0 assistant updating new [Hi]",
+                           "0 assistant finished add []", "2 system initial new [Waiting]",
+                           "2 assistant updating new [Ok]", "2 assistant finished add []"}));
     EXPECT_FALSE(reportedOnGuiThread);
     ASSERT_EQ(server.requests().size(), 2);
-    EXPECT_EQ(sentMessages(1), (QJsonArray{QJsonObject{{"role", "user"}, {"content", "abc"}},
-                                           QJsonObject{{"role", "assistant"}, {"content", "Hi"}},
-                                           QJsonObject{{"role", "user"}, {"content", "more"}}}));
+    EXPECT_EQ(sentMessages(1),
+              (QJsonArray{QJsonObject{{"role", "user"}, {"content", "abc"}},
+                          QJsonObject{{"role", "assistant"}, {"content", "Hi"}},
+                          QJsonObject{{"role", "user"}, {"content", "more"}}}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "ai/ChatChunkScanner.h"
 #include "ai/ChatStreamReader.h"
+#include "ai/ChatChunkScanner.h"
 
 #include <QList>
 #include <QStringList>
@@ -42,8 +42,8 @@ QStringList read(const QList<QByteArray>& pieces)
 
 QByteArray content(const char* text)
 {
-    return QByteArray(R"(data: {"choices":[{"index":0,"delta":{"content":")") + text
-        + R"("},"finish_reason":null}]})" + "\n\n";
+    return QByteArray(R"(data: {"choices":[{"index":0,"delta":{"content":")") + text + R"("},"finish_reason":null}]})"
+        + "\n\n";
 }
 
 struct WireCase {
@@ -54,8 +54,10 @@ struct WireCase {
 
 QList<WireCase> wireCases()
 {
-    const QByteArray role = R"(data: {"choices":[{"index":0,"delta":{"role":"assistant"},"finish_reason":null}]})" "\n\n";
-    const QByteArray stop = R"(data: {"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})" "\n\n";
+    const QByteArray role = R"(data: {"choices":[{"index":0,"delta":{"role":"assistant"},"finish_reason":null}]})"
+                            "\n\n";
+    const QByteArray stop = R"(data: {"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})"
+                            "\n\n";
     const QByteArray done = "data: [DONE]\n\n";
     QByteArray crlf = role + content("Hel") + content("lo") + stop + done;
     crlf.replace("\n", "\r\n");
@@ -63,36 +65,54 @@ QList<WireCase> wireCases()
     cr.replace("\n", "\r");
 
     return {
-        {"typical stream", role + content("Hel") + content("lo") + stop + done,
+        {"typical stream",
+         role + content("Hel") + content("lo") + stop + done,
          {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
         {"CRLF line ends", crlf, {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
         {"CR line ends", cr, {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
         {"byte-order mark before the first event", "\xEF\xBB\xBF" + content("a") + done, {"choice content=a", "done"}},
-        {"byte-order mark before CRLF lines", "\xEF\xBB\xBF" + crlf, {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
-        {"multi-byte characters", content("h\xC3\xA9llo \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\x89") + done,
+        {"byte-order mark before CRLF lines",
+         "\xEF\xBB\xBF" + crlf,
+         {"choice", "choice content=Hel", "choice content=lo", "choice finish=stop", "done"}},
+        {"multi-byte characters",
+         content("h\xC3\xA9llo \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\x89") + done,
          {QStringLiteral("choice content=héllo — 日本 🎉"), "done"}},
-        {"comments and other fields", ": keep-alive\n\n" + content("a") + ":ping\nevent: message\nid: 7\nretry: 100\n"
-                                          + content("b").replace("data: ", "data:") + done,
+        {"comments and other fields",
+         ": keep-alive\n\n" + content("a") + ":ping\nevent: message\nid: 7\nretry: 100\n"
+             + content("b").replace("data: ", "data:") + done,
          {"choice content=a", "choice content=b", "done"}},
-        {"multi-line data", "data: {\"choices\":\ndata: [{\"delta\":{\"content\":\"a\\nb\"}}]}\n\n",
+        {"multi-line data",
+         "data: {\"choices\":\ndata: [{\"delta\":{\"content\":\"a\\nb\"}}]}\n\n",
          {"choice content=a\nb"}},
-        {"multi-line data with CRLF", "data: {\"choices\":\r\ndata: [{\"delta\":{\"content\":\"a\"}}]}\r\n\r\n",
+        {"multi-line data with CRLF",
+         "data: {\"choices\":\r\ndata: [{\"delta\":{\"content\":\"a\"}}]}\r\n\r\n",
          {"choice content=a"}},
         {"final chunk with content and finish reason",
-         R"(data: {"choices":[{"delta":{"content":"tail"},"finish_reason":"length"}]})" "\n\n",
+         R"(data: {"choices":[{"delta":{"content":"tail"},"finish_reason":"length"}]})"
+         "\n\n",
          {"choice finish=length content=tail"}},
-        {"empty content and null content", content("") + R"(data: {"choices":[{"delta":{"content":null}}]})" "\n\n",
+        {"empty content and null content",
+         content("")
+             + R"(data: {"choices":[{"delta":{"content":null}}]})"
+               "\n\n",
          {"choice content=", "choice"}},
-        {"chunk with empty choices", R"(data: {"choices":[],"usage":{"total_tokens":9}})" "\n\n" + content("x"),
+        {"chunk with empty choices",
+         R"(data: {"choices":[],"usage":{"total_tokens":9}})"
+         "\n\n"
+             + content("x"),
          {"no choice", "choice content=x"}},
         {"stream without [DONE]", content("a") + stop, {"choice content=a", "choice finish=stop"}},
         {"last event without its blank line", content("a").chopped(2), {"choice content=a"}},
         {"error object inside the stream",
-         content("a") + R"(data: {"error":{"message":"The server had an error while processing your request.","type":"server_error"}})" "\n\n",
+         content("a")
+             + R"(data: {"error":{"message":"The server had an error while processing your request.","type":"server_error"}})"
+               "\n\n",
          {"choice content=a", "error: The server had an error while processing your request."}},
-        {"chunk that is not JSON", "data: {\"choices\":[\n\n",
+        {"chunk that is not JSON",
+         "data: {\"choices\":[\n\n",
          {"error: Unreadable chunk in the answer stream: unterminated array"}},
-        {"invalid UTF-8 inside a chunk", content("a\xFF\xFE"),
+        {"invalid UTF-8 inside a chunk",
+         content("a\xFF\xFE"),
          {"error: Unreadable chunk in the answer stream: invalid UTF8 string"}},
     };
 }
@@ -103,7 +123,8 @@ TEST(ChatStreamReader, EveryWireGivesTheSameEventsWholeOrSplitAtAnyByte)
         SCOPED_TRACE(wireCase.name);
         EXPECT_EQ(read({wireCase.wire}), wireCase.expected);
         for (qsizetype cut = 0; cut <= wireCase.wire.size(); ++cut) {
-            ASSERT_EQ(read({wireCase.wire.first(cut), wireCase.wire.sliced(cut)}), wireCase.expected) << "cut at " << cut;
+            ASSERT_EQ(read({wireCase.wire.first(cut), wireCase.wire.sliced(cut)}), wireCase.expected)
+                << "cut at " << cut;
             // A read that brings nothing, as a socket may deliver between two others.
             ASSERT_EQ(read({wireCase.wire.first(cut), QByteArray(), wireCase.wire.sliced(cut)}), wireCase.expected)
                 << "empty read at " << cut;
@@ -219,7 +240,8 @@ TEST(ChatStreamReaderToolCalls, PiecesAreReadWithTheirIndexOrElseTheirPlaceInThe
     EXPECT_EQ(second.arguments, QStringLiteral("}"));
 
     EXPECT_TRUE(ChatStreamReader::decode(R"({"choices":[{"delta":{"tool_calls":[]}}]})").chunk.toolCalls);
-    EXPECT_FALSE(ChatStreamReader::decode(R"({"choices":[{"delta":{"content":"x","tool_calls":null}}]})").chunk.toolCalls);
+    EXPECT_FALSE(
+        ChatStreamReader::decode(R"({"choices":[{"delta":{"content":"x","tool_calls":null}}]})").chunk.toolCalls);
 }
 
 } // namespace

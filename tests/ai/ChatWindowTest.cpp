@@ -79,9 +79,14 @@ TEST_F(ChatWindowFixture, PlacementTable)
         {"pointer on the top edge counts", {500, 900}, none, {510, 25 + (850 - 560) * 0.75, 420, 560}},
         {"pointer off every screen", {-50, -50}, none, {40, 100, 420, 560}},
         {"stored frame", {2000, 0}, QStringLiteral("{{-300, 850}, {500, 300}}"), {-300, 850, 500, 300}},
-        {"stored frame off every screen", {500, 400}, QStringLiteral("{{4000, 200}, {500, 300}}"),
+        {"stored frame off every screen",
+         {500, 400},
+         QStringLiteral("{{4000, 200}, {500, 300}}"),
          {470, 25 + (850 - 300) * 0.75, 500, 300}},
-        {"unreadable stored text", {2000, 0}, QStringLiteral("{{1, 2}}"), {1440 + 750, -100 + (1050 - 560) * 0.75, 420, 560}},
+        {"unreadable stored text",
+         {2000, 0},
+         QStringLiteral("{{1, 2}}"),
+         {1440 + 750, -100 + (1050 - 560) * 0.75, 420, 560}},
         {"stored value of another kind", {500, 400}, QJsonArray{1, 2, 3, 4}, {510, 25 + (850 - 560) * 0.75, 420, 560}},
     };
     for (const Case& c : cases) {

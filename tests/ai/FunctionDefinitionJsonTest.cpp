@@ -16,8 +16,13 @@ std::optional<FunctionDefinition> decode(const QByteArray& text)
 
 FunctionDefinition full()
 {
-    return {"lookup", "Looks a word up", R"({"type":"object","properties":{"word":{"type":"string"}}})",
-            QStringList{"python3", "lookup.py"}, "/opt/plugins/lookup", true, "Looking up {{word}}"};
+    return {"lookup",
+            "Looks a word up",
+            R"({"type":"object","properties":{"word":{"type":"string"}}})",
+            QStringList{"python3", "lookup.py"},
+            "/opt/plugins/lookup",
+            true,
+            "Looking up {{word}}"};
 }
 
 TEST(FunctionDefinitionJson, WritesMembersInFieldOrderAndOnlyThePresentOptionals)
@@ -32,10 +37,11 @@ TEST(FunctionDefinitionJson, WritesMembersInFieldOrderAndOnlyThePresentOptionals
     FunctionDefinition emptyCommand = minimal;
     emptyCommand.command = QStringList();
     const Case cases[] = {
-        {full(), R"({"name":"lookup","description":"Looks a word up",)"
-                 R"("parameters":"{\"type\":\"object\",\"properties\":{\"word\":{\"type\":\"string\"}}}",)"
-                 R"("command":["python3","lookup.py"],"workdir":"/opt/plugins/lookup","showResult":true,)"
-                 R"("template":"Looking up {{word}}"})"},
+        {full(),
+         R"({"name":"lookup","description":"Looks a word up",)"
+         R"("parameters":"{\"type\":\"object\",\"properties\":{\"word\":{\"type\":\"string\"}}}",)"
+         R"("command":["python3","lookup.py"],"workdir":"/opt/plugins/lookup","showResult":true,)"
+         R"("template":"Looking up {{word}}"})"},
         {minimal, R"({"name":"a","description":"b","parameters":"{}"})"},
         {hidden, R"({"name":"a","description":"b","parameters":"{}","showResult":false})"},
         {emptyCommand, R"({"name":"a","description":"b","parameters":"{}","command":[]})"},

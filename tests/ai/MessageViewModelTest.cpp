@@ -1,6 +1,6 @@
+#include "ai/MessageViewModel.h"
 #include "ChatFixture.h"
 #include "ai/ChatReports.h"
-#include "ai/MessageViewModel.h"
 #include "ai/OpenAIService.h"
 #include "support/LogCapture.h"
 
@@ -50,8 +50,9 @@ QStringList shown(const MessageViewModel& model)
 {
     QStringList lines;
     for (const ResponseMessage* message : model.messages()) {
-        lines.append(QStringLiteral("%1 %2 [%3]").arg(ResponseMessage::text(message->role()),
-                                                      ResponseMessage::text(message->status()), message->message()));
+        lines.append(QStringLiteral("%1 %2 [%3]")
+                         .arg(ResponseMessage::text(message->role()), ResponseMessage::text(message->status()),
+                              message->message()));
     }
     return lines;
 }
@@ -87,7 +88,8 @@ TEST_F(MessageViewModelTest, ReportsAreAppliedLaterOnTheGuiThreadInTheirOrder)
                      {2, "piece", Role::tool, Status::updating, false},
                      {2, "whole", Role::tool, Status::finished, true}});
     EXPECT_EQ(model.messages().size(), 1) << "applied before a later turn of the GUI thread";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.messages().size() == 3 && model.messages()[2]->status() == Status::finished; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model.messages().size() == 3 && model.messages()[2]->status() == Status::finished; }));
     EXPECT_EQ(shown(model), (QStringList{"user finished [hi]", "assistant finished [Hello]", "tool finished [whole]"}));
 }
 
@@ -149,8 +151,12 @@ TEST_F(MessageViewModelServiceTest, ConversationWithTheServiceEndsAsTheAssistant
     server.enqueue(FakeOpenAIServer::chatAnswer({"Hel", "lo"}));
     MessageViewModel model(std::make_shared<OpenAIService>(prompt()));
     QFuture<void> done = model.send("hi");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished() && model.messages().size() == 2 &&
-                                             model.messages()[1]->status() == Status::finished; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return done.isFinished() && model.messages().size() == 2
+                && model.messages()[1]->status() == Status::finished;
+        },
+        20000));
     EXPECT_EQ(shown(model), (QStringList{"user finished [hi]", "assistant finished [Hello]"}));
     EXPECT_EQ(sentMessages(0), (QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}}));
 }

@@ -103,8 +103,7 @@ std::optional<Mp4AudioInfo> readMp4Audio(const QByteArray& file)
     const char* header = mvhd->constData();
     const bool version1 = header[0] == 1;
     const quint32 timescale = qFromBigEndian<quint32>(header + (version1 ? 20 : 12));
-    const quint64 duration =
-        version1 ? qFromBigEndian<quint64>(header + 24) : qFromBigEndian<quint32>(header + 16);
+    const quint64 duration = version1 ? qFromBigEndian<quint64>(header + 24) : qFromBigEndian<quint32>(header + 16);
     if (timescale == 0)
         return std::nullopt;
     info.duration = double(duration) / timescale;

@@ -9,7 +9,7 @@
 // track's sample format.
 struct Mp4AudioInfo {
     QByteArray majorBrand;
-    double duration = 0; // seconds, from the movie header
+    double duration = 0;    // seconds, from the movie header
     QByteArray sampleEntry; // "mp4a" for AAC and other MPEG-4 audio
     int channels = 0;
     int sampleRate = 0;

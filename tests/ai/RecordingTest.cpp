@@ -42,13 +42,14 @@ public:
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                                 QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
-                                 QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                                 QStringLiteral("module-null-sink sink_name=speaker"), QStringLiteral("-L"),
-                                 QStringLiteral("module-remap-source source_name=microphone master=speaker.monitor"),
-                                 QStringLiteral("-L"),
-                                 QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+        m_server.start(program,
+                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
+                        QStringLiteral("--log-level=error"), QStringLiteral("-L"),
+                        QStringLiteral("module-null-sink sink_name=speaker"), QStringLiteral("-L"),
+                        QStringLiteral("module-remap-source source_name=microphone master=speaker.monitor"),
+                        QStringLiteral("-L"),
+                        QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
         running = m_server.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(socket); }, 10'000);
         address = ("unix:" + socket).toLocal8Bit();
         qputenv("PULSE_SERVER", address);
@@ -83,7 +84,8 @@ QByteArray tone(double seconds)
 
 class Recording : public ::testing::Test {
 protected:
-    Recording() : m_runtime(qgetenv("XDG_RUNTIME_DIR"))
+    Recording()
+        : m_runtime(qgetenv("XDG_RUNTIME_DIR"))
     {
         qputenv("XDG_RUNTIME_DIR", home.path({}).toLocal8Bit());
     }
@@ -100,13 +102,14 @@ protected:
     {
         times.clear();
         levels.clear();
-        QObject::connect(&recorder, &AudioRecorder::currentTimeChanged, &context, [this](double t) { times.append(t); });
+        QObject::connect(&recorder, &AudioRecorder::currentTimeChanged, &context,
+                         [this](double t) { times.append(t); });
         QObject::connect(&recorder, &AudioRecorder::levelChanged, &context, [this](float l) { levels.append(l); });
         recorder.startRecording();
         ASSERT_TRUE(recorder.isRecording());
         // Published times of an earlier recording stay until the first tick of this one.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !times.isEmpty() && times.last() >= seconds; },
-                                    int(seconds * 1000) + 10'000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !times.isEmpty() && times.last() >= seconds; }, int(seconds * 1000) + 10'000));
         recorder.stopRecording();
         QObject::disconnect(&recorder, nullptr, &context, nullptr);
     }

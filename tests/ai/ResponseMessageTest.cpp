@@ -30,8 +30,10 @@ TEST(ResponseMessage, TextFormsConvertBothWaysAndNothingElseConverts)
         EXPECT_EQ(ResponseMessage::text(role), text);
         EXPECT_EQ(ResponseMessage::roleFromText(text), role);
     }
-    const QList<std::pair<Status, QString>> statuses = {
-        {Status::initial, "initial"}, {Status::updating, "updating"}, {Status::finished, "finished"}, {Status::failure, "failure"}};
+    const QList<std::pair<Status, QString>> statuses = {{Status::initial, "initial"},
+                                                        {Status::updating, "updating"},
+                                                        {Status::finished, "finished"},
+                                                        {Status::failure, "failure"}};
     for (const auto& [status, text] : statuses) {
         EXPECT_EQ(ResponseMessage::text(status), text);
         EXPECT_EQ(ResponseMessage::statusFromText(text), status);

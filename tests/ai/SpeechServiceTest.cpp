@@ -41,8 +41,8 @@ TEST_F(SpeechServiceTest, SendsTheSpeechRequestWithClampedSpeed)
     const FakeOpenAIServer::Request request = server.requests().first();
     expectJsonPost(request, "/v1/audio/speech");
     EXPECT_EQ(request.header("accept"), "audio/mpeg");
-    const QJsonObject expected{{"model", "tts-1"}, {"input", "Read me"}, {"voice", "shimmer"},
-                               {"response_format", "mp3"}, {"speed", 4.0}};
+    const QJsonObject expected{
+        {"model", "tts-1"}, {"input", "Read me"}, {"voice", "shimmer"}, {"response_format", "mp3"}, {"speed", 4.0}};
     EXPECT_EQ(request.json(), expected);
 
     settings.set(Keys::OpenAITTSSpeed, 0.1);
@@ -146,7 +146,8 @@ TEST_F(SpeechServiceTest, AnswerForADestroyedCallerIsKeptButNotDelivered)
     server.enqueue(audio("ID3"));
     bool called = false;
     auto caller = std::make_unique<QObject>();
-    service.fetchSpeechAudio(QStringLiteral("Hello"), caller.get(), [&](const std::optional<QByteArray>&) { called = true; });
+    service.fetchSpeechAudio(QStringLiteral("Hello"), caller.get(),
+                             [&](const std::optional<QByteArray>&) { called = true; });
     ASSERT_TRUE(server.waitForRequests(1));
     caller.reset();
     // Probe the cache without asking the service again: with no usable host a miss gives nothing.
@@ -162,8 +163,10 @@ TEST(SpeechCacheKey, JoinsTextVoiceAndSpeedWithTwoDecimalsInEveryLocale)
     const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     EXPECT_EQ(SpeechService::speechCacheKey(QStringLiteral("a|b"), QStringLiteral("shimmer"), 4.0),
               QStringLiteral("a|b|shimmer|4.00"));
-    EXPECT_EQ(SpeechService::speechCacheKey(QStringLiteral("t"), QStringLiteral("v"), 1.234), QStringLiteral("t|v|1.23"));
-    EXPECT_EQ(SpeechService::speechCacheKey(QStringLiteral("t"), QStringLiteral("v"), 0.25), QStringLiteral("t|v|0.25"));
+    EXPECT_EQ(SpeechService::speechCacheKey(QStringLiteral("t"), QStringLiteral("v"), 1.234),
+              QStringLiteral("t|v|1.23"));
+    EXPECT_EQ(SpeechService::speechCacheKey(QStringLiteral("t"), QStringLiteral("v"), 0.25),
+              QStringLiteral("t|v|0.25"));
     EXPECT_EQ(SpeechService::speechCacheKey(QStringLiteral("t"), QStringLiteral("v"), 1.0), QStringLiteral("t|v|1.00"));
     if (previous)
         std::setlocale(LC_NUMERIC, "C");

@@ -1,5 +1,5 @@
-#include "ai/OpenAIPrompt.h"
 #include "ServiceFixture.h"
+#include "ai/OpenAIPrompt.h"
 #include "support/LogCapture.h"
 
 #include <QJsonArray>
@@ -76,11 +76,11 @@ TEST_F(StreamChatTest, ModelWithoutInstructionsSendsTheUserMessageAlone)
 
 TEST_F(StreamChatTest, PassesContentPiecesInOrderAndSkipsRoleAndFinishingChunks)
 {
-    const QByteArray finishWithContent = R"(data: {"choices":[{"delta":{"content":"!"},"finish_reason":"stop"}]})" "\n\n";
-    server.enqueue(FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::roleEvent(), FakeOpenAIServer::contentEvent("Hel"),
-                                                     FakeOpenAIServer::contentEvent(""),
-                                                     FakeOpenAIServer::contentEvent("lo") + finishWithContent,
-                                                     FakeOpenAIServer::doneEvent()}));
+    const QByteArray finishWithContent = R"(data: {"choices":[{"delta":{"content":"!"},"finish_reason":"stop"}]})"
+                                         "\n\n";
+    server.enqueue(FakeOpenAIServer::streamedAnswer(
+        {FakeOpenAIServer::roleEvent(), FakeOpenAIServer::contentEvent("Hel"), FakeOpenAIServer::contentEvent(""),
+         FakeOpenAIServer::contentEvent("lo") + finishWithContent, FakeOpenAIServer::doneEvent()}));
     LogCapture log;
     const TurnRecord record = run();
     EXPECT_EQ(record.pieces, (QStringList{"Hel", "", "lo"}));
@@ -135,7 +135,8 @@ struct FaultCase {
 
 QByteArray jsonError(const char* message)
 {
-    return QByteArray(R"({"error":{"message":")") + message + R"(","type":"invalid_request_error","param":null,"code":null}})";
+    return QByteArray(R"({"error":{"message":")") + message
+        + R"(","type":"invalid_request_error","param":null,"code":null}})";
 }
 
 FakeOpenAIServer::Answer refusal(int status, const QByteArray& reason, const char* message)
@@ -154,7 +155,8 @@ FakeOpenAIServer::Answer cutAfterHel(FakeOpenAIServer::Ending ending)
 
 FakeOpenAIServer::Answer helThen(const QByteArray& event)
 {
-    return FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel"), event, FakeOpenAIServer::contentEvent("lo")});
+    return FakeOpenAIServer::streamedAnswer(
+        {FakeOpenAIServer::contentEvent("Hel"), event, FakeOpenAIServer::contentEvent("lo")});
 }
 
 TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome)
@@ -166,25 +168,55 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
         {"connection refused", std::nullopt, {}, Outcome::Failed, "refused"},
         {"reset mid-stream", cutAfterHel(Ending::Reset), {"Hel"}, Outcome::Failed, ""},
         {"closed mid-stream", cutAfterHel(Ending::Close), {"Hel"}, Outcome::Failed, ""},
-        {"stall longer than the time-out", cutAfterHel(Ending::Stall), {"Hel"}, Outcome::Failed, "The request timed out."},
-        {"401 with a JSON body", refusal(401, "Unauthorized", "Incorrect API key provided: sk-test."), {}, Outcome::Failed,
-         "Incorrect API key provided: sk-test.", QStringLiteral("127.0.0.1"), QStringLiteral("HTTP status 401: ")},
-        {"429 with a JSON body", refusal(429, "Too Many Requests", "Rate limit reached for gpt-4o."), {}, Outcome::Failed,
-         "Rate limit reached for gpt-4o.", QStringLiteral("127.0.0.1"), QStringLiteral("HTTP status 429: ")},
-        {"500 with a JSON body", refusal(500, "Internal Server Error", "The server had an error."), {}, Outcome::Failed,
-         "The server had an error.", QStringLiteral("127.0.0.1"), QStringLiteral("HTTP status 500: ")},
+        {"stall longer than the time-out",
+         cutAfterHel(Ending::Stall),
+         {"Hel"},
+         Outcome::Failed,
+         "The request timed out."},
+        {"401 with a JSON body",
+         refusal(401, "Unauthorized", "Incorrect API key provided: sk-test."),
+         {},
+         Outcome::Failed,
+         "Incorrect API key provided: sk-test.",
+         QStringLiteral("127.0.0.1"),
+         QStringLiteral("HTTP status 401: ")},
+        {"429 with a JSON body",
+         refusal(429, "Too Many Requests", "Rate limit reached for gpt-4o."),
+         {},
+         Outcome::Failed,
+         "Rate limit reached for gpt-4o.",
+         QStringLiteral("127.0.0.1"),
+         QStringLiteral("HTTP status 429: ")},
+        {"500 with a JSON body",
+         refusal(500, "Internal Server Error", "The server had an error."),
+         {},
+         Outcome::Failed,
+         "The server had an error.",
+         QStringLiteral("127.0.0.1"),
+         QStringLiteral("HTTP status 500: ")},
         {"HTML 502 from a proxy",
          FakeOpenAIServer::plainAnswer(502, "Bad Gateway", "text/html",
                                        "<html><body><h1>502 Bad Gateway</h1>data: [DONE]\n\n</body></html>"),
-         {}, Outcome::Failed, "HTTP status 502 Bad Gateway"},
+         {},
+         Outcome::Failed,
+         "HTTP status 502 Bad Gateway"},
         {"invalid UTF-8 in a chunk", helThen(invalidUtf8), {"Hel"}, Outcome::Failed, "invalid UTF8 string"},
-        {"error object inside the stream", helThen("data: " + jsonError("Overloaded.") + "\n\n"), {"Hel"},
-         Outcome::Failed, "Overloaded."},
-        {"host that is no address", FakeOpenAIServer::chatAnswer({"unreached"}), {}, Outcome::Failed,
-         "Invalid service address", QStringLiteral(" ")},
+        {"error object inside the stream",
+         helThen("data: " + jsonError("Overloaded.") + "\n\n"),
+         {"Hel"},
+         Outcome::Failed,
+         "Overloaded."},
+        {"host that is no address",
+         FakeOpenAIServer::chatAnswer({"unreached"}),
+         {},
+         Outcome::Failed,
+         "Invalid service address",
+         QStringLiteral(" ")},
         {"stream without [DONE]",
          FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel"), FakeOpenAIServer::finishEvent()}),
-         {"Hel"}, Outcome::Completed, ""},
+         {"Hel"},
+         Outcome::Completed,
+         ""},
     };
 
     timeoutMs = 500;
@@ -200,7 +232,8 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
         LogCapture log;
         TurnRecord record;
         const OpenAIPrompt prompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), faultEnvironment);
-        ChatTurn* turn = prompt.streamChat(QStringLiteral("abc"), [&record](const QString& piece) { record.pieces.append(piece); });
+        ChatTurn* turn = prompt.streamChat(QStringLiteral("abc"),
+                                           [&record](const QString& piece) { record.pieces.append(piece); });
         QObject::connect(turn, &ChatTurn::ended, [&record](ChatTurn::Outcome outcome, const QString& error) {
             record.outcome = outcome;
             record.error = error;
@@ -222,10 +255,11 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
 TEST_F(StreamChatTest, NoPieceArrivesAfterCancellationEvenFromTheSameRead)
 {
     // All three pieces arrive in one read; the handler cancels at the first.
-    server.enqueue(FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("a") + FakeOpenAIServer::contentEvent("b")
-                                                         + FakeOpenAIServer::contentEvent("c"),
-                                                     FakeOpenAIServer::contentEvent("d")},
-                                                    200));
+    server.enqueue(
+        FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("a") + FakeOpenAIServer::contentEvent("b")
+                                              + FakeOpenAIServer::contentEvent("c"),
+                                          FakeOpenAIServer::contentEvent("d")},
+                                         200));
     LogCapture log;
     TurnRecord record;
     QPointer<ChatTurn> turn;
@@ -234,7 +268,8 @@ TEST_F(StreamChatTest, NoPieceArrivesAfterCancellationEvenFromTheSameRead)
         record.pieces.append(piece);
         turn->cancel();
     });
-    QObject::connect(turn, &ChatTurn::ended, [&record](ChatTurn::Outcome outcome, const QString&) { record.outcome = outcome; });
+    QObject::connect(turn, &ChatTurn::ended,
+                     [&record](ChatTurn::Outcome outcome, const QString&) { record.outcome = outcome; });
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 5000));
     EXPECT_EQ(record.outcome, ChatTurn::Outcome::Cancelled);

@@ -42,16 +42,18 @@ TEST_F(Dictionary, ReadsColumnsByNameInAnyOrder)
     const std::optional<QList<Word>> words = Word::fetchAll(db, &error);
     ASSERT_TRUE(words) << error.toStdString();
     ASSERT_EQ(words->size(), 2);
-    EXPECT_EQ(words->at(0), (Word{7, QStringLiteral("go"), QStringLiteral("ɡəʊ"), QStringLiteral("v. 去"),
-                                  QStringLiteral("d:went/p:gone")}));
-    EXPECT_EQ(words->at(1), (Word{9'000'000'000, QStringLiteral("cat"), QStringLiteral("kæt"),
-                                  QStringLiteral("n. 猫"), QString()}));
+    EXPECT_EQ(words->at(0),
+              (Word{7, QStringLiteral("go"), QStringLiteral("ɡəʊ"), QStringLiteral("v. 去"),
+                    QStringLiteral("d:went/p:gone")}));
+    EXPECT_EQ(words->at(1),
+              (Word{9'000'000'000, QStringLiteral("cat"), QStringLiteral("kæt"), QStringLiteral("n. 猫"), QString()}));
 }
 
 TEST_F(Dictionary, AnyQueryOfTheTableGivesWords)
 {
-    SqliteDatabase& db = make(kUsualSchema, QStringLiteral("INSERT INTO stardict VALUES (1, 'a', 'ə', 'art.', '');"
-                                                           "INSERT INTO stardict VALUES (2, 'b', 'biː', 'n.', '')"));
+    SqliteDatabase& db = make(kUsualSchema,
+                              QStringLiteral("INSERT INTO stardict VALUES (1, 'a', 'ə', 'art.', '');"
+                                             "INSERT INTO stardict VALUES (2, 'b', 'biː', 'n.', '')"));
     QString error;
     const auto words = Word::fetchAll(
         db, QStringLiteral("SELECT word, id, exchange, translation, phonetic FROM stardict WHERE id = 2"), &error);
@@ -74,8 +76,9 @@ TEST_F(Dictionary, NullOrMissingColumnFailsTheFetch)
          QStringLiteral("INSERT INTO stardict VALUES (1, 'a', 'ə', 'art.', '');"
                         "INSERT INTO stardict VALUES (2, 'b', 'biː', 'n.', NULL)"),
          QStringLiteral("exchange")},
-        {"id NULL", QStringLiteral("CREATE TABLE stardict (id INTEGER, word TEXT, phonetic TEXT, translation TEXT, "
-                                   "exchange TEXT)"),
+        {"id NULL",
+         QStringLiteral("CREATE TABLE stardict (id INTEGER, word TEXT, phonetic TEXT, translation TEXT, "
+                        "exchange TEXT)"),
          QStringLiteral("INSERT INTO stardict VALUES (NULL, 'a', 'ə', 'art.', '')"), QStringLiteral("id")},
         {"phonetic missing",
          QStringLiteral("CREATE TABLE stardict (id INTEGER PRIMARY KEY, word TEXT, translation TEXT, exchange TEXT)"),
@@ -109,8 +112,9 @@ TEST(WordJson, RoundTripsItsFiveValues)
     const Word word{-42, QStringLiteral("naïve"), QStringLiteral("naɪˈiːv"), QStringLiteral("adj. 天真的"),
                     QStringLiteral("s:naïver")};
     const QJsonObject json = word.toJson();
-    EXPECT_EQ(json.keys(), (QStringList{QStringLiteral("exchange"), QStringLiteral("id"), QStringLiteral("phonetic"),
-                                        QStringLiteral("translation"), QStringLiteral("word")}));
+    EXPECT_EQ(json.keys(),
+              (QStringList{QStringLiteral("exchange"), QStringLiteral("id"), QStringLiteral("phonetic"),
+                           QStringLiteral("translation"), QStringLiteral("word")}));
     const QByteArray text = QJsonDocument(json).toJson();
     EXPECT_EQ(Word::fromJson(QJsonDocument::fromJson(text).object()), word);
 }
@@ -123,8 +127,8 @@ TEST(WordJson, DecodingNeedsEveryFieldWithItsType)
                                {QStringLiteral("translation"), QStringLiteral("t")},
                                {QStringLiteral("exchange"), QStringLiteral("e")},
                                {QStringLiteral("frq"), 5}};
-    EXPECT_EQ(Word::fromJson(complete), (Word{3, QStringLiteral("w"), QStringLiteral("p"), QStringLiteral("t"),
-                                              QStringLiteral("e")}));
+    EXPECT_EQ(Word::fromJson(complete),
+              (Word{3, QStringLiteral("w"), QStringLiteral("p"), QStringLiteral("t"), QStringLiteral("e")}));
     EXPECT_EQ(Word::fromJson(QJsonDocument::fromJson("{\"id\":9007199254740993,\"word\":\"\",\"phonetic\":\"\","
                                                      "\"translation\":\"\",\"exchange\":\"\"}")
                                  .object())
@@ -132,9 +136,12 @@ TEST(WordJson, DecodingNeedsEveryFieldWithItsType)
               9007199254740993LL);
 
     const QList<std::pair<QString, QJsonValue>> broken = {
-        {QStringLiteral("id"), QJsonValue()},           {QStringLiteral("id"), QStringLiteral("3")},
-        {QStringLiteral("id"), 3.5},                    {QStringLiteral("word"), QJsonValue()},
-        {QStringLiteral("exchange"), QJsonValue::Null}, {QStringLiteral("translation"), 7},
+        {QStringLiteral("id"), QJsonValue()},
+        {QStringLiteral("id"), QStringLiteral("3")},
+        {QStringLiteral("id"), 3.5},
+        {QStringLiteral("word"), QJsonValue()},
+        {QStringLiteral("exchange"), QJsonValue::Null},
+        {QStringLiteral("translation"), 7},
     };
     for (const auto& [key, value] : broken) {
         SCOPED_TRACE(key.toStdString());

@@ -36,8 +36,10 @@ protected:
     {
         answer = markdown;
         actions().replaceSelection();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return journal.entries().contains(QStringLiteral("finish"))
-                                                     || journal.entries().contains(QStringLiteral("restore")); }));
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            return journal.entries().contains(QStringLiteral("finish"))
+                || journal.entries().contains(QStringLiteral("restore"));
+        }));
         QThreadPool::globalInstance()->waitForDone();
         return journal.entries();
     }
@@ -48,8 +50,9 @@ protected:
 TEST_F(AnswerActionsTest, CopyPutsThePlainTextOnTheClipboardAndCloses)
 {
     actions().copyAnswer();
-    EXPECT_EQ(journal.entries(), (QStringList{QStringLiteral("event clicked_on_copy_answer"),
-                                              QStringLiteral("set Fixed text."), QStringLiteral("close")}));
+    EXPECT_EQ(journal.entries(),
+              (QStringList{QStringLiteral("event clicked_on_copy_answer"), QStringLiteral("set Fixed text."),
+                           QStringLiteral("close")}));
 }
 
 TEST_F(AnswerActionsTest, ALongAnswerIsConvertedOnTheTaskPoolThenCopied)
@@ -91,7 +94,8 @@ TEST_F(AnswerActionsTest, NoteIsNamedAfterTheSelectionAndKeepsTheMarkdown)
     actions(selected).saveAnswerToNotes();
     ASSERT_EQ(notes.notes.size(), 1);
     // Fifty characters, the skin-toned emoji counting one each; quotation marks stay as they are.
-    EXPECT_EQ(notes.notes[0].first, QStringLiteral("Prompt: He said \"hi\" ") + repeated(QStringLiteral("👍🏽"), 37));
+    EXPECT_EQ(notes.notes[0].first,
+              QStringLiteral("Prompt: He said \"hi\" ") + repeated(QStringLiteral("👍🏽"), 37));
     EXPECT_EQ(notes.notes[0].second, QStringLiteral("**Fixed** text."));
     EXPECT_EQ(journal.entries(), (QStringList{QStringLiteral("event answer_saved_to_notes"), QStringLiteral("close")}));
 }

@@ -1,5 +1,5 @@
-#include "shared/CloseButtonStyle.h"
 #include "answer/HoverTooltipModifier.h"
+#include "shared/CloseButtonStyle.h"
 #include "shared/LiquidGlassButtonStyle.h"
 
 #include "shared/ColorTheme.h"

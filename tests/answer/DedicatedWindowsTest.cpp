@@ -1,9 +1,9 @@
 #include "answer/DedicatedWindows.h"
 
-#include "audio/AudioPlayerView.h"
-#include "shared/CloseButtonStyle.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
+#include "audio/AudioPlayerView.h"
+#include "shared/CloseButtonStyle.h"
 #include "windows/FloatingPanel.h"
 
 #include "fakes/FakeAudioEngine.h"
@@ -52,7 +52,8 @@ protected:
 private:
     DedicatedWindowServices services()
     {
-        DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener, temporary());
+        DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
+                                                                 temporary());
         s.player.engines = files.factory();
         s.player.timers = timers.factory();
         s.preparePopup = [this](PopupView& popup) { prepared.push_back(&popup); };

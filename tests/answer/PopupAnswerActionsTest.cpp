@@ -4,11 +4,11 @@
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "shared/SettingsStore.h"
 
+#include "answer/AnswerActionFakes.h"
 #include "fakes/FakeAudioEngine.h"
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/ManualProgressTimer.h"
 #include "fakes/ScriptedAnswerStreamer.h"
-#include "answer/AnswerActionFakes.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -27,19 +27,21 @@ protected:
             .streamer = streamer,
             .settings = settings,
             .logFeatureUsage = [this](const QString& name) { journal.add(QStringLiteral("event ") + name); },
-            .speechAudio = [this](const QString& spoken, std::function<void(std::optional<QByteArray>)> done) {
-                spokenTexts.append(spoken);
-                pendingSpeech = std::move(done);
-            },
+            .speechAudio =
+                [this](const QString& spoken, std::function<void(std::optional<QByteArray>)> done) {
+                    spokenTexts.append(spoken);
+                    pendingSpeech = std::move(done);
+                },
             .closePanel = [this] { journal.add(QStringLiteral("close")); },
             .player = AudioPlayerServices{.urlOpener = opener, .engines = files.factory(), .timers = timers.factory()},
         };
         const LLMAction action(readAloudOnly ? LLMAction::Kind::respondToThis : LLMAction::Kind::fixSpellingAndGrammar);
         auto view = std::make_unique<PopupView>(std::move(services), text, action, readAloudOnly, readAloudOnly,
                                                 std::make_unique<CustomCodeSyntaxHighlighter>());
-        attachAnswerActions(*view, {clipboard, picker, notes, accessibility,
-                                    [this](const QString& name) { journal.add(QStringLiteral("event ") + name); },
-                                    [this] { journal.add(QStringLiteral("close")); }});
+        attachAnswerActions(*view,
+                            {clipboard, picker, notes, accessibility,
+                             [this](const QString& name) { journal.add(QStringLiteral("event ") + name); },
+                             [this] { journal.add(QStringLiteral("close")); }});
         return view;
     }
 
@@ -76,9 +78,11 @@ TEST_F(PopupAnswerActionsTest, ToolbarActsOnTheLatestAnswerOnceItArrives)
     EXPECT_EQ(notes.notes[0].first, QStringLiteral("Prompt: **Selected** text"));
     EXPECT_EQ(notes.notes[0].second, QStringLiteral("Fixed *text*."));
     emit view->copyClicked();
-    EXPECT_EQ(journal.entries(), (QStringList{QStringLiteral("event clicked_on_share_answer"), QStringLiteral("event answer_saved_to_notes"),
-                                              QStringLiteral("close"), QStringLiteral("event clicked_on_copy_answer"),
-                                              QStringLiteral("set Fixed text."), QStringLiteral("close")}));
+    EXPECT_EQ(
+        journal.entries(),
+        (QStringList{QStringLiteral("event clicked_on_share_answer"), QStringLiteral("event answer_saved_to_notes"),
+                     QStringLiteral("close"), QStringLiteral("event clicked_on_copy_answer"),
+                     QStringLiteral("set Fixed text."), QStringLiteral("close")}));
 }
 
 TEST_F(PopupAnswerActionsTest, APlayButtonSpeaksItsAnswerOnceAtATime)

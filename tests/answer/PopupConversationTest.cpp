@@ -37,7 +37,8 @@ protected:
     {
         QStringList list;
         for (const ChatMessage& m : conversation.messages())
-            list.append((m.role == MessageRole::user ? QStringLiteral("user:") : QStringLiteral("assistant:")) + m.content);
+            list.append((m.role == MessageRole::user ? QStringLiteral("user:") : QStringLiteral("assistant:"))
+                        + m.content);
         return list;
     }
 
@@ -95,8 +96,9 @@ TEST_F(ConversationTest, WaitingDotsCycleAndStopOnceAnswerArrives)
         conversation.advanceThinkingDots();
         seen.append(conversation.messages().last().content);
     }
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Thinking ."), QStringLiteral("Thinking .."), QStringLiteral("Thinking ..."),
-                                 QStringLiteral("Thinking "), QStringLiteral("Thinking .")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("Thinking ."), QStringLiteral("Thinking .."), QStringLiteral("Thinking ..."),
+                           QStringLiteral("Thinking "), QStringLiteral("Thinking .")}));
 
     send(0, QStringLiteral("A"));
     conversation.advanceThinkingDots();
@@ -122,12 +124,14 @@ TEST_F(ConversationTest, FollowUpComposesTheExactTextAndKeepsTheEarlierAnswer)
                              "Follow-up question: \"Why?\"\n\n"
                              "Please answer the follow-up question based on the conversation context above."));
     EXPECT_TRUE(conversation.followUpQuestion().isEmpty());
-    EXPECT_EQ(contents(conversation), (QStringList{QStringLiteral("assistant:First answer"), QStringLiteral("user:Why?"),
-                                                   QStringLiteral("assistant:Thinking ...")}));
+    EXPECT_EQ(contents(conversation),
+              (QStringList{QStringLiteral("assistant:First answer"), QStringLiteral("user:Why?"),
+                           QStringLiteral("assistant:Thinking ...")}));
 
     send(1, QStringLiteral("Because"));
-    EXPECT_EQ(contents(conversation), (QStringList{QStringLiteral("assistant:First answer"), QStringLiteral("user:Why?"),
-                                                   QStringLiteral("assistant:Because")}));
+    EXPECT_EQ(contents(conversation),
+              (QStringList{QStringLiteral("assistant:First answer"), QStringLiteral("user:Why?"),
+                           QStringLiteral("assistant:Because")}));
 }
 
 TEST_F(ConversationTest, FollowUpWhileWaitingSendsTheWaitingTextAsThePreviousAnswer)
@@ -165,9 +169,12 @@ TEST_F(ConversationTest, ReloadWritesIntoTheLastAnswerAndDropsStalePieces)
     EXPECT_EQ(conversation.messageCount(), 3);
 
     send(2, QStringLiteral("Again"));
-    EXPECT_EQ(contents(conversation), (QStringList{QStringLiteral("assistant:One"), QStringLiteral("user:More?"),
-                                                   QStringLiteral("assistant:Again")}));
-    EXPECT_EQ(events, (QStringList{QStringLiteral("clicked_on_follow_up_question"), QStringLiteral("clicked_on_reload_answer")}));
+    EXPECT_EQ(contents(conversation),
+              (QStringList{QStringLiteral("assistant:One"), QStringLiteral("user:More?"),
+                           QStringLiteral("assistant:Again")}));
+    EXPECT_EQ(
+        events,
+        (QStringList{QStringLiteral("clicked_on_follow_up_question"), QStringLiteral("clicked_on_reload_answer")}));
 }
 
 TEST_F(ConversationTest, ReloadPiecesDoNotShowTheFollowUpInput)

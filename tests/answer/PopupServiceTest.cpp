@@ -1,9 +1,9 @@
 // The answer pop-up against the fake AI service on loopback, through the real chat client.
-#include "markdown/MarkdownView.h"
 #include "answer/MessageBubbles.h"
 #include "answer/OpenAIAnswerStreamer.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
+#include "markdown/MarkdownView.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 
 #include "ai/ServiceFixture.h"
@@ -19,7 +19,8 @@ class PopupServiceTest : public ServiceFixture {
 protected:
     std::unique_ptr<PopupView> openPopup()
     {
-        auto view = std::make_unique<PopupView>(quietPopupServices(streamer, settings, opener), QStringLiteral("Teh text"),
+        auto view = std::make_unique<PopupView>(quietPopupServices(streamer, settings, opener),
+                                                QStringLiteral("Teh text"),
                                                 LLMAction(LLMAction::Kind::fixSpellingAndGrammar), false, false,
                                                 std::make_unique<CustomCodeSyntaxHighlighter>());
         view->show();
@@ -40,11 +41,13 @@ protected:
     // Waits until the last answer shows `text` as its Markdown.
     static bool waitForAnswer(PopupView& view, const QString& text)
     {
-        return QTest::qWaitFor([&] {
-            AnswerBubble* bubble = lastBubble(view); // its row comes with the next frame
-            MarkdownView* markdown = bubble ? bubble->markdownView() : nullptr;
-            return markdown && markdown->isVisible() && markdown->toPlainText() == text;
-        }, 10000);
+        return QTest::qWaitFor(
+            [&] {
+                AnswerBubble* bubble = lastBubble(view); // its row comes with the next frame
+                MarkdownView* markdown = bubble ? bubble->markdownView() : nullptr;
+                return markdown && markdown->isVisible() && markdown->toPlainText() == text;
+            },
+            10000);
     }
 
     OpenAIAnswerStreamer streamer{environment()};
@@ -58,14 +61,17 @@ TEST_F(PopupServiceTest, StreamsTheAnswerAndAFollowUp)
     auto view = openPopup();
     ASSERT_TRUE(waitForAnswer(*view, QStringLiteral("The text.")));
     EXPECT_EQ(userMessage(server.requests()[0]),
-              LLMAction(LLMAction::Kind::fixSpellingAndGrammar).prompt().replace(QStringLiteral("{selected.text}"), QStringLiteral("Teh text")));
+              LLMAction(LLMAction::Kind::fixSpellingAndGrammar)
+                  .prompt()
+                  .replace(QStringLiteral("{selected.text}"), QStringLiteral("Teh text")));
 
     view->conversation().setFollowUpQuestion(QStringLiteral("Why?"));
     view->conversation().submitFollowUp();
     ASSERT_TRUE(waitForAnswer(*view, QStringLiteral("Because.")));
     const QString followUp = userMessage(server.requests()[1]);
-    EXPECT_TRUE(followUp.contains(QStringLiteral("Original text: \"Teh text\"\n\nPrevious AI response: \"The text.\"\n\n"
-                                                 "Follow-up question: \"Why?\"")));
+    EXPECT_TRUE(
+        followUp.contains(QStringLiteral("Original text: \"Teh text\"\n\nPrevious AI response: \"The text.\"\n\n"
+                                         "Follow-up question: \"Why?\"")));
 }
 
 TEST_F(PopupServiceTest, ARefusedRequestShowsTheServiceMessageInsteadOfWaiting)
@@ -74,14 +80,17 @@ TEST_F(PopupServiceTest, ARefusedRequestShowsTheServiceMessageInsteadOfWaiting)
         401, "Unauthorized", "application/json",
         R"({"error":{"message":"Incorrect API key provided: sk-test.","type":"invalid_request_error"}})"));
     auto view = openPopup();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        AnswerBubble* bubble = lastBubble(*view);
-        for (QLabel* label : bubble ? bubble->findChildren<QLabel*>() : QList<QLabel*>()) {
-            if (label->isVisible() && label->text().contains(QStringLiteral("Incorrect API key provided: sk-test.")))
-                return true;
-        }
-        return false;
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            AnswerBubble* bubble = lastBubble(*view);
+            for (QLabel* label : bubble ? bubble->findChildren<QLabel*>() : QList<QLabel*>()) {
+                if (label->isVisible()
+                    && label->text().contains(QStringLiteral("Incorrect API key provided: sk-test.")))
+                    return true;
+            }
+            return false;
+        },
+        10000));
 }
 
 TEST_F(PopupServiceTest, AnAnswerCutShortIsMarkedIncomplete)
@@ -93,9 +102,8 @@ TEST_F(PopupServiceTest, AnAnswerCutShortIsMarkedIncomplete)
     server.enqueue(cut);
     auto view = openPopup();
     ASSERT_TRUE(waitForAnswer(*view, QStringLiteral("Partial")));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return !view->conversation().incompletenessOf(view->conversation().messageId(0)).isNull();
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !view->conversation().incompletenessOf(view->conversation().messageId(0)).isNull(); }, 10000));
 }
 
 } // namespace

@@ -1,12 +1,12 @@
-#include "answer/AnswerStreamer.h"
-#include "markdown/MarkdownView.h"
-#include "answer/MessageBubbles.h"
 #include "answer/PopupView.h"
+#include "answer/AnswerStreamer.h"
+#include "answer/MessageBubbles.h"
 #include "answer/QuietServices.h"
 #include "answer/SampleAnswer.h"
 #include "audio/SpeechFile.h"
-#include "shared/CloseButtonStyle.h"
+#include "markdown/MarkdownView.h"
 #include "popbar/TextInputView.h"
+#include "shared/CloseButtonStyle.h"
 #include "shared/ColorTheme.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "shared/SettingsStore.h"
@@ -22,9 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -32,16 +32,22 @@ namespace {
 
 class PopupViewTest : public ::testing::Test {
 protected:
-    PopupViewTest() : settings(home.path(QStringLiteral("settings.json"))) { ColorTheme::setColorScheme(ColorTheme::Scheme::Dark); }
+    PopupViewTest()
+        : settings(home.path(QStringLiteral("settings.json")))
+    {
+        ColorTheme::setColorScheme(ColorTheme::Scheme::Dark);
+    }
 
-    std::unique_ptr<PopupView> makeView(bool readAloudOnly = false, const QString& text = QStringLiteral("The selected text"))
+    std::unique_ptr<PopupView> makeView(bool readAloudOnly = false,
+                                        const QString& text = QStringLiteral("The selected text"))
     {
         PopupServices services = quietPopupServices(streamer, settings, opener);
         services.logFeatureUsage = [this](const QString& name) { events.append(name); };
         services.closePanel = [this] { ++closes; };
         services.player.engines = files.factory();
         services.player.timers = timers.factory();
-        const LLMAction action = readAloudOnly ? LLMAction(LLMAction::Kind::respondToThis) : LLMAction(LLMAction::Kind::summarize);
+        const LLMAction action = readAloudOnly ? LLMAction(LLMAction::Kind::respondToThis)
+                                               : LLMAction(LLMAction::Kind::summarize);
         return std::make_unique<PopupView>(std::move(services), text, action, readAloudOnly, readAloudOnly,
                                            std::make_unique<CustomCodeSyntaxHighlighter>());
     }
@@ -233,7 +239,9 @@ TEST_F(PopupViewTest, ANewSpeechRequestRemovesThePlayerAndItsAudio)
 {
     std::function<void(std::optional<QByteArray>)> deliver;
     PopupServices services = quietPopupServices(streamer, settings, opener);
-    services.speechAudio = [&](const QString&, std::function<void(std::optional<QByteArray>)> done) { deliver = std::move(done); };
+    services.speechAudio = [&](const QString&, std::function<void(std::optional<QByteArray>)> done) {
+        deliver = std::move(done);
+    };
     services.player.engines = files.factory();
     services.player.timers = timers.factory();
     PopupView view(std::move(services), QStringLiteral("text"), LLMAction(LLMAction::Kind::summarize), false, false,

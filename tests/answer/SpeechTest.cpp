@@ -23,7 +23,11 @@ QByteArray readAll(const QString& path)
 // Points the private temporary folder at a fresh folder for each test.
 class SpeechTest : public ::testing::Test {
 protected:
-    SpeechTest() : m_saved(qgetenv("XDG_RUNTIME_DIR")) { qputenv("XDG_RUNTIME_DIR", home.path(QString()).toUtf8()); }
+    SpeechTest()
+        : m_saved(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", home.path(QString()).toUtf8());
+    }
     ~SpeechTest() override { qputenv("XDG_RUNTIME_DIR", m_saved); }
 
     QString speechFolder() const { return home.path(QStringLiteral("QuillmothAI/QuillmothAITTS")); }

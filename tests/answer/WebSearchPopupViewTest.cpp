@@ -85,8 +85,10 @@ TEST_F(WebSearchPopupViewTest, HeaderShowsTheHostOrTheWholeAddress)
 {
     view->show();
     const QList<QLabel*> labels = view->findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) { return label->text() == QStringLiteral("duckduckgo.com"); }));
-    EXPECT_EQ(WebSearchPopupView::hostText(QUrl(QStringLiteral("file:///tmp/page.html"))), QStringLiteral("file:///tmp/page.html"));
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel* label) { return label->text() == QStringLiteral("duckduckgo.com"); }));
+    EXPECT_EQ(WebSearchPopupView::hostText(QUrl(QStringLiteral("file:///tmp/page.html"))),
+              QStringLiteral("file:///tmp/page.html"));
     view->grab().save(QStringLiteral("/tmp/web-search-popup.png"));
 }
 

@@ -3,9 +3,9 @@
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeUrlOpener.h"
-#include "support/LogCapture.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -37,22 +37,28 @@ protected:
 
     CatalogueBehaviours::Services services()
     {
-        return {clipboard, workspace,
+        return {clipboard,
+                workspace,
                 [this](HideMode mode) { journal.add(QStringLiteral("hide ") + describe(mode)); },
                 [this](QWidget* view, WindowType type, bool key) {
                     // Joined, not arg(): the addresses hold percent signs.
                     journal.add(QStringList{QStringLiteral("show"), view->objectName(),
-                                            type == WindowType::Closable ? QStringLiteral("Closable") : QStringLiteral("Transparent"),
+                                            type == WindowType::Closable ? QStringLiteral("Closable")
+                                                                         : QStringLiteral("Transparent"),
                                             QString::number(key)}
                                     .join(QLatin1Char(' ')));
                     delete view;
                 },
                 [this](const QString& text, const LLMAction& action, bool readAloudOnly, bool autoPlay) {
-                    journal.add(QStringLiteral("popup %1 %2 %3 %4").arg(text, action.identifier()).arg(readAloudOnly).arg(autoPlay));
+                    journal.add(QStringLiteral("popup %1 %2 %3 %4")
+                                    .arg(text, action.identifier())
+                                    .arg(readAloudOnly)
+                                    .arg(autoPlay));
                 },
                 [this](const QString& feature, const QMap<QString, QString>& properties) {
-                    journal.add(QStringLiteral("AI_feature_usage %1 %2 %3").arg(feature, properties.value(QStringLiteral("viewMode")),
-                                                                            properties.value(QStringLiteral("app"))));
+                    journal.add(QStringLiteral("AI_feature_usage %1 %2 %3")
+                                    .arg(feature, properties.value(QStringLiteral("viewMode")),
+                                         properties.value(QStringLiteral("app"))));
                 },
                 [this](const QString& feature) { journal.add(QStringLiteral("feature_usage ") + feature); },
                 [this](const QUrl& url) {
@@ -90,23 +96,26 @@ protected:
 TEST_F(CatalogueBehavioursTest, AnAIActionRecordsTwoEventsThenOpensThePopup)
 {
     const QString entries = run(behaviours.aiPrompt({LLMAction(LLMAction::Kind::fixSpellingAndGrammar)}));
-    EXPECT_EQ(entries, lines({
-                           QStringLiteral("click done"),
-                           QStringLiteral("AI_feature_usage quillmothai.action.fixspellingandgrammar showing_popupview org.example.Editor"),
-                           QStringLiteral("feature_usage quillmothai.action.fixspellingandgrammar"),
-                           QStringLiteral("popup salt & pepper #1 + more quillmothai.action.fixspellingandgrammar 0 0"),
-                       }));
+    EXPECT_EQ(entries,
+              lines({
+                  QStringLiteral("click done"),
+                  QStringLiteral(
+                      "AI_feature_usage quillmothai.action.fixspellingandgrammar showing_popupview org.example.Editor"),
+                  QStringLiteral("feature_usage quillmothai.action.fixspellingandgrammar"),
+                  QStringLiteral("popup salt & pepper #1 + more quillmothai.action.fixspellingandgrammar 0 0"),
+              }));
 }
 
 TEST_F(CatalogueBehavioursTest, ReadAloudRecordsTwoEventsThenOpensAReadAloudPopup)
 {
     const QString entries = run(behaviours.readAloud());
-    EXPECT_EQ(entries, lines({
-                           QStringLiteral("click done"),
-                           QStringLiteral("AI_feature_usage Read Aloud showing_popupview org.example.Editor"),
-                           QStringLiteral("feature_usage Read Aloud"),
-                           QStringLiteral("popup salt & pepper #1 + more quillmothai.action.respondtothis 1 1"),
-                       }));
+    EXPECT_EQ(entries,
+              lines({
+                  QStringLiteral("click done"),
+                  QStringLiteral("AI_feature_usage Read Aloud showing_popupview org.example.Editor"),
+                  QStringLiteral("feature_usage Read Aloud"),
+                  QStringLiteral("popup salt & pepper #1 + more quillmothai.action.respondtothis 1 1"),
+              }));
 }
 
 TEST_F(CatalogueBehavioursTest, CopyPutsTheTextOnTheClipboardWithinTheCallAndRecordsNothing)
@@ -119,7 +128,7 @@ TEST_F(CatalogueBehavioursTest, SmartEditShowsTheBarAgainAsAKeyPanelAndRecordsNo
 {
     EXPECT_EQ(run(behaviours.customEdit()),
               lines({QStringLiteral("click done"), QStringLiteral("hide original"),
-                           QStringLiteral("show smartedit:salt & pepper #1 + more Transparent 1")}));
+                     QStringLiteral("show smartedit:salt & pepper #1 + more Transparent 1")}));
 }
 
 TEST_F(CatalogueBehavioursTest, AWebSearchOpensTheEncodedAddressInThePopup)
@@ -127,9 +136,12 @@ TEST_F(CatalogueBehavioursTest, AWebSearchOpensTheEncodedAddressInThePopup)
     settings.set(Keys::SearchURL, QStringLiteral("https://duckduckgo.com/?q={selected.text}&iax=images&ia=images"));
     LogCapture log;
     const QString entries = run(behaviours.webSearch(WebSearchAction(settings)));
-    EXPECT_EQ(entries,
-              lines({QStringLiteral("click done"), QStringLiteral("hide original"),
-                           QStringLiteral("show search:https://duckduckgo.com/?q=salt%20%26%20pepper%20%231%20%2B%20more&iax=images&ia=images Closable 1")}));
+    EXPECT_EQ(
+        entries,
+        lines(
+            {QStringLiteral("click done"), QStringLiteral("hide original"),
+             QStringLiteral(
+                 "show search:https://duckduckgo.com/?q=salt%20%26%20pepper%20%231%20%2B%20more&iax=images&ia=images Closable 1")}));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("https")));
     EXPECT_TRUE(workspace.opened.isEmpty());
 }
@@ -151,7 +163,8 @@ TEST_F(CatalogueBehavioursTest, ATemplateThatIsNoAddressOnlyLogs)
     LogCapture log;
     EXPECT_EQ(run(behaviours.webSearch(WebSearchAction(settings))), QStringLiteral("click done"));
     EXPECT_TRUE(workspace.opened.isEmpty());
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Invalid search URL template: https://exa mple.com/?q={selected.text}")});
+    EXPECT_EQ(log.lines(),
+              QStringList{QStringLiteral("Invalid search URL template: https://exa mple.com/?q={selected.text}")});
 }
 
 } // namespace

@@ -77,7 +77,8 @@ TEST_F(HotKeyTest, ARefusedShortcutLeavesThePreviousOneWorking)
     press(Shortcut::ctrlAltSpace());
     finishCaptures();
     EXPECT_EQ(bars.contexts.size(), 1u);
-    EXPECT_TRUE(manager.isHotkeyEvent({EventType::KeyDown, KeyCode::Space, ModifierFlag::Command | ModifierFlag::Option}))
+    EXPECT_TRUE(
+        manager.isHotkeyEvent({EventType::KeyDown, KeyCode::Space, ModifierFlag::Command | ModifierFlag::Option}))
         << "the keys of the shortcut that still works";
     EXPECT_FALSE(manager.isHotkeyEvent({EventType::KeyDown, kJ, commandOptionJ.modifierFlags}));
 
@@ -144,7 +145,7 @@ TEST_F(HotKeyTest, CapturesWithTheGesturesHintAndLeavesTheGestureAlone)
 {
     manager.registerHotkey();
     selection.select(QStringLiteral("text"));
-        gesture.record(EventType::LeftMouseDragged);
+    gesture.record(EventType::LeftMouseDragged);
     gesture.selectedTextHint = true;
     gesture.textRoleHint = false;
 

@@ -41,8 +41,12 @@ protected:
     FakeUpdater updater;
     FakeUrlOpener opener;
     QStringList calls;
-    MenuItemView view{menu, pause, updater, opener,
-                      {[this] { calls.append(QStringLiteral("settings")); }, [this] { calls.append(QStringLiteral("about")); },
+    MenuItemView view{menu,
+                      pause,
+                      updater,
+                      opener,
+                      {[this] { calls.append(QStringLiteral("settings")); },
+                       [this] { calls.append(QStringLiteral("about")); },
                        [this] { calls.append(QStringLiteral("terminate")); }}};
 };
 

@@ -1,5 +1,5 @@
-#include "app/AppDelegate.h"
 #include "app/QuillmothAIApp.h"
+#include "app/AppDelegate.h"
 #include "app/QuillmothAIServices.h"
 #include "app/StatusImage.h"
 #include "fakes/FakePlatform.h"

@@ -117,12 +117,13 @@ TEST_F(SelectionGestureMonitorTest, ShowsOnlyTextsOfFourCharactersOrMore)
         QString text;
         bool shown;
     };
-    const QList<Case> cases{{QStringLiteral("abc"), false},
-                            {QStringLiteral("abcd"), true},
-                            {QString(), false},
-                            {QStringLiteral("👍🏽👍🏽👍🏽"), false}, // three characters in fourteen code units
-                            {QStringLiteral("e\u0301te\u0301"), false},
-                            {QStringLiteral("été!"), true}};
+    const QList<Case> cases{
+        {QStringLiteral("abc"), false},
+        {QStringLiteral("abcd"), true},
+        {QString(), false},
+        {QStringLiteral("👍🏽👍🏽👍🏽"), false}, // three characters in fourteen code units
+        {QStringLiteral("e\u0301te\u0301"), false},
+        {QStringLiteral("été!"), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         bars.contexts.clear();

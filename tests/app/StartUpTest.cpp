@@ -31,7 +31,10 @@ namespace {
 // Journals each trust test and prompt; trusted as the test says.
 class JournalledBackend final : public AccessibilityBackend {
 public:
-    explicit JournalledBackend(FakeJournal& journal) : m_journal(journal) {}
+    explicit JournalledBackend(FakeJournal& journal)
+        : m_journal(journal)
+    {
+    }
     bool isProcessTrusted() override
     {
         m_journal.add(QStringLiteral("trust test"));
@@ -58,7 +61,10 @@ public:
 
 class JournalledInputMonitor final : public GlobalInputMonitor {
 public:
-    explicit JournalledInputMonitor(FakeJournal& journal) : m_journal(journal) {}
+    explicit JournalledInputMonitor(FakeJournal& journal)
+        : m_journal(journal)
+    {
+    }
     bool install(uint64_t, Handler) override
     {
         m_journal.add(QStringLiteral("monitor installed"));

@@ -76,7 +76,8 @@ TEST_F(AudioDecodingTest, PeaksFollowTheSoundOverTime)
     // One second of tone, then one second of silence.
     const QString path = makeMp3(home.path({}), QStringLiteral("half.mp3"),
                                  {QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
-                                  QStringLiteral("440"), QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("1")});
+                                  QStringLiteral("440"), QStringLiteral("pad"), QStringLiteral("0"),
+                                  QStringLiteral("1")});
     const std::vector<float> peaks = readWaveformPeaks(path, 40);
     ASSERT_EQ(peaks.size(), 40u);
     EXPECT_FLOAT_EQ(*std::max_element(peaks.begin(), peaks.end()), 1.0f);

@@ -342,7 +342,8 @@ TEST_F(AudioPlayerViewTest, SaveMovesAcrossFileSystems)
 {
     // The speech file lies in the runtime folder, often a tmpfs; Documents on the disk.
     QTemporaryDir other(QStringLiteral("/dev/shm/quillmoth-test-XXXXXX"));
-    struct stat a{}, b{};
+    struct stat a {
+    }, b{};
     if (!other.isValid() || stat(other.path().toLocal8Bit().constData(), &a) != 0
         || stat(documents.toLocal8Bit().constData(), &b) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second file system here";

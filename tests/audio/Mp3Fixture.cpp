@@ -23,10 +23,11 @@ QString makeMp3(const QString& folder, const QString& name, const QStringList& s
 {
     const QString wav = QDir(folder).filePath(name + QStringLiteral(".wav"));
     const QString mp3 = QDir(folder).filePath(name);
-    const QStringList soxArguments = QStringList{QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                                 QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
-                                                 QStringLiteral("16"), wav}
-                                     + soxEffects;
+    const QStringList soxArguments = QStringList{QStringLiteral("-n"),    QStringLiteral("-r"),
+                                                 QStringLiteral("44100"), QStringLiteral("-c"),
+                                                 QStringLiteral("1"),     QStringLiteral("-b"),
+                                                 QStringLiteral("16"),    wav}
+        + soxEffects;
     if (!run(QStringLiteral("sox"), soxArguments))
         return {};
     if (!run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("64"), wav, mp3}))

@@ -87,7 +87,8 @@ TEST_F(PlaybackTest, ReleasingAPlayingModelRunsNoOneElsesEvents)
     ASSERT_EQ(PrivateSoundServer::playingStreams(), 1);
 
     bool ran = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
     playing.reset();
     EXPECT_FALSE(ran);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 1000));

@@ -1,5 +1,5 @@
-#include "Mp3Fixture.h"
 #include "audio/ProgressWaveformView.h"
+#include "Mp3Fixture.h"
 #include "shared/ColorTheme.h"
 #include "support/TempHome.h"
 
@@ -22,10 +22,11 @@ protected:
     // A view of the tone whose waveform has been read; counts the reads.
     std::unique_ptr<ProgressWaveformView> readyView()
     {
-        auto view = std::make_unique<ProgressWaveformView>(QUrl::fromLocalFile(tone), [this](const QString& path, int count) {
-            ++reads;
-            return readWaveformPeaks(path, count);
-        });
+        auto view = std::make_unique<ProgressWaveformView>(QUrl::fromLocalFile(tone),
+                                                           [this](const QString& path, int count) {
+                                                               ++reads;
+                                                               return readWaveformPeaks(path, count);
+                                                           });
         view->resize(kWidth, kHeight);
         view->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->waveform().isEmpty(); }, 5000));

@@ -15,10 +15,7 @@ namespace {
 
 class AccessibilityTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        accessibility.setInsertionTarget({QStringLiteral("org.example.Editor"), 0x2a});
-    }
+    void SetUp() override { accessibility.setInsertionTarget({QStringLiteral("org.example.Editor"), 0x2a}); }
     QStringList insertionJournal() const { return journal.entries().mid(1); } // after "activate 2a"
 
     FakeJournal journal;
@@ -64,13 +61,18 @@ TEST_F(AccessibilityTest, TypesEachCharacterWithAShiftReturnForALineBreak)
         QStringList keys;
     };
     const QList<Case> cases{
-        {"a, line feed, b", QStringLiteral("a\nb"),
-         {QStringLiteral("type a 5"), QStringLiteral("shift-return"), QStringLiteral("type b 5"), QStringLiteral("finish")}},
-        {"a lone carriage return and CR LF are one line break each", QStringLiteral("a\rb\r\nc"),
+        {"a, line feed, b",
+         QStringLiteral("a\nb"),
+         {QStringLiteral("type a 5"), QStringLiteral("shift-return"), QStringLiteral("type b 5"),
+          QStringLiteral("finish")}},
+        {"a lone carriage return and CR LF are one line break each",
+         QStringLiteral("a\rb\r\nc"),
          {QStringLiteral("type a 5"), QStringLiteral("shift-return"), QStringLiteral("type b 5"),
           QStringLiteral("shift-return"), QStringLiteral("type c 5"), QStringLiteral("finish")}},
-        {"characters beyond the basic plane are whole", QStringLiteral("é😀中"),
-         {QStringLiteral("type é 5"), QStringLiteral("type 😀 5"), QStringLiteral("type 中 5"), QStringLiteral("finish")}},
+        {"characters beyond the basic plane are whole",
+         QStringLiteral("é😀中"),
+         {QStringLiteral("type é 5"), QStringLiteral("type 😀 5"), QStringLiteral("type 中 5"),
+          QStringLiteral("finish")}},
         {"empty text types nothing", QString(), {QStringLiteral("finish")}},
     };
     for (const Case& c : cases) {
@@ -88,15 +90,15 @@ TEST_F(AccessibilityTest, TypesEachCharacterWithAShiftReturnForALineBreak)
 
 TEST_F(AccessibilityTest, PasteKeepsTheClipboardUntilTheTextWasFetched)
 {
-    const ClipboardSnapshot before{true, {{"image/png", "image/png", 8, QByteArray("\x89PNG", 4)},
-                                          {"text/html", "text/html", 8, "<b>old</b>"}}};
+    const ClipboardSnapshot before{
+        true, {{"image/png", "image/png", 8, QByteArray("\x89PNG", 4)}, {"text/html", "text/html", 8, "<b>old</b>"}}};
     clipboard.contents = before;
 
     accessibility.pasteText(QStringLiteral("answer"));
 
-    EXPECT_EQ(insertionJournal(), (QStringList{QStringLiteral("save"), QStringLiteral("offer answer"),
-                                               QStringLiteral("chord 9 100000 50"), QStringLiteral("wait 2000"),
-                                               QStringLiteral("restore"), QStringLiteral("finish")}));
+    EXPECT_EQ(insertionJournal(),
+              (QStringList{QStringLiteral("save"), QStringLiteral("offer answer"), QStringLiteral("chord 9 100000 50"),
+                           QStringLiteral("wait 2000"), QStringLiteral("restore"), QStringLiteral("finish")}));
     EXPECT_EQ(clipboard.contents, before) << "every format comes back, images included";
 }
 
@@ -108,13 +110,16 @@ TEST_F(AccessibilityTest, PasteChoosesTheChordByApplication)
         QStringList journal;
     };
     const QList<Case> cases{
-        {"ordinary application: Ctrl+V", QStringLiteral("org.example.Editor"),
+        {"ordinary application: Ctrl+V",
+         QStringLiteral("org.example.Editor"),
          {QStringLiteral("save"), QStringLiteral("offer hi"), QStringLiteral("chord 9 100000 50"),
           QStringLiteral("wait 2000"), QStringLiteral("restore"), QStringLiteral("finish")}},
-        {"terminal: Ctrl+Shift+V", QStringLiteral("org.gnome.Terminal"),
+        {"terminal: Ctrl+Shift+V",
+         QStringLiteral("org.gnome.Terminal"),
          {QStringLiteral("save"), QStringLiteral("offer hi"), QStringLiteral("chord 9 120000 50"),
           QStringLiteral("wait 2000"), QStringLiteral("restore"), QStringLiteral("finish")}},
-        {"xterm has no clipboard paste chord: the selection and Shift+Insert", QStringLiteral("debian-xterm"),
+        {"xterm has no clipboard paste chord: the selection and Shift+Insert",
+         QStringLiteral("debian-xterm"),
          {QStringLiteral("save selection"), QStringLiteral("offer hi selection"), QStringLiteral("chord 114 20000 50"),
           QStringLiteral("wait 2000"), QStringLiteral("restore selection"), QStringLiteral("finish")}},
     };
@@ -139,8 +144,9 @@ TEST_F(AccessibilityTest, PasteTypesInsteadWhenTheClipboardCannotBeKept)
 
     accessibility.pasteText(QStringLiteral("ok"));
 
-    EXPECT_EQ(insertionJournal(), (QStringList{QStringLiteral("save"), QStringLiteral("type o 5"),
-                                               QStringLiteral("type k 5"), QStringLiteral("finish")}));
+    EXPECT_EQ(insertionJournal(),
+              (QStringList{QStringLiteral("save"), QStringLiteral("type o 5"), QStringLiteral("type k 5"),
+                           QStringLiteral("finish")}));
     EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard")));
 }
 
@@ -166,10 +172,10 @@ TEST_F(AccessibilityTest, NoKeyIsPressedWhileTheUserHoldsOne)
     accessibility.typeText(QStringLiteral("typed"));
     accessibility.pasteText(QStringLiteral("pasted"));
 
-    EXPECT_EQ(journal.entries(), (QStringList{QStringLiteral("activate 2a"), QStringLiteral("finish"),
-                                              QStringLiteral("activate 2a"), QStringLiteral("save"),
-                                              QStringLiteral("offer pasted"), QStringLiteral("restore"),
-                                              QStringLiteral("finish")}));
+    EXPECT_EQ(journal.entries(),
+              (QStringList{QStringLiteral("activate 2a"), QStringLiteral("finish"), QStringLiteral("activate 2a"),
+                           QStringLiteral("save"), QStringLiteral("offer pasted"), QStringLiteral("restore"),
+                           QStringLiteral("finish")}));
     EXPECT_EQ(clipboard.contents, before);
     EXPECT_EQ(log.lines().filter(QStringLiteral("Keys are held down")).size(), 2);
 }
@@ -184,14 +190,26 @@ TEST_F(AccessibilityTest, ATerminalIsNeverTypedALineBreak)
         QStringList journal;
     };
     const QList<Case> cases{
-        {"clipboard that cannot be saved", QStringLiteral("org.gnome.Terminal"), false, true,
+        {"clipboard that cannot be saved",
+         QStringLiteral("org.gnome.Terminal"),
+         false,
+         true,
          {QStringLiteral("save"), QStringLiteral("finish")}},
-        {"clipboard that cannot be taken", QStringLiteral("org.gnome.Terminal"), true, false,
+        {"clipboard that cannot be taken",
+         QStringLiteral("org.gnome.Terminal"),
+         true,
+         false,
          {QStringLiteral("save"), QStringLiteral("offer a\nb"), QStringLiteral("finish")}},
-        {"selection that cannot be saved: pasted all the same", QStringLiteral("xterm"), false, true,
-         {QStringLiteral("save selection"), QStringLiteral("offer a\nb selection"), QStringLiteral("chord 114 20000 50"),
-          QStringLiteral("wait 2000"), QStringLiteral("finish")}},
-        {"selection that cannot be taken", QStringLiteral("xterm"), true, false,
+        {"selection that cannot be saved: pasted all the same",
+         QStringLiteral("xterm"),
+         false,
+         true,
+         {QStringLiteral("save selection"), QStringLiteral("offer a\nb selection"),
+          QStringLiteral("chord 114 20000 50"), QStringLiteral("wait 2000"), QStringLiteral("finish")}},
+        {"selection that cannot be taken",
+         QStringLiteral("xterm"),
+         true,
+         false,
          {QStringLiteral("save selection"), QStringLiteral("offer a\nb selection"), QStringLiteral("finish")}},
     };
     for (const Case& c : cases) {

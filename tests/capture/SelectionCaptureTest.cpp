@@ -110,8 +110,9 @@ TEST_F(SelectionCaptureTest, ChoosesTheRouteByHintAndSandbox)
 
         ASSERT_TRUE(context);
         EXPECT_EQ(reader.calls, QStringList{c.route + QStringLiteral(" org.example.Editor")});
-        const QList<std::chrono::milliseconds> expectedWaits =
-            c.route == QStringLiteral("B") ? QList<std::chrono::milliseconds>{100ms} : QList<std::chrono::milliseconds>{};
+        const QList<std::chrono::milliseconds> expectedWaits = c.route == QStringLiteral("B")
+            ? QList<std::chrono::milliseconds>{100ms}
+            : QList<std::chrono::milliseconds>{};
         EXPECT_EQ(waits, expectedWaits) << "only the copy route waits first";
         EXPECT_EQ(context->Text, c.text);
     }
@@ -121,7 +122,8 @@ TEST_F(SelectionCaptureTest, TheCopyRouteIsToldWhetherTheShortcutAskedFor)
 {
     ASSERT_TRUE(selectionCapture.captureHere(std::nullopt, SelectionTrigger::shortcut));
     ASSERT_TRUE(selectionCapture.captureHere(std::nullopt, SelectionTrigger::gesture));
-    EXPECT_EQ(reader.calls, (QStringList{QStringLiteral("B org.example.Editor shortcut"), QStringLiteral("B org.example.Editor")}));
+    EXPECT_EQ(reader.calls,
+              (QStringList{QStringLiteral("B org.example.Editor shortcut"), QStringLiteral("B org.example.Editor")}));
 }
 
 TEST_F(SelectionCaptureTest, AKeyPressedAfterTheCaptureWasAskedForAbandonsIt)
@@ -187,9 +189,10 @@ TEST_F(SelectionCaptureTest, NothingReadGivesAContextWithEmptyText)
 
 TEST_F(SelectionCaptureTest, FillsLinksAndAddressAndLeavesTheNeverFilledFieldsEmpty)
 {
-    reader.routeB.text = QStringLiteral("See https://example.org and https://example.org, or mail me at ann@example.com.\n"
-                                        "Old office: 12 Baker Street, London NW1 6XE. New office: 1600 Amphitheatre "
-                                        "Parkway, Mountain View, CA 94043.");
+    reader.routeB.text = QStringLiteral(
+        "See https://example.org and https://example.org, or mail me at ann@example.com.\n"
+        "Old office: 12 Baker Street, London NW1 6XE. New office: 1600 Amphitheatre "
+        "Parkway, Mountain View, CA 94043.");
 
     const std::optional<SelectedTextContext> context = capture(std::nullopt);
 
@@ -225,10 +228,11 @@ TEST_F(SelectionCaptureTest, RunsOffTheGuiThreadAndHandsTheResultBack)
     QThread* resultThread = nullptr;
     QObject context;
 
-    threaded.capture(std::nullopt, SelectionTrigger::gesture).then(&context, [&](std::optional<SelectedTextContext> captured) {
-        resultThread = QThread::currentThread();
-        result = std::move(captured);
-    });
+    threaded.capture(std::nullopt, SelectionTrigger::gesture)
+        .then(&context, [&](std::optional<SelectedTextContext> captured) {
+            resultThread = QThread::currentThread();
+            result = std::move(captured);
+        });
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
     EXPECT_NE(readerThread, QThread::currentThread());

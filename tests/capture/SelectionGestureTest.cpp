@@ -25,7 +25,10 @@ struct GestureCase {
 
 const GlobalEvent release{Up, KeyCode::None, 0};
 
-GlobalEvent key(uint16_t code, uint64_t flags) { return {Key, code, flags}; }
+GlobalEvent key(uint16_t code, uint64_t flags)
+{
+    return {Key, code, flags};
+}
 
 class SelectionGestureTable : public ::testing::TestWithParam<GestureCase> {};
 

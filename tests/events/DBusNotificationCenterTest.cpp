@@ -69,8 +69,8 @@ TEST_F(DBusNotifications, AnsweringDaemonGrantsPermission)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     NotificationDaemon daemon;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon,
-                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(bus.registerService(service));
     const Answer answer = ask(centre);
     bus.unregisterService(service);
@@ -83,8 +83,8 @@ TEST_F(DBusNotifications, PostedNotificationReachesTheDaemon)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     NotificationDaemon daemon;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon,
-                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(bus.registerService(service));
     centre.postNotification(QStringLiteral("Shortcut Ctrl+Alt+Space Is Taken"), QStringLiteral("Choose another."));
     const bool arrived = QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 10000);
@@ -92,8 +92,8 @@ TEST_F(DBusNotifications, PostedNotificationReachesTheDaemon)
     bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
     ASSERT_TRUE(arrived);
     EXPECT_EQ(daemon.notified.first(),
-              (QStringList{"QuillmothAI", "0", "quillmothai", "Shortcut Ctrl+Alt+Space Is Taken", "Choose another.", "0",
-                           "0", "-1"}));
+              (QStringList{"QuillmothAI", "0", "quillmothai", "Shortcut Ctrl+Alt+Space Is Taken", "Choose another.",
+                           "0", "0", "-1"}));
 }
 
 } // namespace

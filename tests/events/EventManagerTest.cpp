@@ -29,8 +29,12 @@ TEST_F(EventManagerTest, FeatureFromTheFirstArgumentWins)
     const Case cases[] = {
         {"extra feature dropped", "x", {{"feature", "y"}, {"app", "z"}}, {{"feature", "x"}, {"app", "z"}}},
         {"no extras", "x", {}, {{"feature", "x"}}},
-        {"popup extras", "quillmothai.action.summarize", {{"viewMode", "showing_popupview"}, {"app", "org.gnome.TextEditor"}},
-         {{"feature", "quillmothai.action.summarize"}, {"viewMode", "showing_popupview"}, {"app", "org.gnome.TextEditor"}}},
+        {"popup extras",
+         "quillmothai.action.summarize",
+         {{"viewMode", "showing_popupview"}, {"app", "org.gnome.TextEditor"}},
+         {{"feature", "quillmothai.action.summarize"},
+          {"viewMode", "showing_popupview"},
+          {"app", "org.gnome.TextEditor"}}},
         {"empty name", "", {{"app", "z"}}, {{"feature", ""}, {"app", "z"}}},
     };
     EventManager manager(analytics, notifications, webPages);
@@ -57,8 +61,9 @@ TEST_F(EventManagerTest, EachEventIsRecordedThenLogged)
         {"feature_usage", {{"feature", ""}}},
     };
     EXPECT_EQ(analytics.events, expected);
-    EXPECT_EQ(log.lines(), QStringList({"Logged feature usage for: Read Aloud", "Logged feature usage for: Read Aloud",
-                                        "Logged feature usage for: "}));
+    EXPECT_EQ(log.lines(),
+              QStringList({"Logged feature usage for: Read Aloud", "Logged feature usage for: Read Aloud",
+                           "Logged feature usage for: "}));
 }
 
 TEST_F(EventManagerTest, CreatingItAsksForPermissionOnce)
@@ -81,7 +86,8 @@ TEST_F(EventManagerTest, PermissionAnswers)
         {"granted", true, std::nullopt, "Notification permissions granted.", true},
         {"denied", false, std::nullopt, "Notification permissions denied.", false},
         {"error", false, QString("no bus"), "Error requesting notifications authorization: no bus", false},
-        {"error wins over granted", true, QString("no bus"), "Error requesting notifications authorization: no bus", false},
+        {"error wins over granted", true, QString("no bus"), "Error requesting notifications authorization: no bus",
+         false},
     };
     for (const Case& c : cases) {
         FakeNotificationCenter centre;

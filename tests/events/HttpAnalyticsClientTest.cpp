@@ -1,5 +1,5 @@
-#include "fakes/FakeClock.h"
 #include "platform/qt/HttpAnalyticsClient.h"
+#include "fakes/FakeClock.h"
 #include "support/LogCapture.h"
 
 #include <QJsonDocument>
@@ -82,9 +82,9 @@ TEST(HttpAnalyticsClient, PostsEachEventAsJson)
     EXPECT_EQ(body.value("timestamp").toString(), QStringLiteral("2024-05-06T07:08:09.010Z"));
     QJsonObject properties = body.value("properties").toObject();
     EXPECT_FALSE(properties.take("distinct_id").toString().isEmpty());
-    EXPECT_EQ(properties, QJsonObject({{"feature", "quillmothai.action.summarize"},
-                                       {"viewMode", "showing_popupview"},
-                                       {"app", "xterm"}}));
+    EXPECT_EQ(properties,
+              QJsonObject(
+                  {{"feature", "quillmothai.action.summarize"}, {"viewMode", "showing_popupview"}, {"app", "xterm"}}));
 }
 
 TEST(HttpAnalyticsClient, SendsNothingWithoutAProjectKeyOrAWebEndpoint)

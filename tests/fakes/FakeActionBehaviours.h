@@ -10,7 +10,9 @@ class FakeActionBehaviours final : public ActionBehaviours {
 public:
     PerformAction::Complete webSearch(const WebSearchAction& action) const override
     {
-        return [this, action](const SelectedTextContext& context) { record(QStringLiteral("webSearch ") + action.searchURL(), context); };
+        return [this, action](const SelectedTextContext& context) {
+            record(QStringLiteral("webSearch ") + action.searchURL(), context);
+        };
     }
     PerformAction::Complete copy() const override { return recorder(QStringLiteral("copy")); }
     PerformAction::Complete readAloud() const override { return recorder(QStringLiteral("readAloud")); }
@@ -27,5 +29,8 @@ private:
     {
         return [this, what](const SelectedTextContext& context) { record(what, context); };
     }
-    void record(const QString& what, const SelectedTextContext& context) const { runs.append(what + QLatin1Char(' ') + context.Text); }
+    void record(const QString& what, const SelectedTextContext& context) const
+    {
+        runs.append(what + QLatin1Char(' ') + context.Text);
+    }
 };

@@ -13,7 +13,7 @@ struct FakeSound {
     double duration = 0;
     double position = 0;
     bool playing = false;
-    bool playFails = false;    // play() refuses, as without an audio device
+    bool playFails = false;            // play() refuses, as without an audio device
     FakeAudioEngine* engine = nullptr; // the engine that holds the file now, if any
     int enginesReleased = 0;
 };
@@ -21,7 +21,11 @@ struct FakeSound {
 // A platform player that only records: the test moves its position and ends it.
 class FakeAudioEngine final : public AudioEngine {
 public:
-    explicit FakeAudioEngine(std::shared_ptr<FakeSound> sound) : m_sound(std::move(sound)) { m_sound->engine = this; }
+    explicit FakeAudioEngine(std::shared_ptr<FakeSound> sound)
+        : m_sound(std::move(sound))
+    {
+        m_sound->engine = this;
+    }
     ~FakeAudioEngine() override
     {
         m_sound->playing = false;

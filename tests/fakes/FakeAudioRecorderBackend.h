@@ -17,7 +17,11 @@ struct FakeRecording {
 
 class FakeAudioFileRecorder final : public AudioFileRecorder {
 public:
-    FakeAudioFileRecorder(FakeRecording& recording, int number) : m_recording(recording), m_number(number) {}
+    FakeAudioFileRecorder(FakeRecording& recording, int number)
+        : m_recording(recording)
+        , m_number(number)
+    {
+    }
     ~FakeAudioFileRecorder() override { note(QStringLiteral("release")); }
 
     bool record() override
@@ -27,7 +31,10 @@ public:
     }
     void pause() override { note(QStringLiteral("pause")); }
     void stop() override { note(QStringLiteral("stop")); }
-    void setMeteringEnabled(bool enabled) override { note(enabled ? QStringLiteral("meter on") : QStringLiteral("meter off")); }
+    void setMeteringEnabled(bool enabled) override
+    {
+        note(enabled ? QStringLiteral("meter on") : QStringLiteral("meter off"));
+    }
     void updateMeters() override { note(QStringLiteral("update")); }
     double currentTime() const override { return m_recording.currentTime; }
     float averagePower(int channel) const override { return channel == 0 ? m_recording.averagePower : -160; }
@@ -41,7 +48,10 @@ private:
 
 class FakeAudioRecorderBackend final : public AudioRecorderBackend {
 public:
-    explicit FakeAudioRecorderBackend(FakeRecording& recording) : m_recording(recording) {}
+    explicit FakeAudioRecorderBackend(FakeRecording& recording)
+        : m_recording(recording)
+    {
+    }
 
     std::unique_ptr<AudioFileRecorder> makeRecorder(const QString& path, const AudioRecorderSettings& settings,
                                                     QString* error) override

@@ -7,7 +7,10 @@
 // "selection" after the operations on the selection.
 class FakeClipboard final : public Clipboard {
 public:
-    explicit FakeClipboard(FakeJournal& journal) : m_journal(journal) {}
+    explicit FakeClipboard(FakeJournal& journal)
+        : m_journal(journal)
+    {
+    }
 
     void setText(const QString& text) override
     {
@@ -45,7 +48,10 @@ public:
     bool offers = true;
 
 private:
-    static QString suffix(ClipboardKind kind) { return kind == ClipboardKind::selection ? QStringLiteral(" selection") : QString(); }
+    static QString suffix(ClipboardKind kind)
+    {
+        return kind == ClipboardKind::selection ? QStringLiteral(" selection") : QString();
+    }
     ClipboardSnapshot& held(ClipboardKind kind) { return kind == ClipboardKind::selection ? selection : contents; }
 
     FakeJournal& m_journal;

@@ -6,7 +6,10 @@
 // user setting the wall clock moves only the wall clock.
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000)) : m_now(std::move(start)) {}
+    explicit FakeClock(QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000))
+        : m_now(std::move(start))
+    {
+    }
     QDateTime now() const override { return m_now; }
     std::chrono::milliseconds steadyNow() const override { return m_steady; }
     void advance(qint64 milliseconds)

@@ -56,7 +56,10 @@ public:
 private:
     class Key final : public HotKey {
     public:
-        explicit Key(std::shared_ptr<Registration> registration) : m_registration(std::move(registration)) {}
+        explicit Key(std::shared_ptr<Registration> registration)
+            : m_registration(std::move(registration))
+        {
+        }
         ~Key() override { m_registration->alive = false; }
         void setKeyDownHandler(std::function<void()> handler) override { m_registration->handler = std::move(handler); }
 

@@ -8,7 +8,10 @@
 // Writes every synthesised key into the journal, in a compact form: "type é 5", "chord 9 100000 50".
 class FakeKeySynthesizer final : public KeySynthesizer {
 public:
-    explicit FakeKeySynthesizer(FakeJournal& journal) : m_journal(journal) {}
+    explicit FakeKeySynthesizer(FakeJournal& journal)
+        : m_journal(journal)
+    {
+    }
 
     bool activateWindow(WindowId window) override
     {

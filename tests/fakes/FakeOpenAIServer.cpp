@@ -107,7 +107,8 @@ void FakeOpenAIServer::play(QTcpSocket* socket, const Answer& answer, int next)
         case Ending::Reset: {
             // A zero linger time makes closing send a reset instead of an orderly end.
             const linger abortive{1, 0};
-            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                         sizeof abortive);
             socket->abort();
             break;
         }

@@ -59,11 +59,12 @@ public:
     static QByteArray chunk(const QByteArray& bytes);
     static QByteArray lastChunk() { return QByteArrayLiteral("0\r\n\r\n"); }
     static Answer streamedAnswer(const QList<QByteArray>& bodySegments, int delayMs = 0);
-    static Answer plainAnswer(int status, const QByteArray& reason, const QByteArray& contentType, const QByteArray& body);
+    static Answer plainAnswer(int status, const QByteArray& reason, const QByteArray& contentType,
+                              const QByteArray& body);
 
     // Server-sent events in the service's form.
-    static QByteArray contentEvent(const QString& content);   // a chunk whose delta carries content
-    static QByteArray roleEvent();                            // the opening chunk: role only
+    static QByteArray contentEvent(const QString& content); // a chunk whose delta carries content
+    static QByteArray roleEvent();                          // the opening chunk: role only
     static QByteArray finishEvent(const QString& reason = QStringLiteral("stop"));
     static QByteArray doneEvent() { return QByteArrayLiteral("data: [DONE]\n\n"); }
     static Answer chatAnswer(const QStringList& pieces); // role, pieces, finish, [DONE]

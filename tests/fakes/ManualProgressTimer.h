@@ -29,7 +29,10 @@ public:
 
 private:
     struct Timer final : ProgressTimer {
-        explicit Timer(std::shared_ptr<QList<Timer*>> list) : running(std::move(list)) {}
+        explicit Timer(std::shared_ptr<QList<Timer*>> list)
+            : running(std::move(list))
+        {
+        }
         ~Timer() override { stop(); }
         void start(std::chrono::milliseconds, std::function<void()> newAction) override
         {

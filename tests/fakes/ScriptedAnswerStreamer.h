@@ -37,7 +37,10 @@ public:
 private:
     class Handle : public AnswerStream {
     public:
-        explicit Handle(std::shared_ptr<bool> flag) : m_flag(std::move(flag)) {}
+        explicit Handle(std::shared_ptr<bool> flag)
+            : m_flag(std::move(flag))
+        {
+        }
         void cancel() override { *m_flag = true; }
 
     private:

@@ -14,12 +14,12 @@ class PlainTextTest : public ::testing::TestWithParam<Conversion> {};
 
 TEST_P(PlainTextTest, RendersWhatTheReaderSees)
 {
-    EXPECT_EQ(MarkdownConversion::plainText(QString::fromUtf8(GetParam().markdown)), QString::fromUtf8(GetParam().plain));
+    EXPECT_EQ(MarkdownConversion::plainText(QString::fromUtf8(GetParam().markdown)),
+              QString::fromUtf8(GetParam().plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(CmarkFixtures, PlainTextTest,
-                         ::testing::Values(Conversion{"**bold**", "bold"},
-                                           Conversion{"- one", "  - one"},
+                         ::testing::Values(Conversion{"**bold**", "bold"}, Conversion{"- one", "  - one"},
                                            Conversion{"", ""},
                                            Conversion{"# Title\n\nSome *text*.", "Title\n\nSome text."},
                                            Conversion{"~~gone~~ kept", "~gone~ kept"},

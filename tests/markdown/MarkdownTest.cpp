@@ -21,7 +21,9 @@ TEST(MarkdownHtml, RendersTheFiveExtensionsForTheTextBrowser)
     const Case cases[] = {
         {"# Title\n\n## Sub", {"<h1>Title</h1>", "<h2>Sub</h2>"}, {}},
         {"- one\n- two\n\n1. first", {"<ul>", "<li>one</li>", "<ol>"}, {}},
-        {"| a | b |\n|---|:-:|\n| 1 | 2 |", {R"(<table border="1" cellspacing="0" cellpadding="4">)", "<th>a</th>", "<td align=\"center\">2</td>"}, {}},
+        {"| a | b |\n|---|:-:|\n| 1 | 2 |",
+         {R"(<table border="1" cellspacing="0" cellpadding="4">)", "<th>a</th>", "<td align=\"center\">2</td>"},
+         {}},
         {"```cpp\nint x = 1 < 2;\n```", {"<pre><code class=\"language-cpp\">int x = 1 &lt; 2;\n</code></pre>"}, {}},
         {"~~gone~~ kept", {"<s>gone</s> kept"}, {"<del>"}},
         {"- [ ] todo\n- [x] done", {"<li>\u2610 todo</li>", "<li>\u2611 done</li>"}, {"<input"}},
@@ -42,7 +44,8 @@ TEST(MarkdownHtml, RendersTheFiveExtensionsForTheTextBrowser)
 TEST(MarkdownView, ShowsStrikeThroughTablesAndTaskListsAsRichText)
 {
     MarkdownView view;
-    view.setMarkdown(QStringLiteral("# Head\n\n~~old~~ new\n\n- [x] done\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n<script>alert(1)</script>"));
+    view.setMarkdown(QStringLiteral(
+        "# Head\n\n~~old~~ new\n\n- [x] done\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n<script>alert(1)</script>"));
     const QTextDocument& doc = *view.document();
 
     EXPECT_EQ(doc.begin().blockFormat().headingLevel(), 1);
@@ -71,17 +74,17 @@ TEST(MarkdownStreamCut, CutsOnlyBeforeBlocksThatCannotChangeWhatCameBefore)
     const Case cases[] = {
         {"Para one.\n\nPara two", 11},
         {"Para one.\n\nPara two.\n\n# Head", 22},
-        {"Para one.\n\n", 0},               // the next block is not known yet
-        {"- a\n\n- b", 0},                  // a later item would loosen the list
+        {"Para one.\n\n", 0}, // the next block is not known yet
+        {"- a\n\n- b", 0},    // a later item would loosen the list
         {"1. a\n\n2. b", 0},
-        {"- a\n\n  continued", 0},          // indented content continues the item
-        {"```\nx\n\ny\n```\n\nz", 14},      // never inside a fence
-        {"~~~~\n```\n\nq\n~~~~\n\nz", 18},  // a shorter or different fence does not close it
-        {"```x```\n\nz", 9},                // inline code, not a fence
+        {"- a\n\n  continued", 0},         // indented content continues the item
+        {"```\nx\n\ny\n```\n\nz", 14},     // never inside a fence
+        {"~~~~\n```\n\nq\n~~~~\n\nz", 18}, // a shorter or different fence does not close it
+        {"```x```\n\nz", 9},               // inline code, not a fence
         {"    code\n\nmore", 10},
-        {"<!--\n\nx\n-->\n\nz", 13},      // raw HTML runs to its end marker, blank lines and all
+        {"<!--\n\nx\n-->\n\nz", 13}, // raw HTML runs to its end marker, blank lines and all
         {"<SCRIPT>\n\nx</script> y\n\nz", 24},
-        {"<div>\n\nz", 7},                // other HTML ends at the blank line
+        {"<div>\n\nz", 7}, // other HTML ends at the blank line
     };
     for (const Case& c : cases) {
         MarkdownStreamCut cut(1000);
@@ -122,7 +125,8 @@ TEST(MarkdownView, StreamingInPiecesEndsAsTheWholeRendering)
         for (qsizetype n = step; n < answer.size(); n += step)
             streamed.streamMarkdown(answer.left(n), n > step);
         streamed.streamMarkdown(answer, true);
-        EXPECT_EQ(describe(*streamed.document()).toStdString(), describe(*whole.document()).toStdString()) << "step " << step;
+        EXPECT_EQ(describe(*streamed.document()).toStdString(), describe(*whole.document()).toStdString())
+            << "step " << step;
         EXPECT_EQ(streamed.sizeHint().height(), whole.sizeHint().height()) << "step " << step;
     }
 }

@@ -39,9 +39,12 @@ TEST_F(MarkdownNoteStoreTest, NeverOverwritesAnExistingNote)
     ASSERT_TRUE(store.saveNote(QStringLiteral("Prompt: same"), QStringLiteral("first")));
     ASSERT_TRUE(store.saveNote(QStringLiteral("Prompt: same"), QStringLiteral("second")));
     ASSERT_TRUE(store.saveNote(QStringLiteral("Prompt: same"), QStringLiteral("third")));
-    EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("Prompt: same.md"))), QStringLiteral("# Prompt: same\n\nfirst\n"));
-    EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("Prompt: same 2.md"))), QStringLiteral("# Prompt: same\n\nsecond\n"));
-    EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("Prompt: same 3.md"))), QStringLiteral("# Prompt: same\n\nthird\n"));
+    EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("Prompt: same.md"))),
+              QStringLiteral("# Prompt: same\n\nfirst\n"));
+    EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("Prompt: same 2.md"))),
+              QStringLiteral("# Prompt: same\n\nsecond\n"));
+    EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("Prompt: same 3.md"))),
+              QStringLiteral("# Prompt: same\n\nthird\n"));
 }
 
 TEST_F(MarkdownNoteStoreTest, NamesAreMadeSafeAsFileNames)

@@ -25,7 +25,8 @@ public:
     }
 
     // An action whose behaviour logs "complete <id> on <text>, loading <on|off>"; none when asked.
-    PerformAction action(const QString& id, bool withBehaviour = true, const QString& icon = QStringLiteral("symbol:star"))
+    PerformAction action(const QString& id, bool withBehaviour = true,
+                         const QString& icon = QStringLiteral("symbol:star"))
     {
         GenericAction meta;
         meta.title = id;
@@ -34,7 +35,8 @@ public:
         PerformAction::Complete complete;
         if (withBehaviour)
             complete = [this, id](const SelectedTextContext& ctx) {
-                log.push_back("complete " + id.toStdString() + " on " + ctx.Text.toStdString() + ", loading " + loadingText());
+                log.push_back("complete " + id.toStdString() + " on " + ctx.Text.toStdString() + ", loading "
+                              + loadingText());
             };
         return PerformAction(meta, complete);
     }
@@ -44,7 +46,10 @@ public:
     // The behaviours of the catalogue; the AI one logs "ai <identifier> on <text>".
     class LoggingBehaviours final : public ActionBehaviours {
     public:
-        explicit LoggingBehaviours(std::vector<std::string>& log) : m_log(log) {}
+        explicit LoggingBehaviours(std::vector<std::string>& log)
+            : m_log(log)
+        {
+        }
         PerformAction::Complete aiPrompt(const AiPromptAction& ai) const override
         {
             return recorder("ai " + ai.action.identifier().toStdString());
@@ -57,7 +62,9 @@ public:
     private:
         PerformAction::Complete recorder(const std::string& what) const
         {
-            return [this, what](const SelectedTextContext& ctx) { m_log.push_back(what + " on " + ctx.Text.toStdString()); };
+            return [this, what](const SelectedTextContext& ctx) {
+                m_log.push_back(what + " on " + ctx.Text.toStdString());
+            };
         }
         std::vector<std::string>& m_log;
     };

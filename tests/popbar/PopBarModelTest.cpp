@@ -12,8 +12,9 @@ protected:
     {
         SelectedTextContext ctx;
         ctx.Text = text;
-        auto bar = std::make_unique<PopBarModel>(QList<PerformAction>{action("copy")}, more, ctx,
-            [this] { log.push_back("onClick"); }, customEdit, services());
+        auto bar = std::make_unique<PopBarModel>(
+            QList<PerformAction>{action("copy")}, more, ctx, [this] { log.push_back("onClick"); }, customEdit,
+            services());
         isLoading = [model = bar.get()] { return model->isLoading(); };
         return bar;
     }
@@ -26,7 +27,8 @@ TEST_F(PopBarModelTest, ButtonRunsOnClickThenBehaviourWhileLoadingThenHidesOrigi
     auto bar = makeBar(QStringLiteral("two words"));
     pause.setPause(true); // paused from the menu
     bar->runButtonAction(bar->actions().first());
-    const std::vector<std::string> expected{"onClick", "complete copy on two words, loading on", "hide original, loading off"};
+    const std::vector<std::string> expected{"onClick", "complete copy on two words, loading on",
+                                            "hide original, loading off"};
     EXPECT_EQ(log, expected);
     EXPECT_FALSE(bar->isLoading());
     EXPECT_TRUE(pause.pause()); // a button leaves the pause flag alone
@@ -49,12 +51,13 @@ TEST_F(PopBarModelTest, SmartEditSubmitsThePromptAsTypedWithThePauseRaisedAround
 {
     auto bar = makeBar(QStringLiteral("some text"), true);
     EXPECT_EQ(bar->face(), PopBarFace::SmartEdit);
-    QObject::connect(&pause, &PauseModel::pauseChanged, [this](bool p) { log.push_back(p ? "pause on" : "pause off"); });
+    QObject::connect(&pause, &PauseModel::pauseChanged,
+                     [this](bool p) { log.push_back(p ? "pause on" : "pause off"); });
     bar->setInputText(QStringLiteral(" Make it \"short\" "));
     bar->submitSmartEdit();
     const QString identifier = LLMAction(LLMAction::Kind::custom, QStringLiteral(" Make it \"short\" ")).identifier();
-    const std::vector<std::string> expected{
-        "onClick", "pause on", "ai " + identifier.toStdString() + " on some text", "pause off", "hide original, loading off"};
+    const std::vector<std::string> expected{"onClick", "pause on", "ai " + identifier.toStdString() + " on some text",
+                                            "pause off", "hide original, loading off"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(bar->inputText(), QStringLiteral(" Make it \"short\" "));
 }
@@ -75,7 +78,8 @@ TEST_F(PopBarModelTest, SmartEditActionIsDescribedAsTheCustomKind)
     const PerformAction smartEdit = makeSmartEditAction(QStringLiteral("Be brief"), behaviours);
     EXPECT_EQ(smartEdit.actionMeta().title, QStringLiteral("Smart Edit"));
     EXPECT_EQ(smartEdit.actionMeta().icon, QStringLiteral("pencil"));
-    EXPECT_EQ(smartEdit.actionMeta().identifier, LLMAction(LLMAction::Kind::custom, QStringLiteral("Be brief")).identifier());
+    EXPECT_EQ(smartEdit.actionMeta().identifier,
+              LLMAction(LLMAction::Kind::custom, QStringLiteral("Be brief")).identifier());
     EXPECT_TRUE(smartEdit.actionMeta().after.isEmpty());
     EXPECT_FALSE(smartEdit.actionMeta().shouldBeDisplayed);
 }

@@ -73,7 +73,8 @@ protected:
         // A face replaced while waiting goes, with its animations.
         for (QPointer<QAbstractAnimation> animation : view.findChildren<QAbstractAnimation*>()) {
             if (animation && animation->loopCount() != -1) {
-                EXPECT_TRUE(QTest::qWaitFor([animation] { return !animation || animation->state() == QAbstractAnimation::Stopped; }));
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [animation] { return !animation || animation->state() == QAbstractAnimation::Stopped; }));
             }
         }
     }

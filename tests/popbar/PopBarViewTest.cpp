@@ -36,8 +36,8 @@ protected:
             more.append(action(QStringLiteral("more%1").arg(i)));
         SelectedTextContext ctx;
         ctx.Text = text;
-        auto view = std::make_unique<PopBarView>(bar, more, ctx, [this] { log.push_back("onClick"); }, customEdit,
-                                                 services(), scheduler);
+        auto view = std::make_unique<PopBarView>(
+            bar, more, ctx, [this] { log.push_back("onClick"); }, customEdit, services(), scheduler);
         isLoading = [model = &view->model()] { return model->isLoading(); };
         view->show();
         return view;
@@ -61,7 +61,8 @@ TEST_F(PopBarViewTest, ClickOnABarButtonRunsItsActionOnce)
     ASSERT_EQ(buttons(*view).size(), 3);
     QTest::mouseClick(buttons(*view).at(1), Qt::LeftButton);
     redraw();
-    const std::vector<std::string> expected{"onClick", "complete bar1 on two words, loading on", "hide original, loading off"};
+    const std::vector<std::string> expected{"onClick", "complete bar1 on two words, loading on",
+                                            "hide original, loading off"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(view->face(), PopBarFace::Full);
 }
@@ -166,8 +167,8 @@ TEST_F(PopBarViewTest, ReturnInTheSmartEditInputSubmitsEvenWhenEmpty)
     QTest::keyClick(field, Qt::Key_Return);
     redraw();
     EXPECT_EQ(view->face(), PopBarFace::SmartEdit); // the loading row came and went within the turn
-    const std::vector<std::string> expected{
-        "onClick", "ai quillmothai.action.custom(prompt: \"\") on some text", "hide original, loading off"};
+    const std::vector<std::string> expected{"onClick", "ai quillmothai.action.custom(prompt: \"\") on some text",
+                                            "hide original, loading off"};
     EXPECT_EQ(log, expected);
 
     log.clear();

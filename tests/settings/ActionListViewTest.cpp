@@ -45,7 +45,10 @@ QStringList catalogueOrder()
 // Writes to "actionOrder" from now on.
 class OrderWrites {
 public:
-    explicit OrderWrites(SettingsStore& store) : m_spy(&store, &SettingsStore::valueChanged) {}
+    explicit OrderWrites(SettingsStore& store)
+        : m_spy(&store, &SettingsStore::valueChanged)
+    {
+    }
     int count() const
     {
         int writes = 0;
@@ -156,7 +159,8 @@ TEST_F(ActionListViewTest, SearchEventsFollowEveryChangeAndTheClearButtonComesFi
     QTest::keyClicks(page->searchField(), QStringLiteral("zz"));
     EXPECT_TRUE(page->showsEmptyState());
     QTest::mouseClick(page->clearButton(), Qt::LeftButton);
-    EXPECT_EQ(features(), (QStringList{"action_search_used", "action_search_used", "action_search_cleared", "action_search_used"}));
+    EXPECT_EQ(features(),
+              (QStringList{"action_search_used", "action_search_used", "action_search_cleared", "action_search_used"}));
     EXPECT_EQ(page->searchField()->text(), QString());
     EXPECT_EQ(page->rows().size(), 63);
     EXPECT_FALSE(page->clearButton()->isVisible());

@@ -62,7 +62,8 @@ protected:
     QStringList storedList(const char* key) const
     {
         QStringList list;
-        for (const QJsonValue& value : QJsonDocument::fromJson(fileBytes()).object().value(QLatin1String(key)).toArray())
+        for (const QJsonValue& value :
+             QJsonDocument::fromJson(fileBytes()).object().value(QLatin1String(key)).toArray())
             list.append(value.toString());
         return list;
     }

@@ -16,9 +16,10 @@ class ExcludedAppsScreenshots : public ExcludedAppsFixture {
 protected:
     ExcludedAppsScreenshots()
     {
-        running.running = {{QStringLiteral("debian-xterm"), tile(QColor(0x30, 0x30, 0x30)), QStringLiteral("XTerm")},
-                           {QStringLiteral("org.gnome.TextEditor"), tile(QColor(0x3D, 0x8B, 0xE0)), QStringLiteral("Text Editor")},
-                           {QStringLiteral("firefox-esr"), tile(QColor(0xE6, 0x6A, 0x1F)), QStringLiteral("Firefox ESR")}};
+        running.running = {
+            {QStringLiteral("debian-xterm"), tile(QColor(0x30, 0x30, 0x30)), QStringLiteral("XTerm")},
+            {QStringLiteral("org.gnome.TextEditor"), tile(QColor(0x3D, 0x8B, 0xE0)), QStringLiteral("Text Editor")},
+            {QStringLiteral("firefox-esr"), tile(QColor(0xE6, 0x6A, 0x1F)), QStringLiteral("Firefox ESR")}};
         registry.installed.insert(QStringLiteral("org.gnome.Calculator"),
                                   {QStringLiteral("Calculator"), tile(QColor(0x8E, 0x44, 0xAD))});
     }

@@ -42,7 +42,8 @@ class ExcludedAppsTest : public ExcludedAppsFixture {
 protected:
     ExcludedAppsTest()
     {
-        running.running = {{beta, tile(Qt::blue), QStringLiteral("Beta")}, {gamma, tile(Qt::green), QStringLiteral("Gamma")}};
+        running.running = {{beta, tile(Qt::blue), QStringLiteral("Beta")},
+                           {gamma, tile(Qt::green), QStringLiteral("Gamma")}};
     }
 };
 
@@ -75,7 +76,8 @@ TEST_F(ExcludedAppsTest, OnlyAListOfTextsCountsAndIsKeptUntilTheUserChangesIt)
         EXPECT_EQ(showsEmptyState(*page), c.shown.isEmpty());
         EXPECT_EQ(showsListTitle(*page), !c.shown.isEmpty());
         EXPECT_EQ(pickerEntries(*page), QStringList({"Select an app", "Beta", "Gamma"}));
-        EXPECT_EQ(storedList(), c.stored.value_or(QJsonValue(QJsonValue::Undefined))) << "showing the page writes nothing";
+        EXPECT_EQ(storedList(), c.stored.value_or(QJsonValue(QJsonValue::Undefined)))
+            << "showing the page writes nothing";
 
         choose(*page, QStringLiteral("Beta"));
         EXPECT_EQ(storedList(), QJsonValue(c.afterAdding));
@@ -183,8 +185,9 @@ TEST_F(ExcludedAppsTest, RowsShowTheInstalledAppThenTheRunningOneThenUnknown)
     settings.setValue(PlainSettings::ExcludedApps, QJsonArray{installed, gamma, both, nowhere});
 
     auto page = makePage();
-    EXPECT_EQ(rows(*page), QStringList({installed + "=Installed App", gamma + "=Gamma", both + "=Desktop Name",
-                                        nowhere + "=Unknown"}));
+    EXPECT_EQ(
+        rows(*page),
+        QStringList({installed + "=Installed App", gamma + "=Gamma", both + "=Desktop Name", nowhere + "=Unknown"}));
     const auto colourOf = [&](const QString& identifier) {
         return page->model().appIcon(identifier).pixmap(16).toImage().pixelColor(8, 8);
     };
@@ -203,7 +206,7 @@ TEST_F(ExcludedAppsTest, ThePickerOffersAppsWithEverythingByCodePointWithTiesInD
     running.running = {
         {"b1", icon, "beta"},
         {"z", icon, "Zed"},
-        {"e1", icon, QStringLiteral("\u00C9mile")},  // composed
+        {"e1", icon, QStringLiteral("\u00C9mile")}, // composed
         {"a", icon, "alpha"},
         {"e2", icon, QStringLiteral("E\u0301mile")}, // decomposed: the same name
         {"b2", icon, "beta"},

@@ -116,53 +116,69 @@ TEST(GeneralSettingsView, EachChangeRecordsItsEvent)
     };
     const auto nothing = [](SettingsHarness&) {};
     const Case cases[] = {
-        {"search engine", nothing,
+        {"search engine",
+         nothing,
          [](SettingsHarness&, GeneralSettingsView& page) { chooseRow(page.searchEnginePicker(), "Bing"); },
          {"settings_search_engine_changed"},
          [](SettingsHarness& h, GeneralSettingsView&) { EXPECT_EQ(h.settings->get(Keys::SearchURL), kBing); }},
-        {"the search engine already chosen", nothing,
+        {"the search engine already chosen",
+         nothing,
          [](SettingsHarness&, GeneralSettingsView& page) { chooseRow(page.searchEnginePicker(), "DuckDuckGo"); },
          {},
          [](SettingsHarness& h, GeneralSettingsView&) { EXPECT_FALSE(h.settings->contains(Keys::SearchURL.name)); }},
-        {"pause from the switch", nothing, [](SettingsHarness&, GeneralSettingsView& page) { click(page.pauseRow()); },
-         {"settings_app_paused"}, [](SettingsHarness& h, GeneralSettingsView&) { EXPECT_TRUE(h.pauseModel.pause()); }},
-        {"resume from the switch", [](SettingsHarness& h) { h.pauseModel.setPause(true); },
-         [](SettingsHarness&, GeneralSettingsView& page) { click(page.pauseRow()); }, {"settings_app_resumed"},
+        {"pause from the switch",
+         nothing,
+         [](SettingsHarness&, GeneralSettingsView& page) { click(page.pauseRow()); },
+         {"settings_app_paused"},
+         [](SettingsHarness& h, GeneralSettingsView&) { EXPECT_TRUE(h.pauseModel.pause()); }},
+        {"resume from the switch",
+         [](SettingsHarness& h) { h.pauseModel.setPause(true); },
+         [](SettingsHarness&, GeneralSettingsView& page) { click(page.pauseRow()); },
+         {"settings_app_resumed"},
          [](SettingsHarness& h, GeneralSettingsView&) { EXPECT_FALSE(h.pauseModel.pause()); }},
-        {"pause from the menu", nothing, [](SettingsHarness& h, GeneralSettingsView&) { h.pauseModel.setPause(true); },
+        {"pause from the menu",
+         nothing,
+         [](SettingsHarness& h, GeneralSettingsView&) { h.pauseModel.setPause(true); },
          {"settings_app_paused"},
          [](SettingsHarness&, GeneralSettingsView& page) { EXPECT_TRUE(page.pauseRow()->toggle()->isChecked()); }},
-        {"show on selection off", nothing,
+        {"show on selection off",
+         nothing,
          [](SettingsHarness&, GeneralSettingsView& page) { click(page.showOnSelectionRow()); },
          {"settings_show_on_selection_disabled"},
          [](SettingsHarness& h, GeneralSettingsView& page) {
              EXPECT_FALSE(h.settings->get(Keys::showOnSelection));
              EXPECT_TRUE(page.shortcutRow()->isVisible());
          }},
-        {"show on selection on", [](SettingsHarness& h) { h.settings->set(Keys::showOnSelection, false); },
+        {"show on selection on",
+         [](SettingsHarness& h) { h.settings->set(Keys::showOnSelection, false); },
          [](SettingsHarness&, GeneralSettingsView& page) { click(page.showOnSelectionRow()); },
          {"settings_show_on_selection_enabled"},
          [](SettingsHarness& h, GeneralSettingsView& page) {
              EXPECT_TRUE(h.settings->get(Keys::showOnSelection));
              EXPECT_FALSE(page.shortcutRow()->isVisible());
          }},
-        {"voice", nothing,
+        {"voice",
+         nothing,
          [](SettingsHarness&, GeneralSettingsView& page) {
              chooseRow(page.voicePicker(), QStringLiteral("Onyx — deep, authoritative"));
          },
-         {}, [](SettingsHarness& h, GeneralSettingsView&) { EXPECT_EQ(h.settings->get(Keys::OpenAIVoice), "onyx"); }},
-        {"launch at login on", nothing,
+         {},
+         [](SettingsHarness& h, GeneralSettingsView&) { EXPECT_EQ(h.settings->get(Keys::OpenAIVoice), "onyx"); }},
+        {"launch at login on",
+         nothing,
          [](SettingsHarness&, GeneralSettingsView& page) { click(page.launchAtLoginRow()); },
          {"settings_launch_at_login_enabled"},
          [](SettingsHarness& h, GeneralSettingsView&) {
              EXPECT_TRUE(h.loginItems.enabled);
              EXPECT_TRUE(h.view->launchAtLogin());
          }},
-        {"launch at login off", [](SettingsHarness& h) { h.loginItems.enabled = true; },
+        {"launch at login off",
+         [](SettingsHarness& h) { h.loginItems.enabled = true; },
          [](SettingsHarness&, GeneralSettingsView& page) { click(page.launchAtLoginRow()); },
          {"settings_launch_at_login_disabled"},
          [](SettingsHarness& h, GeneralSettingsView&) { EXPECT_FALSE(h.loginItems.enabled); }},
-        {"launch at login on fails", [](SettingsHarness& h) { h.loginItems.failure = "Cannot write the entry"; },
+        {"launch at login on fails",
+         [](SettingsHarness& h) { h.loginItems.failure = "Cannot write the entry"; },
          [](SettingsHarness&, GeneralSettingsView& page) { click(page.launchAtLoginRow()); },
          {},
          [](SettingsHarness& h, GeneralSettingsView& page) {
@@ -206,7 +222,8 @@ TEST(GeneralSettingsView, AFailedLoginItemCallLogsOneLineWithItsDescription)
     harness.open();
     LogCapture log;
     click(harness.generalPage()->launchAtLoginRow());
-    EXPECT_EQ(log.lines(), QStringList{"Failed to register for launch at login: Cannot create the folder /x/autostart"});
+    EXPECT_EQ(log.lines(),
+              QStringList{"Failed to register for launch at login: Cannot create the folder /x/autostart"});
 }
 
 TEST(GeneralSettingsView, RecordingAShortcutStoresItAndRegistersTheHotKeyOnTheNextTurn)

@@ -68,10 +68,7 @@ public:
         return *view;
     }
 
-    GeneralSettingsView* generalPage() const
-    {
-        return qobject_cast<GeneralSettingsView*>(view->tabView()->page());
-    }
+    GeneralSettingsView* generalPage() const { return qobject_cast<GeneralSettingsView*>(view->tabView()->page()); }
 
     // Runs the queued turns of the event loop and lets running animations end.
     void settle() const
@@ -80,7 +77,8 @@ public:
         if (view) {
             // Animations delete themselves when they end.
             for (QPointer<QAbstractAnimation> animation : view->findChildren<QAbstractAnimation*>())
-                EXPECT_TRUE(QTest::qWaitFor([animation] { return !animation || animation->state() == QAbstractAnimation::Stopped; }));
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [animation] { return !animation || animation->state() == QAbstractAnimation::Stopped; }));
         }
         QCoreApplication::processEvents();
     }

@@ -55,8 +55,9 @@ TEST(SettingsView, EachTabBuildsItsPageAnewAndRecordsItsEventWhenShown)
     harness.clickTab(2);
     harness.clickTab(1);
 
-    EXPECT_EQ(harness.features(), (QStringList{"settings_general_view", "settings_actions_view", "settings_general_view",
-                                               "settings_excluded_apps_view", "settings_actions_view"}));
+    EXPECT_EQ(harness.features(),
+              (QStringList{"settings_general_view", "settings_actions_view", "settings_general_view",
+                           "settings_excluded_apps_view", "settings_actions_view"}));
     EXPECT_EQ(actionsBuilt, 2);
     EXPECT_EQ(view.selectedTab(), 1);
     for (int index = 0; index < 3; ++index)
@@ -107,7 +108,8 @@ TEST(SettingsView, TheWindowHandsItsColourSchemeToEveryView)
         QApplication::setPalette(palette);
         harness.open();
         EXPECT_EQ(ColorTheme::colorScheme(), scheme);
-        EXPECT_EQ(CustomTabStyle::foreground(true), scheme == ColorTheme::Scheme::Dark ? QColor(Qt::white) : QColor(Qt::black));
+        EXPECT_EQ(CustomTabStyle::foreground(true),
+                  scheme == ColorTheme::Scheme::Dark ? QColor(Qt::white) : QColor(Qt::black));
     }
     QApplication::setPalette(before);
     ColorTheme::setColorScheme(ColorTheme::Scheme::Dark);

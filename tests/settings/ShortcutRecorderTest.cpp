@@ -1,14 +1,14 @@
+#include "settings/ShortcutRecorder.h"
 #include "platform/KeyboardVocabulary.h"
 #include "settings/ShortcutKeys.h"
-#include "settings/ShortcutRecorder.h"
 #include "settings/ShortcutRecorderView.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,8 @@ TEST(ShortcutRecorder, TabAloneMovesTheFocusOn)
 {
     QWidget window;
     auto* before = new QLineEdit(&window);
-    auto* view = new ShortcutRecorderView({[] { return Shortcut::ctrlAltSpace(); }, [](const Shortcut&) { FAIL(); }}, &window);
+    auto* view = new ShortcutRecorderView({[] { return Shortcut::ctrlAltSpace(); }, [](const Shortcut&) { FAIL(); }},
+                                          &window);
     auto* after = new QLineEdit(&window);
     auto* layout = new QVBoxLayout(&window);
     for (QWidget* widget : {static_cast<QWidget*>(before), static_cast<QWidget*>(view), static_cast<QWidget*>(after)})

@@ -62,8 +62,8 @@ protected:
 
 TEST_F(ClipHistory, RecordsAndTheirItemsReadBackInOrder)
 {
-    const QStringList types = {QStringLiteral("text/plain"), QStringLiteral("text/html"),
-                               QStringLiteral("image/png"), QStringLiteral("application/x-qt-image")};
+    const QStringList types = {QStringLiteral("text/plain"), QStringLiteral("text/html"), QStringLiteral("image/png"),
+                               QStringLiteral("application/x-qt-image")};
     {
         auto container = openStore();
         addCopy(*container, QStringLiteral("first"), types);
@@ -194,9 +194,9 @@ TEST_F(ClipHistory, ControllerReportsAStoreThatCannotBeLoaded)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     QDir().mkpath(cases[2].folder);
-    ASSERT_TRUE(SqliteDatabase::open(cases[2].folder + QStringLiteral("/ClipHistory.sqlite"), true, nullptr)
-                    ->execute(QStringLiteral("CREATE TABLE ClipHistoryData (id INTEGER PRIMARY KEY, text TEXT)"),
-                              nullptr));
+    ASSERT_TRUE(
+        SqliteDatabase::open(cases[2].folder + QStringLiteral("/ClipHistory.sqlite"), true, nullptr)
+            ->execute(QStringLiteral("CREATE TABLE ClipHistoryData (id INTEGER PRIMARY KEY, text TEXT)"), nullptr));
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-#include "shared/BarButtonStyle.h"
 #include "shared/ColorTheme.h"
+#include "shared/BarButtonStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ TEST(ColorFromHex, ReadsLikeTheStringScanner)
         {"#8A1EDB", 138, 30, 219, 255},
         {"#808A1EDB", 138, 30, 219, 128}, // eight digits: alpha first
         {"  #8a1edb  ", 138, 30, 219, 255},
-        {"#FFF", 0, 0, 0, 255},           // three digits: opaque black
-        {"#GGGGGG", 0, 0, 0, 255},        // six non-digits: the value stays 0
-        {"0xFF0000", 255, 0, 0, 0},       // eight characters through the 0x prefix: transparent red
+        {"#FFF", 0, 0, 0, 255},     // three digits: opaque black
+        {"#GGGGGG", 0, 0, 0, 255},  // six non-digits: the value stays 0
+        {"0xFF0000", 255, 0, 0, 0}, // eight characters through the 0x prefix: transparent red
         {"", 0, 0, 0, 255},
         {"12345G", 0x01, 0x23, 0x45, 255}, // scanning stops at the first non-digit
         {"FFFFFFFFFFFFFFFFFFFF", 0, 0, 0, 255},
@@ -49,17 +49,15 @@ TEST(BarButtonBackground, PicksByStateAndScheme)
         const char* expected;
     };
     const Case cases[] = {
-        {ColorTheme::Scheme::Dark, true, true, "#5A0AAE"},
-        {ColorTheme::Scheme::Dark, true, false, "#5A0AAE"},
-        {ColorTheme::Scheme::Dark, false, true, "#8A1EDB"},
-        {ColorTheme::Scheme::Dark, false, false, "#2A2A35"},
-        {ColorTheme::Scheme::Light, true, true, "#6B17AC"},
-        {ColorTheme::Scheme::Light, false, true, "#9D3DE4"},
+        {ColorTheme::Scheme::Dark, true, true, "#5A0AAE"},    {ColorTheme::Scheme::Dark, true, false, "#5A0AAE"},
+        {ColorTheme::Scheme::Dark, false, true, "#8A1EDB"},   {ColorTheme::Scheme::Dark, false, false, "#2A2A35"},
+        {ColorTheme::Scheme::Light, true, true, "#6B17AC"},   {ColorTheme::Scheme::Light, false, true, "#9D3DE4"},
         {ColorTheme::Scheme::Light, false, false, "#F0F0F0"},
     };
     for (const Case& c : cases) {
         ColorTheme::setColorScheme(c.scheme);
-        EXPECT_EQ(barButtonBackground(c.selected, c.hovered), colorFromHex(QString::fromLatin1(c.expected))) << c.expected;
+        EXPECT_EQ(barButtonBackground(c.selected, c.hovered), colorFromHex(QString::fromLatin1(c.expected)))
+            << c.expected;
     }
     ColorTheme::setColorScheme(ColorTheme::Scheme::Dark);
 }

@@ -28,12 +28,14 @@ TEST(CustomCodeSyntaxHighlighter, ResolvesLanguageNames)
         {QStringLiteral("sh"), QStringLiteral("bash")},
         {QStringLiteral("shell"), QStringLiteral("bash")},
         {QStringLiteral("python"), QStringLiteral("python")},
-        {QStringLiteral("Python"), QStringLiteral("plaintext")}, // letter case is kept, and the facility lists lower case
+        {QStringLiteral("Python"),
+         QStringLiteral("plaintext")}, // letter case is kept, and the facility lists lower case
         {QStringLiteral("no-such-language"), QStringLiteral("plaintext")},
         {std::nullopt, QStringLiteral("plaintext")},
     };
     for (const auto& [language, expected] : cases)
-        EXPECT_EQ(highlighter.resolveLanguage(language), expected) << language.value_or(QStringLiteral("<none>")).toStdString();
+        EXPECT_EQ(highlighter.resolveLanguage(language), expected)
+            << language.value_or(QStringLiteral("<none>")).toStdString();
 }
 
 TEST(CustomCodeSyntaxHighlighter, ColoursCodeInTheCodeFont)

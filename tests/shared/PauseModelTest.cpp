@@ -1,5 +1,5 @@
-#include "platform/Installed.h"
 #include "shared/PauseModel.h"
+#include "platform/Installed.h"
 
 #include <QSignalSpy>
 

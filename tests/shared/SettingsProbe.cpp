@@ -30,7 +30,8 @@ int main(int argc, char* argv[])
         return 0;
     }
     QJsonObject out;
-    out.insert(QStringLiteral("pinnedActions"), QJsonArray::fromStringList(store.stringList(PlainSettings::pinnedActions)));
+    out.insert(QStringLiteral("pinnedActions"),
+               QJsonArray::fromStringList(store.stringList(PlainSettings::pinnedActions)));
     out.insert(QStringLiteral("pinnedIsArray"), store.value(PlainSettings::pinnedActions).isArray());
     out.insert(QStringLiteral("actionOrderIsArray"), store.value(PlainSettings::actionOrder).isArray());
     out.insert(QStringLiteral("actionOrderSize"), store.stringList(PlainSettings::actionOrder).size());

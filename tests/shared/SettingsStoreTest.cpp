@@ -1,5 +1,5 @@
-#include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
+#include "shared/SettingsKeys.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
 
@@ -49,7 +49,8 @@ protected:
 TEST_F(SettingsStoreTest, FreshAccountReadsEveryDefault)
 {
     SettingsStore store(file);
-    EXPECT_EQ(store.get(Keys::SearchURL), QStringLiteral("https://duckduckgo.com/?q={selected.text}&iax=images&ia=images"));
+    EXPECT_EQ(store.get(Keys::SearchURL),
+              QStringLiteral("https://duckduckgo.com/?q={selected.text}&iax=images&ia=images"));
     EXPECT_TRUE(store.get(Keys::showOnSelection));
     EXPECT_EQ(store.get(Keys::showPopupShortcut), Shortcut::ctrlAltSpace());
     EXPECT_FALSE(store.get(Keys::hasCompletedOnboarding));
@@ -151,7 +152,8 @@ TEST_F(SettingsStoreTest, OutsideEditIsAnnouncedWithoutARead)
     store.set(Keys::showOnSelection, true);
     QSignalSpy changes(&store, &SettingsStore::valueChanged);
     writeFile(file, R"({"showOnSelection": false})");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("showOnSelection")}); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("showOnSelection")}); }, 3000));
 }
 
 TEST_F(SettingsStoreTest, OutsideEditIntoInvalidJsonKeepsCurrentValues)

@@ -49,10 +49,10 @@ TEST(ShortcutBridge, DeserialisationRules)
         uint64_t flags;
     };
     const Case cases[] = {
-        {R"({"modifierFlags": 524288})", 65535, 0x80000},       // no key code: a shortcut without a key
+        {R"({"modifierFlags": 524288})", 65535, 0x80000},                  // no key code: a shortcut without a key
         {R"({"keyCode": "49", "modifierFlags": 524288})", 65535, 0x80000}, // not a number
-        {R"({"keyCode": 70000})", 65535, 0},                    // outside 16 bits
-        {R"({"keyCode": 49})", 49, 0},                          // no flags: none
+        {R"({"keyCode": 70000})", 65535, 0},                               // outside 16 bits
+        {R"({"keyCode": 49})", 49, 0},                                     // no flags: none
         {R"({"keyCode": 49, "modifierFlags": "x"})", 49, 0},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 
 #include <QMutex>
 
-#include <algorithm>
 #include <QtGlobal>
+#include <algorithm>
 
 namespace {
 QMutex g_mutex;

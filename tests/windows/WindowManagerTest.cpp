@@ -1,5 +1,5 @@
-#include "windows/FloatingPanel.h"
 #include "shared/SettingsKeys.h"
+#include "windows/FloatingPanel.h"
 #include "windows/WindowsFixture.h"
 
 #include <QPointer>
@@ -145,7 +145,8 @@ TEST_F(WindowsFixture, OnCloseRunsExactlyOnceWhicheverWayThePanelEnds)
     for (const auto& [name, end] : endings) {
         manager.closePanel();
         int runs = 0;
-        manager.showInPanelWithOnClose(viewOfSize(300, 40), WindowType::Closable, [&runs] { ++runs; }, false);
+        manager.showInPanelWithOnClose(
+            viewOfSize(300, 40), WindowType::Closable, [&runs] { ++runs; }, false);
         EXPECT_EQ(runs, 0) << name;
         end();
         flushDeletes();

@@ -121,8 +121,8 @@ int main(int argc, char* argv[])
                              windowManager, [&services] { return services.makeSettingsView(); });
     NoUpdater updater;
     MenuItemView menu(quillmoth.menu(), services.pause, updater, urlOpener,
-                      {[&quillmoth] { quillmoth.showSettings(); }, [&services] { services.dedicatedWindows.showAboutWindow(); },
-                       [] { QCoreApplication::quit(); }});
+                      {[&quillmoth] { quillmoth.showSettings(); },
+                       [&services] { services.dedicatedWindows.showAboutWindow(); }, [] { QCoreApplication::quit(); }});
     instance.setActions({[&menu] { menu.openSettings(); }, [&menu] { menu.togglePause(); }, [&menu] { menu.quit(); }});
     quillmoth.launch();
     if (request == SingleInstance::Request::settings)

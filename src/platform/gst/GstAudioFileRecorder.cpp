@@ -34,9 +34,8 @@ QString messageOf(GstMessage* message)
 
 } // namespace
 
-std::unique_ptr<GstAudioFileRecorder> GstAudioFileRecorder::prepare(const QString& path,
-                                                                    const AudioRecorderSettings& settings,
-                                                                    QString* error)
+std::unique_ptr<GstAudioFileRecorder>
+GstAudioFileRecorder::prepare(const QString& path, const AudioRecorderSettings& settings, QString* error)
 {
     const int sampleRate = int(settings.sampleRate);
     const int channels = settings.numberOfChannels;
@@ -49,7 +48,7 @@ std::unique_ptr<GstAudioFileRecorder> GstAudioFileRecorder::prepare(const QStrin
         const char* factory;
         GstElement* element;
     };
-    Stage stages[] = {{"pulsesrc", nullptr},  {"audioconvert", nullptr}, {"audioresample", nullptr},
+    Stage stages[] = {{"pulsesrc", nullptr},   {"audioconvert", nullptr}, {"audioresample", nullptr},
                       {"capsfilter", nullptr}, {"voaacenc", nullptr},     {"mp4mux", nullptr},
                       {"filesink", nullptr}};
     GstElement* pipeline = gst_pipeline_new("recording");
@@ -67,8 +66,8 @@ std::unique_ptr<GstAudioFileRecorder> GstAudioFileRecorder::prepare(const QStrin
     GstElement* const sink = stages[6].element;
 
     GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout", G_TYPE_STRING,
-                                        "interleaved", "rate", G_TYPE_INT, sampleRate, "channels", G_TYPE_INT,
-                                        channels, nullptr);
+                                        "interleaved", "rate", G_TYPE_INT, sampleRate, "channels", G_TYPE_INT, channels,
+                                        nullptr);
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     g_object_set(encoder, "bitrate", bitrateFor(settings.encoderAudioQuality), nullptr);
@@ -179,8 +178,8 @@ GstPadProbeReturn GstAudioFileRecorder::onSamples(GstPad*, GstPadProbeInfo* info
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
         return GST_PAD_PROBE_DROP;
-    const bool kept =
-        self->takeSamples(reinterpret_cast<const qint16*>(map.data), qsizetype(map.size / sizeof(qint16)));
+    const bool kept = self->takeSamples(reinterpret_cast<const qint16*>(map.data),
+                                        qsizetype(map.size / sizeof(qint16)));
     gst_buffer_unmap(buffer, &map);
     return kept ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
 }

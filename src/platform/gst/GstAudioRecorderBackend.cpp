@@ -20,9 +20,8 @@ const QString& initialisationError()
 }
 } // namespace
 
-std::unique_ptr<AudioFileRecorder> GstAudioRecorderBackend::makeRecorder(const QString& path,
-                                                                         const AudioRecorderSettings& settings,
-                                                                         QString* error)
+std::unique_ptr<AudioFileRecorder>
+GstAudioRecorderBackend::makeRecorder(const QString& path, const AudioRecorderSettings& settings, QString* error)
 {
     QString reason = initialisationError();
     if (reason.isEmpty() && settings.formatID != AudioRecorderSettings::formatMPEG4AAC)

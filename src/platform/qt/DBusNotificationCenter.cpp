@@ -15,31 +15,33 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 } // namespace
 
-void DBusNotificationCenter::requestAuthorization(std::function<void(bool granted, std::optional<QString> error)> completion)
+void DBusNotificationCenter::requestAuthorization(
+    std::function<void(bool granted, std::optional<QString> error)> completion)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         const QString reason = bus.lastError().message();
-        MainQueue::post([completion, reason] {
-            completion(false, reason.isEmpty() ? QStringLiteral("no session bus") : reason);
-        });
+        MainQueue::post(
+            [completion, reason] { completion(false, reason.isEmpty() ? QStringLiteral("no session bus") : reason); });
         return;
     }
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetServerInformation"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
+                                                             QStringLiteral("GetServerInformation"));
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [completion](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        if (!finished->isError()) {
-            completion(true, std::nullopt);
-            return;
-        }
-        const QDBusError error = finished->error();
-        if (error.type() == QDBusError::ServiceUnknown || error.name() == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
-            completion(false, std::nullopt); // no notification service on this desktop
-        else
-            completion(false, error.message());
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [completion](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         if (!finished->isError()) {
+                             completion(true, std::nullopt);
+                             return;
+                         }
+                         const QDBusError error = finished->error();
+                         if (error.type() == QDBusError::ServiceUnknown
+                             || error.name() == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
+                             completion(false, std::nullopt); // no notification service on this desktop
+                         else
+                             completion(false, error.message());
+                     });
 }
 
 void DBusNotificationCenter::postNotification(const QString& title, const QString& body)

@@ -78,7 +78,8 @@ bool MarkdownNoteStore::saveNote(const QString& name, const QString& markdownBod
             return false;
         }
     }
-    const QByteArray content = (QStringLiteral("# ") + name.simplified() + QStringLiteral("\n\n") + markdownBody + QLatin1Char('\n')).toUtf8();
+    const QByteArray content =
+        (QStringLiteral("# ") + name.simplified() + QStringLiteral("\n\n") + markdownBody + QLatin1Char('\n')).toUtf8();
     if (file.write(content) != content.size() || !file.flush()) {
         logLine(QStringLiteral("Failed to save the note: ") + file.errorString());
         file.remove();

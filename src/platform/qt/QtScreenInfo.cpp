@@ -14,7 +14,8 @@ QList<ScreenFrames> QtScreenInfo::screens() const
 
     QList<ScreenFrames> frames;
     for (const QScreen* screen : ordered)
-        frames.append({converter.fromQt(QRectF(screen->geometry())), converter.fromQt(QRectF(screen->availableGeometry()))});
+        frames.append(
+            {converter.fromQt(QRectF(screen->geometry())), converter.fromQt(QRectF(screen->availableGeometry()))});
     return frames;
 }
 

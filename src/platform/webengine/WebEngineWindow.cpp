@@ -10,8 +10,9 @@
 #include <QWebEngineView>
 
 WebEngineWindow::WebEngineWindow(const QString& title, const QSize& contentSize)
-    : m_window(new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                        | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint))
+    : m_window(new QWidget(nullptr,
+                           Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                               | Qt::WindowMinimizeButtonHint))
     , m_view(new QWebEngineView(m_window))
     , m_loadLimit(new QTimer(this))
 {

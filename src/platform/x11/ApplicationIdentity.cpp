@@ -11,9 +11,9 @@ QString applicationIdentity(const WindowFacts& facts, const DesktopFileIndex& de
         return facts.flatpakId;
     if (!facts.gtkApplicationId.isEmpty())
         return facts.gtkApplicationId;
-    for (const QString& found : {desktopFiles.idForWindowClass(facts.windowClass),
-                                 desktopFiles.idForWindowClass(facts.windowInstance),
-                                 desktopFiles.idNamed(facts.windowClass), desktopFiles.idNamed(facts.windowInstance)}) {
+    for (const QString& found :
+         {desktopFiles.idForWindowClass(facts.windowClass), desktopFiles.idForWindowClass(facts.windowInstance),
+          desktopFiles.idNamed(facts.windowClass), desktopFiles.idNamed(facts.windowInstance)}) {
         if (!found.isEmpty())
             return found;
     }

@@ -6,11 +6,11 @@ class DesktopFileIndex;
 
 // What a top-level window tells about the application that made it.
 struct WindowFacts {
-    bool ownProcess = false;     // made by this process
-    QString flatpakId;           // the Flatpak application id of its process
-    QString gtkApplicationId;    // _GTK_APPLICATION_ID
-    QString windowInstance;      // WM_CLASS, first part
-    QString windowClass;         // WM_CLASS, second part
+    bool ownProcess = false;  // made by this process
+    QString flatpakId;        // the Flatpak application id of its process
+    QString gtkApplicationId; // _GTK_APPLICATION_ID
+    QString windowInstance;   // WM_CLASS, first part
+    QString windowClass;      // WM_CLASS, second part
 };
 
 // The application identity of a window: the desktop-file id when one can be found, else its window

@@ -46,8 +46,7 @@ QString localizedName(const QHash<QString, QString>& values, const QString& lang
 
 const DesktopFileIndex& DesktopFileIndex::installed()
 {
-    static const DesktopFileIndex index(
-        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
+    static const DesktopFileIndex index(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
     return index;
 }
 

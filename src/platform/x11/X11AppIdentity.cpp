@@ -59,8 +59,7 @@ QString X11AppIdentity::identityOfWindow(X11Connection& connection, WindowId win
         facts.ownProcess = *pid == static_cast<unsigned long>(getpid());
         facts.flatpakId = flatpakIdOf(*pid);
     }
-    facts.gtkApplicationId =
-        QString::fromUtf8(textProperty(display, window, connection.atom("_GTK_APPLICATION_ID")));
+    facts.gtkApplicationId = QString::fromUtf8(textProperty(display, window, connection.atom("_GTK_APPLICATION_ID")));
     const QList<QByteArray> wmClass = textProperty(display, window, XA_WM_CLASS).split('\0');
     facts.windowInstance = QString::fromLocal8Bit(wmClass.value(0));
     facts.windowClass = QString::fromLocal8Bit(wmClass.value(1));

@@ -44,7 +44,8 @@ HotKeyRegistration X11HotKeyBackend::registerHotKey(uint16_t keyCode, uint64_t m
     const unsigned keycode = m_connection->keyboard().x11KeycodeFor(keyCode);
     const std::optional<unsigned> modifiers = m_connection->keyboard().x11ModifiersFor(modifierFlags);
     if (keycode == 0 || !modifiers) {
-        logLine(QStringLiteral("Global shortcut not registered: the keyboard has no key for key code %1 with modifiers 0x%2")
+        logLine(QStringLiteral(
+                    "Global shortcut not registered: the keyboard has no key for key code %1 with modifiers 0x%2")
                     .arg(keyCode)
                     .arg(modifierFlags, 0, 16));
         return {};

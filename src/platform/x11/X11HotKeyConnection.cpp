@@ -82,7 +82,8 @@ bool X11HotKeyConnection::grab(Combination combination)
     }
     XSync(m_display, False);
     // Events read during the sync wait in Xlib's queue, where the socket notifier does not see them.
-    QMetaObject::invokeMethod(m_notifier.get(), [this] { readEvents(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_notifier.get(), [this] { readEvents(); }, Qt::QueuedConnection);
     if (m_errors->lastErrorCode() == 0)
         return true;
     ungrab(combination); // the variants that were granted
@@ -112,8 +113,8 @@ void X11HotKeyConnection::readEvents()
             m_heldKeycode = 0;
         } else if (event.type == KeyPress && event.xkey.keycode != m_heldKeycode) {
             m_heldKeycode = event.xkey.keycode;
-            const unsigned modifierBits = ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask
-                | Mod4Mask | Mod5Mask;
+            const unsigned modifierBits = ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask
+                | Mod5Mask;
             keyPressed({event.xkey.keycode, event.xkey.state & modifierBits & ~m_keyboard.lockModifiers()});
         }
     }

@@ -78,7 +78,8 @@ QList<RunningApplication> X11RunningApplications::runningApplications()
         return {};
     QList<RunningApplication> applications;
     QSet<QString> seen;
-    for (const unsigned long window : longItems(connection.display(), connection.root(), connection.atom("_NET_CLIENT_LIST"))) {
+    for (const unsigned long window :
+         longItems(connection.display(), connection.root(), connection.atom("_NET_CLIENT_LIST"))) {
         if (!onTaskbar(connection, window))
             continue;
         const QString id = X11AppIdentity::identityOfWindow(connection, window);

@@ -13,8 +13,8 @@ constexpr qsizetype kMaxBytes = qsizetype(256) * 1024 * 1024;
 // Targets that describe or act on the selection instead of holding its contents.
 const QSet<QByteArray>& metaTargets()
 {
-    static const QSet<QByteArray> targets{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE",
-                                          "INSERT_SELECTION", "INSERT_PROPERTY", "ATOM_PAIR"};
+    static const QSet<QByteArray> targets{"TARGETS", "MULTIPLE",         "TIMESTAMP",       "SAVE_TARGETS",
+                                          "DELETE",  "INSERT_SELECTION", "INSERT_PROPERTY", "ATOM_PAIR"};
     return targets;
 }
 
@@ -26,8 +26,8 @@ Reply readIncrementally(X11Connection& connection, Atom property, Deadline deadl
     for (bool first = true;; first = false) {
         XEvent event;
         const bool arrived = waitForEvent(display, event, deadline, [&](const XEvent& e) {
-            return e.type == PropertyNotify && e.xproperty.window == connection.window()
-                && e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
+            return e.type == PropertyNotify && e.xproperty.window == connection.window() && e.xproperty.atom == property
+                && e.xproperty.state == PropertyNewValue;
         });
         if (!arrived)
             return {};
@@ -80,8 +80,7 @@ Reply read(X11Connection& connection, unsigned long selection, const QByteArray&
 
 const QList<QByteArray>& textTargets()
 {
-    static const QList<QByteArray> targets{"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT",
-                                           "text/plain"};
+    static const QList<QByteArray> targets{"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT", "text/plain"};
     return targets;
 }
 

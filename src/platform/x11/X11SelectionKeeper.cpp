@@ -33,7 +33,8 @@ bool isTextTarget(const QByteArray& target)
 
 int millisecondsUntil(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                            - std::chrono::steady_clock::now());
     return int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 } // namespace
@@ -368,7 +369,6 @@ void X11SelectionKeeper::run()
         pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         poll(descriptors, 2, timeout);
         char drained[64];
-        while (read(m_wake[0], drained, sizeof(drained)) > 0) {
-        }
+        while (read(m_wake[0], drained, sizeof(drained)) > 0) {}
     }
 }

@@ -68,7 +68,8 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
     X11Connection x;
     if (!x.isOpen())
         return {true, std::nullopt};
-    if (std::optional<QString> text = m_atSpi.selectedText(source.window, kAccessibilityLimit); text && !text->isEmpty())
+    if (std::optional<QString> text = m_atSpi.selectedText(source.window, kAccessibilityLimit);
+        text && !text->isEmpty())
         return {false, text};
     if (primaryOwnedBy(x, source.window))
         return {false, X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit))};
@@ -76,7 +77,7 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
 }
 
 SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
-                                                        const Abandoned& abandoned)
+                                                         const Abandoned& abandoned)
 {
     X11Connection x;
     if (!x.isOpen())

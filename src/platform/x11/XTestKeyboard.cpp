@@ -24,7 +24,8 @@ constexpr auto kKeyPoll = 10ms;
 void sleepFor(std::chrono::steady_clock::duration duration)
 {
     if (duration > std::chrono::steady_clock::duration::zero())
-        QThread::usleep(static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::microseconds>(duration).count()));
+        QThread::usleep(
+            static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::microseconds>(duration).count()));
 }
 } // namespace
 
@@ -37,7 +38,8 @@ XTestKeyboard::XTestKeyboard(X11Connection& connection)
 XTestKeyboard::~XTestKeyboard()
 {
     Display* display = m_connection.display();
-    const bool remapped = std::any_of(m_spares.cbegin(), m_spares.cend(), [](const SpareKey& key) { return key.keysym; });
+    const bool remapped = std::any_of(m_spares.cbegin(), m_spares.cend(),
+                                      [](const SpareKey& key) { return key.keysym; });
     if (!remapped)
         return;
     sleepFor(m_lastSpareRelease + kKeepMapping - std::chrono::steady_clock::now());

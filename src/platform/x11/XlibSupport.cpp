@@ -91,7 +91,8 @@ bool waitForEvent(Display* display, XEvent& event, Deadline deadline, const std:
             if (wanted(event))
                 return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd descriptor{ConnectionNumber(display), POLLIN, 0};

@@ -57,7 +57,8 @@ TEST_F(AnswerReplaceTest, FixSpellingStreamsTheAnswerAndReplacesTheSelection)
     const QJsonArray messages = request["messages"].toArray();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0]["role"].toString(), QStringLiteral("developer"));
-    EXPECT_TRUE(messages[0]["content"].toString().contains(QStringLiteral("You are an intelligent assistant named QuillmothAI")));
+    EXPECT_TRUE(messages[0]["content"].toString().contains(
+        QStringLiteral("You are an intelligent assistant named QuillmothAI")));
     EXPECT_EQ(messages[1]["role"].toString(), QStringLiteral("user"));
     EXPECT_EQ(messages[1]["content"].toString(),
               QStringLiteral("You are a proofreader. Correct any spelling and grammar errors in the following text. "

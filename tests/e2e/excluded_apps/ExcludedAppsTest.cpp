@@ -26,7 +26,8 @@ namespace {
 
 void screenshot(const QString& name)
 {
-    QProcess::execute(QStringLiteral("import"), {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
+    QProcess::execute(QStringLiteral("import"),
+                      {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
 }
 
 class ExcludedAppsEndToEnd : public ::testing::Test {

@@ -125,13 +125,17 @@ protected:
         return controller ? qobject_cast<PopBarView*>(controller->window()->contentView()) : nullptr;
     }
     static QString barText() { return shownBar()->model().ctx().Text; }
-    static bool waitForBar() { return QTest::qWaitFor([] { return shownBar() != nullptr; }, 15000); }
+    static bool waitForBar()
+    {
+        return QTest::qWaitFor([] { return shownBar() != nullptr; }, 15000);
+    }
 
     static QRect barGeometry() { return services->windowManager.windowCtr()->window()->frameGeometry(); }
 
     static void screenshot(const QString& name)
     {
-        QProcess::execute(QStringLiteral("import"), {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
+        QProcess::execute(QStringLiteral("import"),
+                          {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
     }
 
     static SelectionRoad* road;

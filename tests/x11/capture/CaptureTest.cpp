@@ -9,10 +9,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMessageBox>
-#include <QTimer>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/x11/XlibSupport.h"
@@ -142,7 +142,7 @@ TEST_F(CaptureTest, XtermSelectionIsReadByBothRoutesAndItsProgramKeepsRunning)
     const QString line = QStringLiteral("echo 'naïve ☃' | wc -c # xterm line");
     XtermProgram xterm(line + QStringLiteral(" <- not selected"));
     dragSelect(xterm.cell(0), xterm.cell(int(line.size()))); // xterm ends before the cell under the pointer
-    const auto settle = [] { QTest::qWait(300); }; // an interrupt would end sleep, and xterm with it
+    const auto settle = [] { QTest::qWait(300); };           // an interrupt would end sleep, and xterm with it
 
     const std::optional<SelectedTextContext> direct = captureNow(true);
     ASSERT_TRUE(direct);

@@ -1,10 +1,10 @@
 // Selection owners that misbehave: silent, huge, or handing out bytes that are not UTF-8.
+#include "platform/x11/AtSpiClient.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Selection.h"
 #include "platform/x11/X11SelectionKeeper.h"
 #include "platform/x11/X11SelectionReader.h"
-#include "platform/x11/AtSpiClient.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -59,8 +59,9 @@ TEST(SelectionOwners, SilentOwnerCostsNoMoreThanTheBoundedWaits)
     AtSpiClient atSpi;
     X11SelectionReader reader(atSpi, clipboard);
     timer.restart();
-    EXPECT_FALSE(reader.copySelectedText({QStringLiteral("org.example.Silent"), silent.window()},
-                                         SelectionTrigger::shortcut, [] { return false; })
+    EXPECT_FALSE(reader
+                     .copySelectedText({QStringLiteral("org.example.Silent"), silent.window()},
+                                       SelectionTrigger::shortcut, [] { return false; })
                      .text);
     EXPECT_LT(timer.elapsed(), 4000);
 }
@@ -87,7 +88,9 @@ TEST(SelectionOwners, HugeContentsTravelWholeBothWays)
 TEST(SelectionOwners, BytesThatAreNotUtf8AndEmptyTextAreReadSafely)
 {
     X11SelectionKeeper keeper;
-    const QByteArray invalid("\xff\xfe" "abc\xc3", 6);
+    const QByteArray invalid("\xff\xfe"
+                             "abc\xc3",
+                             6);
     ASSERT_TRUE(keeper.hold("CLIPBOARD", {true, {{"UTF8_STRING", "UTF8_STRING", 8, invalid}}}));
     EXPECT_EQ(clipboardText(), QString::fromUtf8(invalid));
 

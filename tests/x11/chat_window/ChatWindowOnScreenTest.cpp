@@ -53,7 +53,8 @@ protected:
     {
         ChatWindowController* controller = manager.openChatWindow(new QLabel(QStringLiteral("conversation")));
         QWidget* window = controller->window();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5000));
         settle(*window);
         return controller;
     }
@@ -105,11 +106,13 @@ TEST_F(ChatWindowOnScreen, TheUsersMoveAndResizeAreWhatTheNextWindowTakes)
     ChatWindowController* controller = open();
     QWidget& window = *controller->window();
     // As the window manager does for the user: the window is moved, then resized.
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QString::number(window.winId()),
-                                                  QStringLiteral("140"), QStringLiteral("160")});
+    QProcess::execute(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("windowmove"), QString::number(window.winId()), QStringLiteral("140"), QStringLiteral("160")});
     settle(window);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QString::number(window.winId()),
-                                                  QStringLiteral("610"), QStringLiteral("480")});
+    QProcess::execute(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("windowsize"), QString::number(window.winId()), QStringLiteral("610"), QStringLiteral("480")});
     settle(window);
     const QRectF left = positions.frameOf(window);
     EXPECT_EQ(window.size(), QSize(610, 480));
@@ -141,8 +144,8 @@ TEST_F(ChatWindowOnScreen, FirstWindowIsPlacedUnderThePointer)
     QDir().mkpath(folder);
     const QString geometry =
         QStringLiteral("%1x%2+%3+%4").arg(shot.width()).arg(shot.height()).arg(shot.x()).arg(shot.y());
-    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                           QStringLiteral("-crop"), geometry,
-                                                           folder + QStringLiteral("/chat-window.png")}),
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"),
+                                {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"), geometry,
+                                 folder + QStringLiteral("/chat-window.png")}),
               0);
 }

@@ -4,9 +4,9 @@
 
 #include <QProcess>
 
-#include <algorithm>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,18 @@ void xdotool(const QStringList& arguments)
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
 }
 
-GlobalEvent moved() { return {EventType::MouseMoved, KeyCode::None, 0}; }
-GlobalEvent dragged() { return {EventType::LeftMouseDragged, KeyCode::None, 0}; }
-GlobalEvent keyDown(uint16_t code, uint64_t flags) { return {EventType::KeyDown, code, flags}; }
+GlobalEvent moved()
+{
+    return {EventType::MouseMoved, KeyCode::None, 0};
+}
+GlobalEvent dragged()
+{
+    return {EventType::LeftMouseDragged, KeyCode::None, 0};
+}
+GlobalEvent keyDown(uint16_t code, uint64_t flags)
+{
+    return {EventType::KeyDown, code, flags};
+}
 
 class GlobalInputMonitorTest : public ::testing::Test {
 protected:
@@ -92,7 +101,8 @@ TEST_F(GlobalInputMonitorTest, TranslatesMouseAndKeysInOrder)
 
 TEST_F(GlobalInputMonitorTest, DeliversOnlyTheInstalledTypes)
 {
-    monitor.install(EventType::maskBit(EventType::KeyDown), [this](const GlobalEvent& event) { events.push_back(event); });
+    monitor.install(EventType::maskBit(EventType::KeyDown),
+                    [this](const GlobalEvent& event) { events.push_back(event); });
     xdotool({"mousemove", "300", "300"});
     xdotool({"click", "1"});
     xdotool({"key", "b"});

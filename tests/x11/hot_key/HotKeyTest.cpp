@@ -103,7 +103,9 @@ TEST_F(HotKeyTest, HoldingTheKeysDoesNotRepeat)
     xdotool({"keydown", "ctrl+alt+j"});
     // The server repeats a held key; wait until the monitor has seen it do so.
     EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return std::count_if(seen.begin(), seen.end(), [](const GlobalEvent& e) { return e.keyCode == kJ; }) >= 3; },
+        [this] {
+            return std::count_if(seen.begin(), seen.end(), [](const GlobalEvent& e) { return e.keyCode == kJ; }) >= 3;
+        },
         5000));
     xdotool({"keyup", "ctrl+alt+j"});
     settle(seen);

@@ -50,7 +50,8 @@ TEST_F(InsertionTest, TypedMixedTextArrivesExactlyAfterTheFocusIsTakenBack)
     takeAsSource(target);
     XtermProgram elsewhere(QStringLiteral("the focus is here now"));
 
-    const QString text = QStringLiteral("Grüße, é ß — жизнь 中文 😀 👩‍💻\nsecond line\twith a tab ~`^\"'{}");
+    const QString text = QStringLiteral(
+        "Grüße, é ß — жизнь 中文 😀 👩‍💻\nsecond line\twith a tab ~`^\"'{}");
     insertOffTheGuiThread([&] { accessibility.typeText(text); });
 
     // The key events and our question reach the target on different roads.
@@ -105,7 +106,8 @@ TEST_F(InsertionTest, EveryKindOfLineBreakArrivesAsOneLineBreak)
 TEST_F(InsertionTest, LinesPastedIntoAShellInXtermRunOnlyWhenTheUserPressesReturn)
 {
     QTemporaryDir marks;
-    XtermProgram shell(QString(), QStringLiteral("XTerm"), QStringLiteral("cd \"$HOME\" && exec bash --norc --noprofile -i"));
+    XtermProgram shell(QString(), QStringLiteral("XTerm"),
+                       QStringLiteral("cd \"$HOME\" && exec bash --norc --noprofile -i"));
     const FrontmostApplication source = identity.frontmostApplication();
     ASSERT_EQ(source.window, shell.window());
     ASSERT_EQ(source.bundleID, QStringLiteral("debian-xterm"));
@@ -142,8 +144,8 @@ TEST_F(InsertionTest, ACaptureAndAPasteTogetherLeaveTheUsersClipboard)
         target.setText(QStringLiteral("Copied by the capture while the paste runs"));
         xdotool({"key", "ctrl+a"});
         emptyPrimary(); // the capture has to copy
-        QFuture<std::optional<SelectedTextContext>> captured =
-            services.capture.capture(std::nullopt, SelectionTrigger::shortcut);
+        QFuture<std::optional<SelectedTextContext>> captured = services.capture.capture(std::nullopt,
+                                                                                        SelectionTrigger::shortcut);
         QFuture<void> pasted = QtConcurrent::run([&] {
             QThread::msleep(pasteAfterMs);
             accessibility.pasteText(QStringLiteral("pasted\ntext"));

@@ -1,6 +1,6 @@
 // What the X11 layer presses for each character and each key of the system's vocabulary.
-#include "platform/KeyboardVocabulary.h"
 #include "platform/x11/Keysyms.h"
+#include "platform/KeyboardVocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,8 @@ TEST(Keysyms, ChordsUseTheLinuxMeaningOfEachModifier)
     EXPECT_EQ(keysymForKeyCode(KeyCode::None), 0u);
     EXPECT_EQ(modifierKeysyms(ModifierFlag::Command | ModifierFlag::Shift),
               (QList<unsigned long>{XK_Control_L, XK_Shift_L}));
-    EXPECT_EQ(modifierKeysyms(ModifierFlag::Option | ModifierFlag::Control), (QList<unsigned long>{XK_Alt_L, XK_Super_L}));
+    EXPECT_EQ(modifierKeysyms(ModifierFlag::Option | ModifierFlag::Control),
+              (QList<unsigned long>{XK_Alt_L, XK_Super_L}));
     EXPECT_TRUE(modifierKeysyms(0).isEmpty());
 }
 

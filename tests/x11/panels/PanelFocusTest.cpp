@@ -35,8 +35,10 @@ std::vector<unsigned long> rootWindowProperty(const char* name, Window window = 
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> values;
-    if (XGetWindowProperty(dpy, window ? window : DefaultRootWindow(dpy), XInternAtom(dpy, name, False), 0, 64,
-                           False, AnyPropertyType, &type, &format, &count, &remaining, &data) == 0 && data) {
+    if (XGetWindowProperty(dpy, window ? window : DefaultRootWindow(dpy), XInternAtom(dpy, name, False), 0, 64, False,
+                           AnyPropertyType, &type, &format, &count, &remaining, &data)
+            == 0
+        && data) {
         const auto* longs = reinterpret_cast<const unsigned long*>(data);
         values.assign(longs, longs + (format == 32 ? count : 0));
         XFree(data);
@@ -115,8 +117,8 @@ TEST_F(PanelFocus, BarLeavesTheFocusWhereItWas)
     EXPECT_EQ(frame.top() + frame.height(), 500 - 18) << "lower edge 18 points above the pointer";
 
     const std::vector<unsigned long> state = rootWindowProperty("_NET_WM_STATE", panelWindow);
-    EXPECT_NE(std::find(state.begin(), state.end(), XInternAtom(display(), "_NET_WM_STATE_ABOVE", False)),
-              state.end()) << "floats above normal windows";
+    EXPECT_NE(std::find(state.begin(), state.end(), XInternAtom(display(), "_NET_WM_STATE_ABOVE", False)), state.end())
+        << "floats above normal windows";
 }
 
 TEST_F(PanelFocus, KeyPanelTakesTheFocus)

@@ -85,7 +85,8 @@ protected:
     bool panelViewable() const
     {
         QProcess info;
-        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(manager.windowCtr()->window()->winId())});
+        info.start(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-id"), QString::number(manager.windowCtr()->window()->winId())});
         info.waitForFinished();
         return info.readAllStandardOutput().contains("IsViewable");
     }
@@ -96,7 +97,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return panelViewable(); }, 10000));
         QTest::qWait(300); // the last frame reaches the screen
         const QString path = QDir::temp().filePath(name);
-        EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}), 0);
+        EXPECT_EQ(
+            QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}), 0);
         EXPECT_TRUE(QFile::exists(path));
         QFile::remove(name);
         QFile::copy(path, name);
@@ -104,7 +106,8 @@ protected:
 
     ScriptedAnswerStreamer streamer;
     FakeUrlOpener opener;
-    DedicatedWindows windows{quietDedicatedWindowServices(manager, settings, screens, streamer, opener, home.path(QString()))};
+    DedicatedWindows windows{
+        quietDedicatedWindowServices(manager, settings, screens, streamer, opener, home.path(QString()))};
 };
 
 TEST_F(PopupOnScreen, GrowsUpwardWhileALongAnswerStreams)

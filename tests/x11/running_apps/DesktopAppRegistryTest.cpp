@@ -33,8 +33,8 @@ TEST(DesktopAppRegistry, NamesAndDrawsAnInstalledApplicationByItsExactId)
     const QString iconFile = home.path(QStringLiteral("red.png"));
     ASSERT_TRUE(red.save(iconFile));
     writeFile(folder + QStringLiteral("/org.example.Translated.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Bearbeiter\nIcon=" + iconFile.toUtf8() +
-                  "\n[Desktop Action new]\nName=New Window\n");
+              "[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Bearbeiter\nIcon=" + iconFile.toUtf8()
+                  + "\n[Desktop Action new]\nName=New Window\n");
     writeFile(folder + QStringLiteral("/org.example.Regional.desktop"),
               "[Desktop Entry]\nName=Colour\nName[de]=Farbe\nName[de_DE]=Farbe (Deutschland)\nIcon=mini.xterm\n");
     writeFile(folder + QStringLiteral("/org.example.NoIcon.desktop"), "[Desktop Entry]\nName=Plain\n");

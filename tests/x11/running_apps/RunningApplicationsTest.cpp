@@ -44,9 +44,9 @@ public:
     struct Options {
         QByteArray windowClass;
         bool overrideRedirect = false;
-        QByteArray windowType;        // none when empty
-        QByteArray state;             // none when empty
-        QList<unsigned long> icon;    // _NET_WM_ICON items; none when empty
+        QByteArray windowType;     // none when empty
+        QByteArray state;          // none when empty
+        QList<unsigned long> icon; // _NET_WM_ICON items; none when empty
     };
 
     PretendWindow(X11Connection& x, const Options& options)
@@ -140,8 +140,8 @@ TEST_F(RunningApplicationsTest, ThePickerOffersExactlyTheTaskbarApplicationsByTh
     PretendWindow overrideRedirect(x, {"Popup", true, {}, {}, {}});
 
     // Code-point order: upper case before lower case.
-    EXPECT_EQ(pickerEntries(), QStringList({"Select an app=", "XTerm=debian-xterm",
-                                            "quillmoth_x11_target=quillmoth_x11_target"}));
+    EXPECT_EQ(pickerEntries(),
+              QStringList({"Select an app=", "XTerm=debian-xterm", "quillmoth_x11_target=quillmoth_x11_target"}));
 
     // What the picker offers for xterm is what a capture in xterm compares.
     xterm.activate();

@@ -72,9 +72,7 @@ int main(int argc, char** argv)
     window.move(100, 100);
     window.show();
 
-    const auto reply = [](const QString& line) {
-        std::cout << line.toStdString() << std::endl;
-    };
+    const auto reply = [](const QString& line) { std::cout << line.toStdString() << std::endl; };
     QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         std::string raw;

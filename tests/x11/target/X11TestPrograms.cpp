@@ -68,12 +68,15 @@ WindowId windowOfProcess(qint64 pid, const QString& windowClass)
     // xdotool's search gives up, finding nothing, when a window it examines goes away meanwhile (the
     // windows of the test before are still closing): search again.
     WindowId window = 0;
-    const bool found = QTest::qWaitFor([&] {
-        const QString windows = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--class"), windowClass});
-        window = windows.split(u'\n').value(0).toULongLong();
-        return window != 0;
-    }, 20000);
+    const bool found = QTest::qWaitFor(
+        [&] {
+            const QString windows = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                             QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                             QString::number(pid), QStringLiteral("--class"), windowClass});
+            window = windows.split(u'\n').value(0).toULongLong();
+            return window != 0;
+        },
+        20000);
     EXPECT_TRUE(found) << "no window of class " << windowClass.toStdString();
     return window;
 }

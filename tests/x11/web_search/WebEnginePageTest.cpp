@@ -82,14 +82,20 @@ TEST(WebEnginePageTest, LoadsWithItsUserAgentAndFitsThePageToTheView)
 
     auto* view = qobject_cast<QWebEngineView*>(page.view());
     ASSERT_TRUE(view);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return evaluate(view, QStringLiteral("document.querySelector('meta[name=\"viewport\"]') !== null")).toBool();
-    }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return evaluate(view, QStringLiteral("document.querySelector('meta[name=\"viewport\"]') !== null"))
+                .toBool();
+        },
+        10000));
     EXPECT_EQ(evaluate(view, QStringLiteral("document.querySelector('meta[name=\"viewport\"]').content")).toString(),
               QStringLiteral("width=device-width, initial-scale=1.0, maximum-scale=1.0, user-scalable=no"));
     EXPECT_EQ(evaluate(view, QStringLiteral("document.body.style.overflowX")).toString(), QStringLiteral("hidden"));
     // The wide block is held to the view's width.
-    EXPECT_TRUE(evaluate(view, QStringLiteral("document.querySelector('div').getBoundingClientRect().width <= window.innerWidth")).toBool());
+    EXPECT_TRUE(
+        evaluate(view,
+                 QStringLiteral("document.querySelector('div').getBoundingClientRect().width <= window.innerWidth"))
+            .toBool());
 }
 
 TEST(WebEnginePageTest, AnUnreachableHostEndsTheLoadAsFailed)
