@@ -61,12 +61,12 @@ protected:
                                          properties.value(QStringLiteral("app"))));
                 },
                 [this](const QString& feature) { journal.add(QStringLiteral("feature_usage ") + feature); },
-                [this](const QUrl& url) {
+                [](const QUrl& url) {
                     auto* view = new QWidget;
                     view->setObjectName(QStringLiteral("search:") + url.toString(QUrl::FullyEncoded));
                     return view;
                 },
-                [this](const SelectedTextContext& context) {
+                [](const SelectedTextContext& context) {
                     auto* view = new QWidget;
                     view->setObjectName(QStringLiteral("smartedit:") + context.Text);
                     return view;
