@@ -191,9 +191,9 @@ TEST_F(OnboardingCards, ClickingAnywhereOnAnOptionCardTapsItOnce)
 
 TEST_F(OnboardingCards, InfoCardTakesNoClicks)
 {
-    auto* card = new InfoCard(QStringLiteral("info.circle.fill"), QStringLiteral("Title"), QStringLiteral("Text"));
-    EXPECT_EQ(qobject_cast<QAbstractButton*>(card), nullptr);
-    EXPECT_TRUE(card->findChildren<QAbstractButton*>().isEmpty());
+    InfoCard card(QStringLiteral("info.circle.fill"), QStringLiteral("Title"), QStringLiteral("Text"));
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(&card), nullptr);
+    EXPECT_TRUE(card.findChildren<QAbstractButton*>().isEmpty());
 }
 
 TEST_F(OnboardingCards, PressedButtonsShrinkAroundTheirCentreAndComeBack)
