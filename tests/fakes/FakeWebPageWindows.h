@@ -29,6 +29,13 @@ public:
 
 class FakeWebPageWindows final : public WebPageWindowFactory {
 public:
+    // Windows the test left open go with the factory, as no user will close them.
+    ~FakeWebPageWindows() override
+    {
+        for (const QPointer<FakeWebPageWindow>& window : made)
+            delete window.data();
+    }
+
     WebPageWindow* makeWindow(const QString& title, const QSize& contentSize) override
     {
         if (!canMakeWindows)
