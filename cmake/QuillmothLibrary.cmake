@@ -8,8 +8,8 @@ function(quillmoth_library)
   target_link_libraries(${ARG_NAME} PUBLIC Qt6::Core ${ARG_DEPS})
 endfunction()
 
-# quillmoth_test(NAME t LABEL unit|x11|e2e SOURCES ... LIBS ...): one GoogleTest executable run by CTest.
-# Unit tests run on the offscreen platform; x11 and e2e tests use the DISPLAY the test script started.
+# quillmoth_test(NAME t LABEL unit|x11|e2e SOURCES ... LIBS ...): one GoogleTest executable run by CTest,
+# also built by the label's target (quillmoth_unit_tests...). Unit tests run on the offscreen platform; x11 and e2e tests use the DISPLAY the test script started.
 function(quillmoth_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
@@ -17,6 +17,7 @@ function(quillmoth_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} qm_test_support GTest::gtest GTest::gmock Qt6::Test)
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
+  add_dependencies(quillmoth_${ARG_LABEL}_tests ${ARG_NAME})
   if(ARG_LABEL STREQUAL "unit")
     set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   else()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang 16 (the first of Debian's to compile std::source_location with
-# libstdc++), libFuzzer and the address and undefined-behaviour sanitizers (into build-fuzz/), then runs each for SECONDS seconds (default 10), starting from its seed corpus
-# in fuzz/corpus/<target>/. A crash, a sanitizer report, a broken property or an input slower than
-# TIMEOUT seconds (default 10) fails the run and leaves the input in build-fuzz/findings/.
+# Builds the fuzz targets into build-asan/, the sanitized build the tests share (clang 16, libFuzzer,
+# the address and undefined-behaviour sanitizers), then runs each for SECONDS seconds (default 10),
+# starting from its seed corpus in fuzz/corpus/<target>/. A crash, a sanitizer report, a broken
+# property or an input slower than TIMEOUT seconds (default 10) fails the run and leaves the input
+# in build-asan/findings/.
 #   scripts/fuzz.sh            brief run, as CI does
 #   scripts/fuzz.sh 3600       an hour per target
 set -euo pipefail
@@ -10,13 +11,11 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 timeout=${TIMEOUT:-10}
 scripts/install-deps.sh
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOTH_FUZZ=ON "${launcher[@]}" >/dev/null
-cmake --build build-fuzz --target quillmoth_fuzz --parallel "${BUILD_JOBS:-$(nproc)}"
+source scripts/sanitized-config.sh
+BUILD_TARGETS=quillmoth_fuzz scripts/build.sh
 
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-findings=build-fuzz/findings
+findings=build-asan/findings
 mkdir -p "$findings"
 failed=()
 for corpus in fuzz/corpus/*/; do
@@ -25,7 +24,7 @@ for corpus in fuzz/corpus/*/; do
   work=$(mktemp -d)
   cp -r "$corpus". "$work"
   echo "== $target: ${seconds} s"
-  if ! "build-fuzz/bin/$target" "$work" -max_total_time="$seconds" -timeout="$timeout" -max_len=16384 \
+  if ! "build-asan/bin/$target" "$work" -max_total_time="$seconds" -timeout="$timeout" -max_len=16384 \
       -artifact_prefix="$findings/$target-" -print_final_stats=1 2>"$findings/$target.log"; then
     failed+=("$target")
     tail -n 40 "$findings/$target.log"
