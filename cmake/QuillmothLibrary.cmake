@@ -8,8 +8,9 @@ function(quillmoth_library)
   target_link_libraries(${ARG_NAME} PUBLIC Qt6::Core ${ARG_DEPS})
 endfunction()
 
-# quillmoth_test(NAME t LABEL unit|x11|e2e SOURCES ... LIBS ...): one GoogleTest executable run by CTest,
-# also built by the label's target (quillmoth_unit_tests...). Unit tests run on the offscreen platform; x11 and e2e tests use the DISPLAY the test script started.
+# quillmoth_test(NAME t LABEL unit|x11|e2e SOURCES ... LIBS ...): one GoogleTest executable run by CTest
+# and built by its label's target (quillmoth_unit_tests...). Unit tests run on the offscreen platform;
+# x11 and e2e tests use the DISPLAY the test script started.
 function(quillmoth_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ (the build
-# the fuzz targets share) and runs them: the unit tests, or the labels given with -L (e.g.
-# -L 'unit|x11'). Only those labels' test programs and what they run are built. Other ctest arguments may
-# follow, e.g. -R. The first error ends the test program that met it, which fails that test; a leak
-# fails it at its exit (lsan-suppressions.txt lists the few inside third-party libraries).
+# the fuzz targets share) and runs them: the unit tests, or the labels given with -L (e.g. -L
+# 'unit|x11'). Only those labels' test programs and what they run are built. Other ctest arguments
+# may follow, e.g. -R. The first error ends the test program that met it, which fails that test; a
+# leak fails it at its exit (lsan-suppressions.txt lists the few inside third-party libraries).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitized-config.sh
