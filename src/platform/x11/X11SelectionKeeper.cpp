@@ -381,7 +381,7 @@ void X11SelectionKeeper::run()
             finish(false);
         }
         server.dropStalledTransfers();
-        // Nothing to time: sleep until the server or another thread has something for us.
+        // Only a transfer or a hand-over in progress has a deadline; else sleep until there is work.
         std::optional<std::chrono::steady_clock::time_point> wakeAt = server.nextStall();
         if (server.handingOver())
             wakeAt = std::min(wakeAt.value_or(handOverDeadline), handOverDeadline);
