@@ -1,17 +1,15 @@
 // The real program, reached without a tray: a second start hands over to the running one and ends,
 // the desktop entry's actions reach it, its default shortcut is taken on openbox, and a shortcut the
 // window manager holds is told once with a notification.
+#include "e2e/RealProgram.h"
 #include "platform/KeyboardVocabulary.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
-#include "x11/target/X11TestPrograms.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,43 +54,29 @@ QMap<QString, QStringList> desktopActions()
     return actions;
 }
 
-class SingleInstanceTest : public ::testing::Test {
+class SingleInstanceTest : public RealProgramTest {
 protected:
     void SetUp() override
     {
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "runs inside the test script's private D-Bus session";
         ASSERT_TRUE(folder.isValid());
-        settings().set(Keys::hasCompletedOnboarding, true);
+        SettingsStore(settingsFile()).set(Keys::hasCompletedOnboarding, true);
         xdotool({"mousemove", "1900", "1060"});
     }
 
     void TearDown() override
     {
-        for (QProcess* process : {&program, &second}) {
-            if (process->state() == QProcess::Running) {
-                process->terminate();
-                if (!process->waitForFinished(5000))
-                    process->kill();
-            }
-        }
-    }
-
-    SettingsStore settings()
-    {
-        return SettingsStore(folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")));
+        RealProgramTest::TearDown();
+        stopProcess(second);
     }
 
     void start(QProcess& process, const QStringList& arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral(QUILLMOTH_BINARY), arguments);
-        ASSERT_TRUE(process.waitForStarted());
+        startRealProgram(process, programEnvironment(environment), arguments);
     }
 
     // Starts the first instance and waits until it owns its name on the bus.
@@ -121,11 +105,6 @@ protected:
             {"search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
         return found.isEmpty() ? QStringList() : found.split(u'\n');
     }
-    QStringList programWindows()
-    {
-        const QString found = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())});
-        return found.isEmpty() ? QStringList() : found.split(u'\n');
-    }
 
     // Drag-selects in the target and tells whether a bar shows within `waitMs`.
     bool barShowsForADrag(TargetProgram& target, int waitMs)
@@ -139,8 +118,6 @@ protected:
 
     QString output() { return QString::fromUtf8(program.readAll()); }
 
-    QTemporaryDir folder;
-    QProcess program;
     QProcess second;
 };
 
@@ -157,7 +134,7 @@ TEST_F(SingleInstanceTest, ASecondStartEndsAtOnceAndTheFirstOpensItsSettings)
         << "the running one opens its settings window";
     EXPECT_EQ(program.state(), QProcess::Running);
     QTest::qWait(500);
-    QProcess::execute(QStringLiteral("import"), {"-window", "root", "/tmp/quillmoth-e2e-second-start.png"});
+    screenshot(QStringLiteral("second-start"));
 }
 
 TEST_F(SingleInstanceTest, TheDesktopEntrysActionsReachTheRunningInstance)
@@ -220,7 +197,7 @@ TEST_F(SingleInstanceTest, AShortcutTheWindowManagerHoldsIsToldOnce)
         bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
     // openbox keeps Alt+Space for its window menu.
-    settings().set(Keys::showPopupShortcut, Shortcut{KeyCode::Space, ModifierFlag::Option, {}, {}});
+    SettingsStore(settingsFile()).set(Keys::showPopupShortcut, Shortcut{KeyCode::Space, ModifierFlag::Option, {}, {}});
 
     startRunning();
     const bool told = QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 15000);
