@@ -2,6 +2,7 @@
 // the desktop entry's actions reach it, its default shortcut is taken on openbox, and a shortcut the
 // window manager holds is told once with a notification.
 #include "e2e/RealProgram.h"
+#include "fakes/FakeNotificationDaemon.h"
 #include "platform/KeyboardVocabulary.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
@@ -17,23 +18,6 @@
 namespace {
 
 const QString kService = QStringLiteral("quillmothai.QuillmothAI");
-
-// Stands in for the desktop's notification daemon on the test's private session bus.
-class NotificationDaemon : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public slots:
-    QString GetServerInformation() { return QStringLiteral("test daemon"); }
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
-                const QVariantMap&, int)
-    {
-        notified.append(summary + u'\n' + body);
-        return uint(notified.size());
-    }
-
-public:
-    QStringList notified;
-};
 
 // The Exec line of each action of our desktop entry, the program named by its path here.
 QMap<QString, QStringList> desktopActions()
@@ -189,28 +173,21 @@ TEST_F(SingleInstanceTest, TheDefaultShortcutIsTakenOnOpenbox)
 
 TEST_F(SingleInstanceTest, AShortcutTheWindowManagerHoldsIsToldOnce)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value())
+    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(FakeNotificationDaemon::service).value())
         GTEST_SKIP() << "a notification daemon already owns the name";
-    NotificationDaemon daemon;
-    ASSERT_TRUE(
-        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    FakeNotificationDaemon daemon;
+    ASSERT_TRUE(daemon.registered());
     // openbox keeps Alt+Space for its window menu.
     SettingsStore(settingsFile()).set(Keys::showPopupShortcut, Shortcut{KeyCode::Space, ModifierFlag::Option, {}, {}});
 
     startRunning();
-    const bool told = QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 15000));
     QTest::qWait(1000);
-    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-    ASSERT_TRUE(told);
     ASSERT_EQ(daemon.notified.size(), 1);
-    EXPECT_TRUE(daemon.notified[0].startsWith(QStringLiteral("Shortcut Alt+Space Is Taken\n")))
-        << daemon.notified[0].toStdString();
-    EXPECT_TRUE(daemon.notified[0].contains(QStringLiteral("Settings, under General > Show Popup Shortcut")));
+    const QString summary = daemon.notified[0][3];
+    const QString body = daemon.notified[0][4];
+    EXPECT_EQ(summary, QStringLiteral("Shortcut Alt+Space Is Taken")) << summary.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Settings, under General > Show Popup Shortcut"))) << body.toStdString();
 }
 
 } // namespace
-
-#include "SingleInstanceTest.moc"
