@@ -526,12 +526,12 @@ int main(int argc, char** argv)
     QFile::remove(editorFile);
 
     std::printf("\nmedians over %d runs\n", runs);
-    std::printf("  exec -> idle                      %8.1f ms\n", median(idle));
-    std::printf("  PSS 10 s after exec               %8.1f MiB\n", median(pss));
-    std::printf("  context switches, 30 idle seconds %8.0f\n", median(switches));
+    std::printf("  %-37s %8.1f ms\n", "exec -> idle", median(idle));
+    std::printf("  %-37s %8.1f MiB\n", "PSS 10 s after exec", median(pss));
+    std::printf("  %-37s %8.0f\n", "context switches, 30 idle seconds", median(switches));
     for (std::size_t t = 0; t < targets.size(); ++t) {
         const QByteArray label = QByteArray("mouse-up -> bar mapped (") + targets[t].name + ")";
-        std::printf("  %-33s %8.1f ms  (%zu drag-selects, %d without a bar)\n", label.constData(),
+        std::printf("  %-37s %8.1f ms  (%zu drag-selects, %d without a bar)\n", label.constData(),
                     median(latencies[t].all), latencies[t].all.size(), latencies[t].misses);
     }
     return 0;

@@ -1,5 +1,5 @@
-#include "platform/PointerTracker.h"
 #include "platform/qt/QtScreenInfo.h"
+#include "platform/PointerTracker.h"
 
 #include "support/QtPrinters.h"
 
