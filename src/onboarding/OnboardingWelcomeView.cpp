@@ -3,6 +3,7 @@
 #include "onboarding/OnboardingStyle.h"
 #include "onboarding/SymbolBox.h"
 #include "shared/ColorTheme.h"
+#include "shared/ColumnLayout.h"
 #include "shared/Symbols.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -203,14 +204,6 @@ protected:
     }
 };
 
-QVBoxLayout* column(QWidget* widget, int spacing, QMargins margins)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setSpacing(spacing);
-    layout->setContentsMargins(margins);
-    return layout;
-}
-
 } // namespace
 
 FeatureRow::FeatureRow(const QString& icon, const QString& title, const QString& description, QWidget* parent)
@@ -223,7 +216,7 @@ FeatureRow::FeatureRow(const QString& icon, const QString& title, const QString&
     row->addWidget(new FeatureBadge(icon, this), 0, Qt::AlignTop);
 
     auto* texts = new QWidget(this);
-    auto* textLayout = column(texts, 8, {});
+    auto* textLayout = columnLayout(texts, 8, {});
     textLayout->addWidget(
         makeLabel(title, OnboardingFonts::system(20, QFont::DemiBold), colors.primaryText, texts, Qt::AlignLeft, true));
     m_description = makeLabel(description, OnboardingFonts::system(16), colors.secondaryText, texts, Qt::AlignLeft,
@@ -263,7 +256,7 @@ OnboardingWelcomeView::OnboardingWelcomeView(std::function<void()> onGetStarted,
     m_scrollArea->viewport()->setAutoFillBackground(false);
 
     // Stretches above and below keep short content in the vertical middle of the page.
-    auto* content = column(m_content, 0, {});
+    auto* content = columnLayout(m_content, 0, {});
     content->addStretch(1);
     content->addWidget(makeGreeting());
     content->addWidget(makeFeatures());
@@ -285,7 +278,7 @@ QWidget* OnboardingWelcomeView::makeGreeting()
 {
     const OnboardingColors colors = OnboardingColors::current();
     auto* greeting = new QWidget(m_content);
-    auto* layout = column(greeting, 24, {32, 20, 32, 20});
+    auto* layout = columnLayout(greeting, 24, {32, 20, 32, 20});
     const QIcon icon = QGuiApplication::windowIcon();
     if (!icon.isNull()) {
         m_icon = new ApplicationIconView(icon, 120, greeting);
@@ -293,7 +286,7 @@ QWidget* OnboardingWelcomeView::makeGreeting()
     }
 
     auto* texts = new QWidget(greeting);
-    auto* textLayout = column(texts, 16, {});
+    auto* textLayout = columnLayout(texts, 16, {});
     m_title = new LineLimitedLabel(tr("Welcome to QuillmothAI"), kTitleLineLimit, texts);
     m_title->setFont(OnboardingFonts::system(42, QFont::Bold));
     QPalette palette = m_title->palette();
@@ -322,11 +315,11 @@ QWidget* OnboardingWelcomeView::makeFeatures()
 
     const OnboardingColors colors = OnboardingColors::current();
     auto* block = new QWidget(m_content);
-    auto* layout = column(block, 32, {40, 20, 40, 20});
+    auto* layout = columnLayout(block, 32, {40, 20, 40, 20});
     layout->addWidget(makeLabel(tr("What QuillmothAI can do"), OnboardingFonts::system(28, QFont::DemiBold),
                                 colors.primaryText, block, Qt::AlignCenter, true));
     auto* rows = new QWidget(block);
-    auto* rowLayout = column(rows, 24, {});
+    auto* rowLayout = columnLayout(rows, 24, {});
     for (const Feature& feature : features)
         rowLayout->addWidget(new FeatureRow(feature.icon, feature.title, feature.description, rows));
     layout->addWidget(rows);

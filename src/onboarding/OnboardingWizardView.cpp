@@ -6,6 +6,7 @@
 #include "onboarding/PageStage.h"
 #include "onboarding/SymbolBox.h"
 #include "shared/ColorTheme.h"
+#include "shared/ColumnLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,14 +57,6 @@ namespace {
 
 constexpr int kSideInset = 40;
 
-QVBoxLayout* column(QWidget* widget, int spacing, QMargins margins)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setSpacing(spacing);
-    layout->setContentsMargins(margins);
-    return layout;
-}
-
 QColor systemGreen()
 {
     return ColorTheme::isDark() ? QColor(48, 209, 88) : QColor(52, 199, 89);
@@ -100,7 +93,7 @@ OnboardingWizardView::OnboardingWizardView(const OnboardingServices& services, s
     , m_model(services)
     , m_onComplete(std::move(onComplete))
 {
-    auto* layout = column(this, 0, {});
+    auto* layout = columnLayout(this, 0, {});
     layout->addWidget(makeHeader());
 
     m_stage = new PageStage(this);
@@ -120,7 +113,7 @@ OnboardingWizardView::OnboardingWizardView(const OnboardingServices& services, s
 QWidget* OnboardingWizardView::makeHeader()
 {
     auto* header = new QWidget(this);
-    auto* layout = column(header, 16, {kSideInset, 30, kSideInset, 40});
+    auto* layout = columnLayout(header, 16, {kSideInset, 30, kSideInset, 40});
     m_progressLabel = makeLabel(QString(), OnboardingFonts::headline(), OnboardingColors::current().primaryText,
                                 header);
     layout->addWidget(m_progressLabel);
@@ -158,10 +151,10 @@ QWidget* OnboardingWizardView::makePage(int step, QWidget* content)
     const OnboardingColors colors = OnboardingColors::current();
     const OnboardingStep heading = OnboardingWizardModel::step(step);
     auto* page = new QWidget(this);
-    auto* layout = column(page, 30, {});
+    auto* layout = columnLayout(page, 30, {});
 
     auto* top = new QWidget(page);
-    auto* topLayout = column(top, 12, {kSideInset, 0, kSideInset, 0});
+    auto* topLayout = columnLayout(top, 12, {kSideInset, 0, kSideInset, 0});
     topLayout->addWidget(new SymbolBox(heading.symbol, symbolSize(OnboardingFonts::system(50)), colors.accent, top), 0,
                          Qt::AlignHCenter);
     topLayout->addWidget(
@@ -180,7 +173,7 @@ QWidget* OnboardingWizardView::makePage(int step, QWidget* content)
 QWidget* OnboardingWizardView::makeTriggerChoices()
 {
     auto* content = new QWidget(this);
-    auto* layout = column(content, 20, {});
+    auto* layout = columnLayout(content, 20, {});
     m_cards[0][0] = new OptionCard(
         QStringLiteral("text.cursor"), QStringLiteral("Show on Text Selection"),
         QStringLiteral("Automatically show popup when you select text"), true,
@@ -198,7 +191,7 @@ QWidget* OnboardingWizardView::makeTriggerChoices()
 QWidget* OnboardingWizardView::makeLaunchChoices()
 {
     auto* content = new QWidget(this);
-    auto* layout = column(content, 20, {});
+    auto* layout = columnLayout(content, 20, {});
     m_cards[1][0] = new OptionCard(
         QStringLiteral("checkmark.circle.fill"), QStringLiteral("Yes, launch at login"),
         QStringLiteral("QuillmothAI will start automatically (Recommended)"), false,
@@ -216,7 +209,7 @@ QWidget* OnboardingWizardView::makePermission()
 {
     const OnboardingColors colors = OnboardingColors::current();
     auto* content = new QWidget(this);
-    auto* layout = column(content, 20, {});
+    auto* layout = columnLayout(content, 20, {});
     layout->addWidget(
         new InfoCard(QStringLiteral("info.circle.fill"), QStringLiteral("Why do we need this?"),
                      QStringLiteral("QuillmothAI needs accessibility permissions to read text you select in "

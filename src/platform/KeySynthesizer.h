@@ -31,4 +31,9 @@ public:
 
     // Ends one insertion: puts back whatever it changed in the keyboard setup.
     virtual void finish() = 0;
+
+    // At quit, from any thread: from now on no key is pressed and no key counts as released, so an
+    // insertion under way ends at once, leaving no key down and the layout as it was, before the
+    // process is gone.
+    virtual void stop() = 0;
 };

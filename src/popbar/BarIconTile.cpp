@@ -1,7 +1,7 @@
 #include "popbar/BarIconTile.h"
 
 #include "popbar/BarGeometry.h"
-#include "popbar/Glow.h"
+#include "popbar/GlowEffect.h"
 #include "popbar/IconImage.h"
 #include "shared/ColorTheme.h"
 
@@ -21,13 +21,22 @@ BarIconTile::BarIconTile(const QString& iconText, qreal iconSize, QWidget* paren
     , m_iconText(iconText)
     , m_iconSize(iconSize)
     , m_lookAnimation(new QVariantAnimation(this))
+    , m_glow(new GlowEffect(glowRadius, Qt::transparent, this))
 {
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::NoFocus);
     m_lookAnimation->setDuration(lookAnimationMs);
     m_lookAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    // The glow is a shadow of the whole tile, its background and icon, and is not cut at the tile's
+    // edges: it spreads over the neighbouring tiles.
+    m_glow->setEnabled(false);
+    setGraphicsEffect(m_glow);
     connect(m_lookAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_progress = value.toReal();
+        QColor glow = ColorTheme::accent();
+        glow.setAlphaF(glowOpacity * m_progress);
+        m_glow->setColor(glow);
+        m_glow->setEnabled(m_progress > 0);
         update();
     });
 }
@@ -94,7 +103,6 @@ void BarIconTile::paintEvent(QPaintEvent*)
     if (m_iconCache.isNull() || m_iconCache.devicePixelRatio() != dpr || m_cachedTurn != m_turn) {
         m_iconCache = turnedIcon(dpr);
         m_cachedTurn = m_turn;
-        m_glowCache = QImage();
     }
 
     QPainter painter(this);
@@ -106,16 +114,7 @@ void BarIconTile::paintEvent(QPaintEvent*)
     painter.scale(scale, scale);
     painter.translate(-tile.center());
 
-    if (m_progress > 0) {
-        if (m_glowCache.isNull()) {
-            QColor glow = ColorTheme::accent();
-            glow.setAlphaF(glowOpacity);
-            m_glowCache = glowImage(m_iconCache, qRound(glowRadius * dpr), glow);
-        }
-        painter.setOpacity(m_progress);
-        painter.drawImage(QPointF(-glowRadius, -glowRadius), m_glowCache);
-        painter.setOpacity(1.0);
+    if (m_progress > 0)
         painter.fillRect(tile, QColor(255, 255, 255, qRound(255 * hoveredBackgroundOpacity * m_progress)));
-    }
     painter.drawImage(QPointF(0, 0), m_iconCache);
 }

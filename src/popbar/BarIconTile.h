@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QImage>
 
+class GlowEffect;
 class QVariantAnimation;
 
 // The one look of every icon of the bar: a 40-point square with a white icon that brightens, glows
@@ -38,5 +39,5 @@ private:
     QVariantAnimation* m_lookAnimation;
     QImage m_iconCache;
     qreal m_cachedTurn = 0;
-    QImage m_glowCache;
+    GlowEffect* m_glow;
 };

@@ -60,6 +60,17 @@ void FullBarFace::layOut()
     }
 }
 
+QRegion FullBarFace::paintedShape() const
+{
+    const auto rounded = [](const QRect& area) {
+        return QRegion(roundedRect(area, BarMetrics::cornerRadius).toFillPolygon().toPolygon());
+    };
+    QRegion shape = rounded(m_row->geometry());
+    if (m_picker)
+        shape += rounded(m_picker->geometry());
+    return shape;
+}
+
 void FullBarFace::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

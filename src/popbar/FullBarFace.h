@@ -3,6 +3,7 @@
 #include "popbar/DropDownPicker.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 class BarRow;
@@ -20,6 +21,9 @@ public:
     DropDownPicker* picker() const { return m_picker; }
     // Follows the bar's state: the list opened or closed, and the frame height.
     void sync();
+    // What the face paints, in its own coordinates: the row and the open list; the click-catcher
+    // around them is left out.
+    QRegion paintedShape() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

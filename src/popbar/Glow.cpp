@@ -34,14 +34,15 @@ void boxBlur(std::vector<int>& alpha, int width, int height, int radius, bool ho
 
 QImage glowImage(const QImage& source, int radius, const QColor& color)
 {
-    const int width = source.width() + 2 * radius;
-    const int height = source.height() + 2 * radius;
+    const int reach = glowReach(radius);
+    const int width = source.width() + 2 * reach;
+    const int height = source.height() + 2 * reach;
     QImage padded(width, height, QImage::Format_ARGB32_Premultiplied);
     padded.fill(Qt::transparent);
     {
         QPainter painter(&padded);
         // At its pixel size: drawn by its device pixel ratio, a high-density source would shrink.
-        painter.drawImage(QRect(QPoint(radius, radius), source.size()), source);
+        painter.drawImage(QRect(QPoint(reach, reach), source.size()), source);
     }
     std::vector<int> alpha(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
@@ -50,7 +51,7 @@ QImage glowImage(const QImage& source, int radius, const QColor& color)
             alpha[static_cast<size_t>(y) * width + x] = qAlpha(row[x]);
     }
     // Three box passes each way come close to a Gaussian blur.
-    const int passRadius = qMax(1, radius / 2);
+    const int passRadius = reach / 3;
     for (int pass = 0; pass < 3; ++pass) {
         boxBlur(alpha, width, height, passRadius, true);
         boxBlur(alpha, width, height, passRadius, false);

@@ -45,6 +45,7 @@ bool PopBarView::event(QEvent* event)
             panel->setGrowsDownward(m_model.canShowDropdownBelow());
             panel->setKeepsRightEdge(true);
         }
+        updatePanelShape();
     }
     return QWidget::event(event);
 }
@@ -83,6 +84,19 @@ void PopBarView::redraw()
     const int sidePadding = face == PopBarFace::Full ? qRound(BarMetrics::horizontalPadding) : 0;
     layout()->setContentsMargins(sidePadding, 0, sidePadding, 0);
     layout()->activate();
+    updatePanelShape();
+}
+
+// The full bar's frame keeps room for its list, and the list may be narrower than the panel:
+// only the row and the open list are drawn.
+void PopBarView::updatePanelShape()
+{
+    auto* panel = qobject_cast<FloatingPanel*>(window());
+    if (!panel)
+        return;
+    auto* full = m_face == PopBarFace::Full ? static_cast<FullBarFace*>(m_faceWidget) : nullptr;
+    panel->setContentShape(full ? std::optional(full->paintedShape().translated(full->mapTo(panel, QPoint())))
+                                : std::nullopt);
 }
 
 QWidget* PopBarView::makeFace(PopBarFace face)

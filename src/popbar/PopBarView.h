@@ -27,6 +27,7 @@ protected:
 private:
     void scheduleRedraw();
     void redraw();
+    void updatePanelShape();
     QWidget* makeFace(PopBarFace face);
 
     PopBarModel m_model;

@@ -17,8 +17,10 @@ constexpr int pulseMs = 1500;
 constexpr qreal maxGlowOpacity = 0.6;
 constexpr qreal glowLineWidth = 2;
 constexpr int glowBlur = 4;
+// The glow is drawn over the frame's edge and is not cut there: the face leaves it this much room.
+constexpr int glowRoom = static_cast<int>(glowLineWidth / 2) + glowReach(glowBlur);
 
-// The accent border drawn over the input, blurred, at the pulsing opacity.
+// The accent border drawn around the input, blurred, at the pulsing opacity.
 class GlowBorder : public QWidget {
 public:
     explicit GlowBorder(QWidget* parent)
@@ -33,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         const qreal dpr = devicePixelRatioF();
+        const int blur = qRound(glowBlur * dpr);
         if (m_cache.isNull() || m_cache.devicePixelRatio() != dpr) {
             QImage stroke((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
             stroke.setDevicePixelRatio(dpr);
@@ -40,13 +43,15 @@ protected:
             QPainter strokePainter(&stroke);
             strokePainter.setRenderHint(QPainter::Antialiasing);
             strokePainter.setPen(QPen(Qt::white, glowLineWidth));
-            strokePainter.drawPath(roundedRect(rect(), BarMetrics::cornerRadius));
+            const QRectF frame = QRectF(rect()).adjusted(glowRoom, glowRoom, -glowRoom, -glowRoom);
+            strokePainter.drawPath(roundedRect(frame, BarMetrics::cornerRadius));
             strokePainter.end();
-            m_cache = glowImage(stroke, qRound(glowBlur * dpr), ColorTheme::accent());
+            m_cache = glowImage(stroke, blur, ColorTheme::accent());
         }
         QPainter painter(this);
         painter.setOpacity(glowOpacity);
-        painter.drawImage(QPointF(-glowBlur, -glowBlur), m_cache);
+        const qreal reach = glowReach(blur) / dpr;
+        painter.drawImage(QPointF(-reach, -reach), m_cache);
     }
 
 private:
@@ -63,8 +68,8 @@ SmartEditFace::SmartEditFace(PopBarModel& bar, QWidget* parent)
     , m_glow(new GlowBorder(this))
     , m_pulse(new QSequentialAnimationGroup(this))
 {
-    setFixedSize(BarMetrics::smartEditWidth, BarMetrics::smartEditHeight);
-    m_input->setGeometry(rect());
+    setFixedSize(BarMetrics::smartEditWidth + 2 * glowRoom, BarMetrics::smartEditHeight + 2 * glowRoom);
+    m_input->setGeometry(glowRoom, glowRoom, BarMetrics::smartEditWidth, BarMetrics::smartEditHeight);
     m_glow->setGeometry(rect());
     m_input->setText(m_bar.inputText());
     connect(m_input, &TextInputView::textChanged, this, [this](const QString& text) { m_bar.setInputText(text); });

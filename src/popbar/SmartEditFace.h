@@ -7,7 +7,8 @@ class PopBarModel;
 class QSequentialAnimationGroup;
 class TextInputView;
 
-// The bar's Smart Edit face: the prompt input in a 300 by 50 frame, with a pulsing accent glow.
+// The bar's Smart Edit face: the prompt input in a 300 by 50 frame, with a pulsing accent glow over the
+// frame's edge; the face is larger than the frame by the glow's room.
 class SmartEditFace : public QWidget {
     Q_OBJECT
 public:

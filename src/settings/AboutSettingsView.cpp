@@ -3,6 +3,7 @@
 #include "platform/BuildInfo.h"
 #include "platform/UrlOpener.h"
 #include "shared/ColorTheme.h"
+#include "shared/ColumnLayout.h"
 #include "shared/LiquidGlass.h"
 #include "shared/Symbols.h"
 
@@ -124,14 +125,6 @@ protected:
     }
 };
 
-QVBoxLayout* column(QWidget* widget, int spacing, QMargins margins)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setSpacing(spacing);
-    layout->setContentsMargins(margins);
-    return layout;
-}
-
 } // namespace
 
 std::optional<QString> versionLine(const QVariantMap& info)
@@ -160,7 +153,7 @@ AboutSettingsView::AboutSettingsView(const QVariantMap& bundleInfo, UrlOpener& u
     , m_feedbackAddress(feedbackAddress)
     , m_scrollArea(new QScrollArea(this))
 {
-    auto* layout = column(this, 0, {});
+    auto* layout = columnLayout(this, 0, {});
     layout->addWidget(m_scrollArea);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -168,7 +161,7 @@ AboutSettingsView::AboutSettingsView(const QVariantMap& bundleInfo, UrlOpener& u
     m_scrollArea->viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget;
-    auto* contentLayout = column(content, 24, {24, 0, 24, 20});
+    auto* contentLayout = columnLayout(content, 24, {24, 0, 24, 20});
     contentLayout->addWidget(makeHeader(bundleInfo));
     auto* divider = new QFrame(content);
     divider->setFixedHeight(1);
@@ -187,7 +180,7 @@ AboutSettingsView::AboutSettingsView(const QVariantMap& bundleInfo, UrlOpener& u
 QWidget* AboutSettingsView::makeHeader(const QVariantMap& bundleInfo)
 {
     auto* header = new QWidget(this);
-    auto* layout = column(header, 16, {0, 20, 0, 0});
+    auto* layout = columnLayout(header, 16, {0, 20, 0, 0});
     const QIcon icon = QGuiApplication::windowIcon();
     if (!icon.isNull()) {
         m_icon = new RoundedIconView(icon, header);
@@ -195,7 +188,7 @@ QWidget* AboutSettingsView::makeHeader(const QVariantMap& bundleInfo)
     }
 
     auto* names = new QWidget(header);
-    auto* nameLayout = column(names, 4, {});
+    auto* nameLayout = columnLayout(names, 4, {});
     nameLayout->addWidget(label(tr("QuillmothAI"), kTitle2, QFont::DemiBold, textColor(), names), 0, Qt::AlignHCenter);
     if (const std::optional<QString> line = versionLine(bundleInfo)) {
         m_version = label(*line, kCaption, QFont::Normal, secondaryTextColor(), names);
@@ -208,11 +201,11 @@ QWidget* AboutSettingsView::makeHeader(const QVariantMap& bundleInfo)
 QWidget* AboutSettingsView::makeAboutSection()
 {
     auto* section = new QWidget(this);
-    auto* layout = column(section, 16, {});
+    auto* layout = columnLayout(section, 16, {});
     layout->addWidget(label(tr("About"), kHeadline, QFont::DemiBold, textColor(), section));
 
     auto* body = new QWidget(section);
-    auto* bodyLayout = column(body, 8, {});
+    auto* bodyLayout = columnLayout(body, 8, {});
     QLabel* description = label(tr("QuillmothAI is an AI-powered text processing tool that helps you enhance your "
                                    "productivity with intelligent text operations."),
                                 kBody, QFont::Normal, secondaryTextColor(), body);

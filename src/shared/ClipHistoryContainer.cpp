@@ -13,9 +13,15 @@ const QString kSchema = QStringLiteral(
     "ClipHistoryData(id), position INTEGER, data BLOB, type TEXT);"
     "CREATE INDEX IF NOT EXISTS ClipHistoryItemByRefer ON ClipHistoryItem (refer, position);");
 
-const QString kDataColumns = QStringLiteral(
-    "id, application, firstCopiedAt, lastCopiedAt, md5, numberOfCopies, plainText, url");
-const QString kItemColumns = QStringLiteral("id, refer, position, data, type");
+// The columns of each table besides its row id, in the order they are written.
+const QStringList kDataFields{
+    QStringLiteral("application"), QStringLiteral("firstCopiedAt"),  QStringLiteral("lastCopiedAt"),
+    QStringLiteral("md5"),         QStringLiteral("numberOfCopies"), QStringLiteral("plainText"),
+    QStringLiteral("url")};
+const QStringList kItemFields{QStringLiteral("refer"), QStringLiteral("position"), QStringLiteral("data"),
+                              QStringLiteral("type")};
+const QString kDataColumns = QStringLiteral("id, ") + kDataFields.join(QStringLiteral(", "));
+const QString kItemColumns = QStringLiteral("id, ") + kItemFields.join(QStringLiteral(", "));
 
 // Dates are kept as milliseconds since 1970 (UTC); an invalid date as NULL.
 QVariant storedDate(const QDateTime& date)
@@ -105,6 +111,18 @@ std::shared_ptr<ClipHistoryItem> ClipHistoryContainer::registeredItem(qint64 row
     return nullptr;
 }
 
+std::shared_ptr<ClipHistoryItem> ClipHistoryContainer::fetchedItem(const SqliteStatement& row)
+{
+    std::shared_ptr<ClipHistoryItem> item = registeredItem(row.int64(0));
+    if (!item) {
+        item = newClipHistoryItem();
+        item->m_rowId = row.int64(0);
+        item->data = row.blob(1);
+        item->type = readText(row, 2);
+    }
+    return item;
+}
+
 std::optional<QList<std::shared_ptr<ClipHistoryData>>> ClipHistoryContainer::fetchClipHistoryData(QString* error)
 {
     if (notLoaded(error))
@@ -149,13 +167,7 @@ bool ClipHistoryContainer::fetchItemsOf(const std::shared_ptr<ClipHistoryData>& 
         return false;
     rows->bind(1, record->m_rowId);
     while (rows->next()) {
-        std::shared_ptr<ClipHistoryItem> item = registeredItem(rows->int64(0));
-        if (!item) {
-            item = newClipHistoryItem();
-            item->m_rowId = rows->int64(0);
-            item->data = rows->blob(1);
-            item->type = readText(*rows, 2);
-        }
+        const std::shared_ptr<ClipHistoryItem> item = fetchedItem(*rows);
         if (!item->refer())
             record->addToItems(item);
     }
@@ -175,14 +187,7 @@ std::optional<QList<std::shared_ptr<ClipHistoryItem>>> ClipHistoryContainer::fet
         return std::nullopt;
     QList<std::shared_ptr<ClipHistoryItem>> items;
     while (rows->next()) {
-        std::shared_ptr<ClipHistoryItem> item = registeredItem(rows->int64(0));
-        if (!item) {
-            item = newClipHistoryItem();
-            item->m_rowId = rows->int64(0);
-            item->data = rows->blob(1);
-            item->type = readText(*rows, 2);
-        }
-        items.append(item);
+        items.append(fetchedItem(*rows));
     }
     if (rows->failed()) {
         if (error)
@@ -222,51 +227,39 @@ bool ClipHistoryContainer::save(QString* error)
 
 bool ClipHistoryContainer::saveData(ClipHistoryData& record, QString* error)
 {
-    const QString sql = record.m_rowId == 0
-        ? QStringLiteral("INSERT INTO ClipHistoryData (application, firstCopiedAt, lastCopiedAt, md5, numberOfCopies, "
-                         "plainText, url, id) VALUES (?, ?, ?, ?, ?, ?, ?, NULL)")
-        : QStringLiteral("UPDATE ClipHistoryData SET application = ?, firstCopiedAt = ?, lastCopiedAt = ?, md5 = ?, "
-                         "numberOfCopies = ?, plainText = ?, url = ? WHERE id = ?");
-    const auto statement = m_database->prepare(sql, error);
-    if (!statement)
-        return false;
-    statement->bind(1, record.application);
-    statement->bind(2, storedDate(record.firstCopiedAt));
-    statement->bind(3, storedDate(record.lastCopiedAt));
-    statement->bind(4, record.md5);
-    statement->bind(5, record.numberOfCopies);
-    statement->bind(6, record.plainText);
-    statement->bind(7, record.url);
-    if (record.m_rowId != 0)
-        statement->bind(8, record.m_rowId);
-    if (!statement->run(error))
-        return false;
-    if (record.m_rowId == 0) {
-        record.m_rowId = m_database->lastInsertRowId();
-        m_unsavedRows.append(&record.m_rowId);
-    }
-    return true;
+    return saveRow(QStringLiteral("ClipHistoryData"), kDataFields,
+                   {record.application, storedDate(record.firstCopiedAt), storedDate(record.lastCopiedAt), record.md5,
+                    record.numberOfCopies, record.plainText, record.url},
+                   record.m_rowId, error);
 }
 
 bool ClipHistoryContainer::saveItem(ClipHistoryItem& item, qint64 refer, int position, QString* error)
 {
-    const QString sql = item.m_rowId == 0
-        ? QStringLiteral("INSERT INTO ClipHistoryItem (refer, position, data, type, id) VALUES (?, ?, ?, ?, NULL)")
-        : QStringLiteral("UPDATE ClipHistoryItem SET refer = ?, position = ?, data = ?, type = ? WHERE id = ?");
+    return saveRow(QStringLiteral("ClipHistoryItem"), kItemFields,
+                   {refer != 0 ? QVariant(refer) : QVariant(), position >= 0 ? QVariant(position) : QVariant(),
+                    item.data, item.type},
+                   item.m_rowId, error);
+}
+
+bool ClipHistoryContainer::saveRow(const QString& table, const QStringList& fields, const QVariantList& values,
+                                   qint64& rowId, QString* error)
+{
+    const QString sql = rowId == 0
+        ? QStringLiteral("INSERT INTO %1 (%2, id) VALUES (%3NULL)")
+              .arg(table, fields.join(QStringLiteral(", ")), QStringLiteral("?, ").repeated(fields.size()))
+        : QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(table, fields.join(QStringLiteral(" = ?, ")));
     const auto statement = m_database->prepare(sql, error);
     if (!statement)
         return false;
-    statement->bind(1, refer != 0 ? QVariant(refer) : QVariant());
-    statement->bind(2, position >= 0 ? QVariant(position) : QVariant());
-    statement->bind(3, item.data);
-    statement->bind(4, item.type);
-    if (item.m_rowId != 0)
-        statement->bind(5, item.m_rowId);
+    for (int column = 0; column < values.size(); ++column)
+        statement->bind(column + 1, values[column]);
+    if (rowId != 0)
+        statement->bind(int(values.size()) + 1, rowId);
     if (!statement->run(error))
         return false;
-    if (item.m_rowId == 0) {
-        item.m_rowId = m_database->lastInsertRowId();
-        m_unsavedRows.append(&item.m_rowId);
+    if (rowId == 0) {
+        rowId = m_database->lastInsertRowId();
+        m_unsavedRows.append(&rowId);
     }
     return true;
 }

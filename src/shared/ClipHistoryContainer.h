@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -9,6 +11,7 @@
 class ClipHistoryData;
 class ClipHistoryItem;
 class SqliteDatabase;
+class SqliteStatement;
 
 // The clipboard-history store: an SQLite file with one table per entity ("ClipHistoryData",
 // "ClipHistoryItem"), and the objects made or fetched through it. A fetch gives the same object for
@@ -40,9 +43,14 @@ private:
     bool createTables(QString* error);
     std::shared_ptr<ClipHistoryData> registeredData(qint64 rowId) const;
     std::shared_ptr<ClipHistoryItem> registeredItem(qint64 rowId) const;
+    // The object of an item row read as (id, data, type): the one in memory for that row, else a new one.
+    std::shared_ptr<ClipHistoryItem> fetchedItem(const SqliteStatement& row);
     bool fetchItemsOf(const std::shared_ptr<ClipHistoryData>& record, QString* error);
     bool saveData(ClipHistoryData& record, QString* error);
     bool saveItem(ClipHistoryItem& item, qint64 refer, int position, QString* error);
+    // Inserts the row when `rowId` is 0 (and sets it), else updates it; `values` go with `fields`.
+    bool saveRow(const QString& table, const QStringList& fields, const QVariantList& values, qint64& rowId,
+                 QString* error);
     bool notLoaded(QString* error) const;
 
     QString m_storePath;

@@ -93,10 +93,22 @@ void FloatingPanel::mouseReleaseEvent(QMouseEvent* event)
 void FloatingPanel::resizeEvent(QResizeEvent* event)
 {
     HostingWindow::resizeEvent(event);
+    applyShape();
+}
+
+void FloatingPanel::setContentShape(std::optional<QRegion> shape)
+{
+    m_contentShape = std::move(shape);
+    applyShape();
+}
+
+void FloatingPanel::applyShape()
+{
     if (m_translucent)
         return;
     constexpr qreal radius = 12;
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(rect()), radius, radius);
-    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    const QRegion whole(rounded.toFillPolygon().toPolygon());
+    setMask(m_contentShape ? whole.intersected(*m_contentShape) : whole);
 }

@@ -2,6 +2,8 @@
 
 #include "windows/HostingWindow.h"
 
+#include <QRegion>
+
 #include <optional>
 
 // A borderless panel floating above normal windows. It takes the keyboard focus only when made with
@@ -19,6 +21,10 @@ public:
     void setGrowsDownward(bool downward) { m_growsDownward = downward; }
     // For a view laid out from its right edge: the panel widens to the left.
     void setKeepsRightEdge(bool keeps) { m_keepsRightEdge = keeps; }
+    // The part of the panel its view paints, in the panel's coordinates; unset, the whole panel.
+    // Without a compositor the panel is cut to it, so that the view's empty room shows what lies
+    // under the panel instead of a dark block.
+    void setContentShape(std::optional<QRegion> shape);
 
 protected:
     bool event(QEvent* event) override;
@@ -29,6 +35,7 @@ protected:
 
 private:
     void fitContent();
+    void applyShape();
 
     bool m_key;
     bool m_main;
@@ -36,4 +43,5 @@ private:
     bool m_growsDownward = false;
     bool m_keepsRightEdge = false;
     std::optional<QPoint> m_dragOffset;
+    std::optional<QRegion> m_contentShape;
 };

@@ -1,9 +1,10 @@
-// Real recordings, against a private sound server that the test starts: a null output whose monitor
-// is remapped into the default input, so what the test plays is what the recorder hears.
+// Real recordings, against the private sound server, whose default input hears its output: what the
+// test plays is what the recorder hears.
 #include "Mp4Boxes.h"
 #include "ai/AudioRecorder.h"
 #include "platform/gst/GstAudioRecorderBackend.h"
 #include "support/LogCapture.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TempHome.h"
 
 #include <QAudioFormat>
@@ -11,8 +12,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QMediaDevices>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QtMath>
 
@@ -23,53 +22,14 @@ namespace {
 // The meter reads the clock on its 50 ms timer: a loaded machine may hold back a few of its ticks.
 constexpr double kMeterLag = 0.3;
 
-class PrivateSoundServer : public ::testing::Environment {
-public:
-    static inline bool running = false;
-    static inline QByteArray address;
+// The test's own player and device list on GStreamer, as the recorder is.
+bool installSoundServer()
+{
+    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    return PrivateSoundServer::install();
+}
 
-    void SetUp() override
-    {
-        qputenv("QT_MEDIA_BACKEND", "gstreamer");
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty())
-            return;
-        const QString socket = m_home.path(QStringLiteral("native"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path({}));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path({}));
-        // Off the session bus, where a sound server of another test may hold the server's name.
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-        m_server.setProcessEnvironment(environment);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(program,
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                        QStringLiteral("module-null-sink sink_name=speaker"), QStringLiteral("-L"),
-                        QStringLiteral("module-remap-source source_name=microphone master=speaker.monitor"),
-                        QStringLiteral("-L"),
-                        QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-        running = m_server.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(socket); }, 10'000);
-        address = ("unix:" + socket).toLocal8Bit();
-        qputenv("PULSE_SERVER", address);
-    }
-
-    void TearDown() override
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-    }
-
-private:
-    TempHome m_home;
-    QProcess m_server;
-};
-
-[[maybe_unused]] const auto* const kServer = ::testing::AddGlobalTestEnvironment(new PrivateSoundServer);
+[[maybe_unused]] const bool kServer = installSoundServer();
 
 // A 440 Hz sine at half of full scale, mono, 16-bit: its average power is -9 dB of full scale.
 QByteArray tone(double seconds)
@@ -214,7 +174,7 @@ TEST_F(Recording, WithoutAnInputDeviceNothingIsRecorded)
     qputenv("PULSE_SERVER", "unix:/nonexistent/quillmoth-tests");
     LogCapture log;
     recorder.startRecording();
-    qputenv("PULSE_SERVER", PrivateSoundServer::address);
+    qputenv("PULSE_SERVER", PrivateSoundServer::address());
 
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(recorder.timer(), nullptr);

@@ -39,14 +39,17 @@ inline QSslConfiguration localhostTls(const QString& folder)
     return tls;
 }
 
-// The frame-less area of an X window on the screen.
+// The area of an X window on the screen, without the window manager's frame. xwininfo, not xdotool:
+// xdotool adds the frame's offsets once more to a decorated window.
 inline QRect windowRect(const QString& window)
 {
-    const QStringList lines = xdotool({"getwindowgeometry", "--shell", window}).split(u'\n');
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    info.waitForFinished();
     QMap<QString, int> values;
-    for (const QString& line : lines)
-        values[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
-    return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        values[line.section(u':', 0, 0).trimmed()] = line.section(u':', 1).trimmed().toInt();
+    return QRect(values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"]);
 }
 
 inline void screenshot(const QString& name)
@@ -55,49 +58,84 @@ inline void screenshot(const QString& name)
                       {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
 }
 
-// The real program in a settings folder of its own, onboarding done, with the fake service on
-// https://localhost and one action pinned to the bar.
+// Starts the real program in `process` with `environment`, on the test's X server whatever platform
+// the test itself runs on.
+inline void startRealProgram(QProcess& process, QProcessEnvironment environment, const QStringList& arguments = {})
+{
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUILLMOTH_BINARY), arguments);
+    ASSERT_TRUE(process.waitForStarted());
+}
+
+// Ends `process` with SIGTERM, and kills it when it has not ended within 5 s.
+inline void stopProcess(QProcess& process)
+{
+    if (process.state() != QProcess::Running)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+}
+
+// The visible windows of `process`, newest last.
+inline QStringList visibleWindows(const QProcess& process)
+{
+    const QString found = xdotool({"search", "--onlyvisible", "--pid", QString::number(process.processId())});
+    return found.isEmpty() ? QStringList() : found.split(u'\n');
+}
+
+// The real program in a settings folder of its own; pinAction() makes it a user's who is past
+// onboarding, with the fake service on https://localhost and one action pinned to the bar.
 class RealProgramTest : public ::testing::Test {
 protected:
-    void pinAction(const QString& identifier)
+    QString settingsFile() const { return folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")); }
+
+    // Onboarding done, and the shortcut on a chord the test server's window manager leaves free: it
+    // holds Alt+Space itself.
+    void skipOnboarding()
     {
         ASSERT_TRUE(folder.isValid());
-        SettingsStore settings(folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")));
+        SettingsStore settings(settingsFile());
         settings.set(Keys::hasCompletedOnboarding, true);
-        // The window manager of the test server holds Alt+Space itself.
         settings.set(Keys::showPopupShortcut, Shortcut{38, ModifierFlag::Command | ModifierFlag::Option, {}, {}});
+    }
+
+    void pinAction(const QString& identifier)
+    {
+        skipOnboarding();
+        SettingsStore settings(settingsFile());
         settings.set(Keys::OpenAIAPIHost, QStringLiteral("localhost"));
         settings.set(Keys::OpenAIAPIKey, QStringLiteral("sk-e2e"));
         settings.setStringList(PlainSettings::pinnedActions, {identifier});
     }
 
-    void TearDown() override
-    {
-        if (program.state() == QProcess::Running) {
-            program.terminate();
-            if (!program.waitForFinished(5000))
-                program.kill();
-        }
-    }
+    void TearDown() override { stopProcess(program); }
 
-    // `environment` is the test's own, with the program's settings folder and certificate added.
-    void startProgram(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    // The program's environment: `environment` with the settings folder and certificate added.
+    QProcessEnvironment programEnvironment(QProcessEnvironment environment) const
     {
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
         // The fake service's certificate is trusted by this program only.
         environment.insert(QStringLiteral("SSL_CERT_FILE"), folder.filePath(QStringLiteral("cert.pem")));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(QUILLMOTH_BINARY));
-        ASSERT_TRUE(program.waitForStarted());
+        return environment;
     }
 
-    // The visible windows of the program, newest last.
-    QStringList programWindows()
+    // `environment` is the test's own by default.
+    void startProgram(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
-        const QString found = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())});
-        return found.isEmpty() ? QStringList() : found.split(u'\n');
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        startRealProgram(program, programEnvironment(environment));
+    }
+
+    QStringList programWindows() const { return visibleWindows(program); }
+
+    // The program's first window, once it shows one within `limitMs`; none otherwise.
+    QString waitForBar(int limitMs) const
+    {
+        QString bar;
+        (void)QTest::qWaitFor([&] { return !(bar = programWindows().value(0)).isEmpty(); }, limitMs);
+        return bar;
     }
 
     // Drag-selects from `from` to `to` until the program shows its bar; the program is ready once a
@@ -107,8 +145,7 @@ protected:
         QString bar;
         for (int attempt = 0; attempt < 10 && bar.isEmpty(); ++attempt) {
             dragSelect(from, to);
-            (void)QTest::qWaitFor([&] { return !programWindows().isEmpty(); }, 2000);
-            bar = programWindows().value(0);
+            bar = waitForBar(2000);
             if (bar.isEmpty())
                 xdotool({"mousemove", "1900", "1060"});
         }
@@ -124,7 +161,7 @@ protected:
     }
 
     // Waits for the one window of the program that replaced `bar`.
-    QString waitForPopupReplacing(const QString& bar)
+    QString waitForPopupReplacing(const QString& bar) const
     {
         QString popup;
         (void)QTest::qWaitFor(

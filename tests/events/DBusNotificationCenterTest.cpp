@@ -1,5 +1,7 @@
 #include "platform/qt/DBusNotificationCenter.h"
 
+#include "fakes/FakeNotificationDaemon.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QTest>
@@ -7,25 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Stands in for the desktop's notification daemon on the test's private session bus.
-class NotificationDaemon : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public slots:
-    QString GetServerInformation() { return QStringLiteral("test daemon"); }
-    uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout)
-    {
-        notified.append(QStringList{appName, QString::number(replacesId), appIcon, summary, body,
-                                    QString::number(actions.size()), QString::number(hints.size()),
-                                    QString::number(timeout)});
-        return 1;
-    }
-
-public:
-    QList<QStringList> notified;
-};
 
 struct Answer {
     bool arrived = false;
@@ -50,11 +33,10 @@ protected:
     {
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "runs inside the test script's private D-Bus session";
-        if (QDBusConnection::sessionBus().interface()->isServiceRegistered(service))
+        if (QDBusConnection::sessionBus().interface()->isServiceRegistered(FakeNotificationDaemon::service))
             GTEST_SKIP() << "a notification daemon already owns the name";
     }
 
-    const QString service = QStringLiteral("org.freedesktop.Notifications");
     DBusNotificationCenter centre;
 };
 
@@ -67,35 +49,22 @@ TEST_F(DBusNotifications, WithoutADaemonPermissionIsDenied)
 
 TEST_F(DBusNotifications, AnsweringDaemonGrantsPermission)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    NotificationDaemon daemon;
-    ASSERT_TRUE(
-        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(service));
+    FakeNotificationDaemon daemon;
+    ASSERT_TRUE(daemon.registered());
     const Answer answer = ask(centre);
-    bus.unregisterService(service);
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
     EXPECT_TRUE(answer.granted);
     EXPECT_FALSE(answer.error.has_value());
 }
 
 TEST_F(DBusNotifications, PostedNotificationReachesTheDaemon)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    NotificationDaemon daemon;
-    ASSERT_TRUE(
-        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(service));
+    FakeNotificationDaemon daemon;
+    ASSERT_TRUE(daemon.registered());
     centre.postNotification(QStringLiteral("Shortcut Ctrl+Alt+Space Is Taken"), QStringLiteral("Choose another."));
-    const bool arrived = QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 10000);
-    bus.unregisterService(service);
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-    ASSERT_TRUE(arrived);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 10000));
     EXPECT_EQ(daemon.notified.first(),
               (QStringList{"QuillmothAI", "0", "quillmothai", "Shortcut Ctrl+Alt+Space Is Taken", "Choose another.",
                            "0", "0", "-1"}));
 }
 
 } // namespace
-
-#include "DBusNotificationCenterTest.moc"

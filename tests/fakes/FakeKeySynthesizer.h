@@ -30,6 +30,7 @@ public:
         m_journal.add(QStringLiteral("chord %1 %2 %3").arg(keyCode).arg(modifierFlags, 0, 16).arg(hold.count()));
     }
     void finish() override { m_journal.add(QStringLiteral("finish")); }
+    void stop() override { m_journal.add(QStringLiteral("stop")); }
 
     bool activates = true;
     bool noKeyHeld = true;

@@ -81,3 +81,39 @@ TEST_F(PopBarPanelTest, PanelFollowsTheFrameHeightAsTheListOpensAndCloses)
     redraw();
     EXPECT_TRUE(QTest::qWaitFor([this] { return panelFrame().height() == 44; }));
 }
+
+// Without a compositor the panel is opaque: it is cut to the row and the open list, so the room kept
+// for the list and the strip beside a narrow row show the desktop instead of a dark block.
+TEST_F(PopBarPanelTest, OpaquePanelShowsOnlyTheRowAndTheOpenList)
+{
+    struct Case {
+        const char* name;
+        QPointF mouse;
+        bool below;
+    };
+    for (const Case& c : {Case{"list above", {500, 100}, false}, Case{"list below", {500, 500}, true}}) {
+        SCOPED_TRACE(c.name);
+        screens.mouse = c.mouse;
+        PopBarView* view = showBar(3);
+        ASSERT_EQ(view->model().canShowDropdownBelow(), c.below);
+        QWidget* panel = view->window();
+        auto* face = view->findChild<FullBarFace*>();
+        const auto areaOf = [panel](QWidget* widget) { return QRect(widget->mapTo(panel, QPoint()), widget->size()); };
+        const QRect row = areaOf(face->row());
+        EXPECT_TRUE(panel->mask().contains(row.center()));
+        if (!c.below) {
+            EXPECT_FALSE(panel->mask().contains(QPoint(row.center().x(), row.top() - 60)));
+        }
+
+        QTest::mouseClick(face->row()->moreButton(), Qt::LeftButton);
+        // The panel widens for the list a moment later.
+        const auto shows = [&](QWidget* part) { return part && panel->mask().contains(areaOf(part).center()); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shows(face->picker()) && shows(face->row()); }));
+        EXPECT_FALSE(panel->mask().contains(QPoint(2, areaOf(face->row()).center().y()))); // beside the row
+        const QPoint listCenter = areaOf(face->picker()).center();
+
+        QTest::mouseClick(face->row()->moreButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !face->picker() && !panel->mask().contains(listCenter); }));
+        manager.hidePopBar(HideMode::force);
+    }
+}

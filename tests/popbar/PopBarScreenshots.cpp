@@ -10,6 +10,7 @@
 #include "popbar/OverflowRow.h"
 #include "popbar/PopBarViewButton.h"
 #include "popbar/TextInputView.h"
+#include "shared/ColorTheme.h"
 
 #include <QAbstractAnimation>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
+#include <QSequentialAnimationGroup>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,4 +129,26 @@ TEST_F(PopBarScreenshots, EveryFace)
         QTest::keyClicks(view->findChild<QLineEdit*>(), QStringLiteral("Make it sound friendlier"));
         save(*view, QStringLiteral("smart-edit-typed"));
     }
+}
+
+TEST_F(PopBarScreenshots, GlowsInBothSchemes)
+{
+    for (const auto& [scheme, name] : {std::pair{ColorTheme::Scheme::Light, QStringLiteral("light")},
+                                       std::pair{ColorTheme::Scheme::Dark, QStringLiteral("dark")}}) {
+        ColorTheme::setColorScheme(scheme);
+        {
+            auto view = makeView(QStringLiteral("two words"), 4);
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QCoreApplication::sendEvent(view->findChildren<PopBarViewButton*>().at(1), &enter);
+            settle(*view);
+            save(*view, QStringLiteral("glow-tile-hovered-") + name);
+        }
+        {
+            auto view = makeView(QStringLiteral("two words"), 4, true);
+            // The pulse at its brightest.
+            view->findChild<QSequentialAnimationGroup*>()->setCurrentTime(1500);
+            save(*view, QStringLiteral("glow-smart-edit-") + name);
+        }
+    }
+    ColorTheme::setColorScheme(ColorTheme::Scheme::Dark);
 }

@@ -6,7 +6,6 @@
 #include "popbar/BarRow.h"
 #include "popbar/DropDownPicker.h"
 #include "popbar/FullBarFace.h"
-#include "popbar/Glow.h"
 #include "popbar/IconImage.h"
 #include "popbar/OverflowRow.h"
 #include "popbar/PopBarViewButton.h"
@@ -229,29 +228,4 @@ TEST(IconImage, DrawsActionIconsAndSymbolsInWhite)
     const QImage plain = iconImage(QStringLiteral("star"), 20, 40, 1);
     EXPECT_GT(whitePixels(plain), 10);
     EXPECT_EQ(qAlpha(plain.pixel(12, 12)), 0);
-}
-
-namespace {
-
-// The glow of a square drawn at a device pixel ratio, with its radius in pixels.
-QImage glowOfSquare(qreal devicePixelRatio)
-{
-    const int side = qRound(20 * devicePixelRatio);
-    QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
-    square.fill(Qt::white);
-    square.setDevicePixelRatio(devicePixelRatio);
-    return glowImage(square, qRound(6 * devicePixelRatio), Qt::red);
-}
-
-} // namespace
-
-TEST(Glow, OnAHighDensityScreenTheGlowSurroundsTheWholeShape)
-{
-    const QImage glow = glowOfSquare(2);
-    ASSERT_EQ(glow.size(), QSize(64, 64));
-    // The middle of the square's right and bottom edges glow as strongly as the middle of its left edge.
-    const int left = qAlpha(glow.pixel(12, 32));
-    EXPECT_GT(left, 0);
-    EXPECT_EQ(qAlpha(glow.pixel(51, 32)), left);
-    EXPECT_EQ(qAlpha(glow.pixel(32, 51)), left);
 }

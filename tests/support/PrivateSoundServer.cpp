@@ -30,14 +30,15 @@ void PrivateSoundServer::SetUp()
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test program killed on its time-out must not leave the server behind.
     m_server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_server.start(program,
-                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                    QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
-                    QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                    QStringLiteral("module-null-sink sink_name=silence"), QStringLiteral("-L"),
-                    QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + s_socket});
+    m_server.start(
+        program,
+        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+         QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
+         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=speaker"), QStringLiteral("-L"),
+         QStringLiteral("module-remap-source source_name=microphone master=speaker.monitor"), QStringLiteral("-L"),
+         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + s_socket});
     running = m_server.waitForStarted() && QTest::qWaitFor([] { return QFile::exists(s_socket); }, 10'000);
-    qputenv("PULSE_SERVER", ("unix:" + s_socket).toLocal8Bit());
+    qputenv("PULSE_SERVER", address());
 }
 
 void PrivateSoundServer::TearDown()
@@ -49,11 +50,16 @@ void PrivateSoundServer::TearDown()
         m_server.kill();
 }
 
+QByteArray PrivateSoundServer::address()
+{
+    return ("unix:" + s_socket).toLocal8Bit();
+}
+
 int PrivateSoundServer::playingStreams()
 {
     QProcess pactl;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + s_socket);
+    environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address()));
     pactl.setProcessEnvironment(environment);
     pactl.start(QStringLiteral("pactl"),
                 {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});

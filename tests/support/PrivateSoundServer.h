@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-// A PulseAudio of the test run's own, with one null sink, in a private runtime folder; the process
-// plays into it through PULSE_SERVER. Each test file that needs it calls install() before main();
-// its tests skip when `running` is false (pulseaudio not installed).
+// A PulseAudio of the test run's own, in a private runtime folder: one null sink, whose monitor is
+// also the default input, so that a recorder hears what is played. The process plays into it through
+// PULSE_SERVER. Each test file that needs it calls install() before main(); its tests skip when
+// `running` is false (pulseaudio not installed).
 class PrivateSoundServer : public ::testing::Environment {
 public:
     static inline bool running = false;
@@ -18,6 +19,9 @@ public:
 
     void SetUp() override;
     void TearDown() override;
+
+    // What PULSE_SERVER names for it.
+    static QByteArray address();
 
     // The streams now playing into the server ("pactl list sink-inputs"), or -1 when it cannot tell.
     static int playingStreams();

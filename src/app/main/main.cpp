@@ -128,5 +128,8 @@ int main(int argc, char* argv[])
     quillmoth.launch();
     if (request == SingleInstance::Request::settings)
         MainQueue::post([&menu] { menu.openSettings(); });
-    return finishQuitting(QApplication::exec());
+    const int status = QApplication::exec();
+    // An answer still being typed must not outlive the process with a key held down.
+    keys.stop();
+    return finishQuitting(status);
 }

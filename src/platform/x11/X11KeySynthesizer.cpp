@@ -34,12 +34,12 @@ XTestKeyboard& X11KeySynthesizer::keyboard()
 
 bool X11KeySynthesizer::waitUntilNoKeyIsHeld(std::chrono::milliseconds limit)
 {
-    return connection().isOpen() && keyboard().waitUntilNoKeyIsHeld(limit);
+    return !m_stopped && connection().isOpen() && keyboard().waitUntilNoKeyIsHeld(limit);
 }
 
 bool X11KeySynthesizer::activateWindow(WindowId window)
 {
-    if (activate(window))
+    if (!m_stopped && activate(window))
         return true;
     // No key follows a failed activation: the connection closes on the thread that used it, and
     // the next insertion, on whatever thread, opens its own.
@@ -99,7 +99,7 @@ bool X11KeySynthesizer::hasFocus(WindowId window)
 
 void X11KeySynthesizer::typeCharacter(char32_t character, std::chrono::milliseconds hold)
 {
-    if (!connection().isOpen())
+    if (m_stopped || !connection().isOpen())
         return;
     if (const unsigned long keysym = keysymForCharacter(character))
         keyboard().type(keysym, hold);
@@ -107,13 +107,13 @@ void X11KeySynthesizer::typeCharacter(char32_t character, std::chrono::milliseco
 
 void X11KeySynthesizer::pressShiftReturn()
 {
-    if (connection().isOpen())
+    if (!m_stopped && connection().isOpen())
         keyboard().pressChord(XK_Return, {XK_Shift_L}, 0ms);
 }
 
 void X11KeySynthesizer::pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold)
 {
-    if (!connection().isOpen())
+    if (m_stopped || !connection().isOpen())
         return;
     if (const unsigned long keysym = keysymForKeyCode(keyCode))
         keyboard().pressChord(keysym, modifierKeysyms(modifierFlags), hold);
@@ -123,4 +123,11 @@ void X11KeySynthesizer::finish()
 {
     m_keyboard.reset();
     m_connection.reset();
+}
+
+// A key already pressed is let go by the call that pressed it; the insertion's own finish() puts
+// back the remapped keycodes.
+void X11KeySynthesizer::stop()
+{
+    m_stopped = true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/KeySynthesizer.h"
 
+#include <atomic>
 #include <memory>
 
 class X11Connection;
@@ -20,6 +21,7 @@ public:
     void pressShiftReturn() override;
     void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) override;
     void finish() override;
+    void stop() override;
 
 private:
     bool activate(WindowId window);
@@ -29,4 +31,5 @@ private:
 
     std::unique_ptr<X11Connection> m_connection;
     std::unique_ptr<XTestKeyboard> m_keyboard;
+    std::atomic<bool> m_stopped{false};
 };

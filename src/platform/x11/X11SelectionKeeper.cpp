@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -106,7 +108,18 @@ public:
     void dropStalledTransfers()
     {
         const auto now = std::chrono::steady_clock::now();
-        m_transfers.removeIf([&](const Transfer& t) { return now - t.lastActivity > kTransferPatience; });
+        m_transfers.removeIf([&](const Transfer& t) { return now - t.lastActivity >= kTransferPatience; });
+    }
+
+    // When the oldest transfer in progress is to be given up; none while there is none.
+    std::optional<std::chrono::steady_clock::time_point> nextStall() const
+    {
+        std::optional<std::chrono::steady_clock::time_point> next;
+        for (const Transfer& transfer : m_transfers) {
+            if (!next || transfer.lastActivity + kTransferPatience < *next)
+                next = transfer.lastActivity + kTransferPatience;
+        }
+        return next;
     }
 
 private:
@@ -209,6 +222,9 @@ private:
         const long size = long(format.data.size());
         XChangeProperty(display, requestor, property, m_connection.atom("INCR"), 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
+        // A requestor that asks again into the same property gave the earlier transfer up; its
+        // pieces must not be mixed into this one.
+        m_transfers.removeIf([&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
         m_transfers.append({requestor, property, format, 0, std::chrono::steady_clock::now()});
     }
 
@@ -365,7 +381,11 @@ void X11SelectionKeeper::run()
             finish(false);
         }
         server.dropStalledTransfers();
-        const int timeout = server.handingOver() ? std::min(1000, millisecondsUntil(handOverDeadline) + 1) : 1000;
+        // Only a transfer or a hand-over in progress has a deadline; else sleep until there is work.
+        std::optional<std::chrono::steady_clock::time_point> wakeAt = server.nextStall();
+        if (server.handingOver())
+            wakeAt = std::min(wakeAt.value_or(handOverDeadline), handOverDeadline);
+        const int timeout = wakeAt ? millisecondsUntil(*wakeAt) + 1 : -1;
         pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         poll(descriptors, 2, timeout);
         char drained[64];

@@ -1,17 +1,13 @@
 // The real program beside a GTK 3 editor on the accessibility bus, as on a desktop: each drag-select
 // shows the bar with the selected text, whatever program it was made in, and the program keeps
 // answering; an editor that stops answering costs no more than the reading route's limits.
-#include "platform/KeyboardVocabulary.h"
+#include "e2e/RealProgram.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Selection.h"
-#include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
-#include "x11/target/X11TestPrograms.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRect>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,16 +23,6 @@ const QString kXtermLine = QStringLiteral("xterm shows this line of words too");
 const QString kTargetText = QStringLiteral("The Qt target has its own line of words");
 constexpr int kDrags = 50;
 
-// The frame-less area of an X window on the screen.
-QRect windowRect(const QString& window)
-{
-    const QStringList lines = xdotool({"getwindowgeometry", "--shell", window}).split(u'\n');
-    QMap<QString, int> values;
-    for (const QString& line : lines)
-        values[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
-    return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
-}
-
 // The clipboard's text: a round trip through whoever owns it.
 std::optional<QString> clipboardText(std::chrono::milliseconds limit = std::chrono::milliseconds(1000))
 {
@@ -44,13 +30,7 @@ std::optional<QString> clipboardText(std::chrono::milliseconds limit = std::chro
     return X11Selection::readText(x, x.atom("CLIPBOARD"), deadlineIn(limit));
 }
 
-void screenshot(const QString& name)
-{
-    QProcess::execute(QStringLiteral("import"),
-                      {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
-}
-
-class GtkEditorTest : public ::testing::Test {
+class GtkEditorTest : public RealProgramTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -63,47 +43,10 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        SettingsStore settings(folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")));
-        settings.set(Keys::hasCompletedOnboarding, true);
-        // The window manager of the test server holds Alt+Space itself.
-        settings.set(Keys::showPopupShortcut, Shortcut{38, ModifierFlag::Command | ModifierFlag::Option, {}, {}});
+        skipOnboarding();
         // One button: Copy, which puts the bar's text on the clipboard.
-        settings.setStringList(PlainSettings::pinnedActions, {QStringLiteral("quillmothai.copy")});
+        SettingsStore(settingsFile()).setStringList(PlainSettings::pinnedActions, {QStringLiteral("quillmothai.copy")});
         xdotool({"mousemove", "1900", "1060"});
-    }
-
-    void TearDown() override
-    {
-        if (program.state() == QProcess::Running) {
-            program.terminate();
-            if (!program.waitForFinished(5000))
-                program.kill();
-        }
-    }
-
-    void startProgram()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(QUILLMOTH_BINARY));
-        ASSERT_TRUE(program.waitForStarted());
-    }
-
-    QStringList programWindows()
-    {
-        const QString found = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())});
-        return found.isEmpty() ? QStringList() : found.split(u'\n');
-    }
-
-    QString waitForBar(int limitMs)
-    {
-        QString bar;
-        (void)QTest::qWaitFor([&] { return !(bar = programWindows().value(0)).isEmpty(); }, limitMs);
-        return bar;
     }
 
     // Clicks the bar's Copy button and waits for the program to serve `expected` as the clipboard.
@@ -208,9 +151,6 @@ protected:
         editor.activate();
         ASSERT_EQ(::kill(pid_t(editor.processId()), SIGSTOP), 0);
     }
-
-    QTemporaryDir folder;
-    QProcess program;
 };
 
 TEST_F(GtkEditorTest, StartedBeforeTheEditorEveryDragSelectShowsTheBar)

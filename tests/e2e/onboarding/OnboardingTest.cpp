@@ -4,6 +4,7 @@
 // stores nothing and quits nothing.
 #include "app/DarkAppearance.h"
 #include "capture/Accessibility.h"
+#include "e2e/RealProgram.h"
 #include "fakes/FakeAccessibilityBackend.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeJournal.h"
@@ -13,13 +14,10 @@
 #include "onboarding/OnboardingWelcomeView.h"
 #include "onboarding/OnboardingWizardView.h"
 #include "shared/SettingsStore.h"
-#include "x11/target/X11TestPrograms.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,12 +26,6 @@
 namespace {
 
 const QString kOnboardingTitle = QStringLiteral("Welcome to QuillmothAI");
-
-void screenshot(const QString& name)
-{
-    QProcess::execute(QStringLiteral("import"),
-                      {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
-}
 
 QPoint centreIn(QWidget* root, QWidget* widget)
 {
@@ -81,18 +73,6 @@ struct OnboardingLayout {
     }
 };
 
-// The window's area on the screen, without the window manager's frame.
-QRect windowRect(const QString& window)
-{
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    info.waitForFinished();
-    QMap<QString, int> values;
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
-        values[line.section(u':', 0, 0).trimmed()] = line.section(u':', 1).trimmed().toInt();
-    return QRect(values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"]);
-}
-
 class OnboardingEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,7 +81,7 @@ protected:
         xdotool({"mousemove", "1900", "1060"});
     }
 
-    void TearDown() override { stopProgram(); }
+    void TearDown() override { stopProcess(program); }
 
     QString settingsFile() const { return home.filePath(QStringLiteral(".config/QuillmothAI/settings.json")); }
 
@@ -117,23 +97,11 @@ protected:
     void startProgram()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-        program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(QUILLMOTH_BINARY));
-        ASSERT_TRUE(program.waitForStarted());
-    }
-
-    void stopProgram()
-    {
-        if (program.state() != QProcess::Running)
-            return;
-        program.terminate();
-        if (!program.waitForFinished(5000))
-            program.kill();
+        startRealProgram(program, environment);
     }
 
     QString onboardingWindow()
@@ -143,11 +111,7 @@ protected:
     }
 
     // The visible windows of the program: the bar, when one is shown and onboarding is not.
-    QStringList programWindows()
-    {
-        const QString found = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())});
-        return found.isEmpty() ? QStringList() : found.split(u'\n');
-    }
+    QStringList programWindows() const { return visibleWindows(program); }
 
     void clickAt(const QString& window, QPoint point, const QString& name)
     {
@@ -208,7 +172,7 @@ TEST_F(OnboardingEndToEnd, ClickingThroughStoresTheChoicesAndStartsTheSelectionS
     // Without a restart, a selection now shows the bar.
     EXPECT_TRUE(selectionShowsTheBar()) << "no bar after onboarding";
 
-    stopProgram();
+    stopProcess(program);
     startProgram();
     EXPECT_FALSE(QTest::qWaitFor([&] { return !onboardingWindow().isEmpty(); }, 3000)) << "onboarding again";
     EXPECT_TRUE(selectionShowsTheBar()) << "no bar at the second start";
@@ -232,7 +196,7 @@ TEST_F(OnboardingEndToEnd, ClosingTheWindowEarlyStoresNothingAndOnboardingComesB
     EXPECT_FALSE(storedSettings().contains(QStringLiteral("hasCompletedOnboarding")));
     EXPECT_FALSE(storedSettings().contains(QStringLiteral("showOnSelection")));
 
-    stopProgram();
+    stopProcess(program);
     startProgram();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !onboardingWindow().isEmpty(); }, 15000))
         << "onboarding at the next start";

@@ -1,17 +1,7 @@
 // Selecting text in real X programs shows the bar by the pointer; the global shortcut shows it too.
 #include "app/QuillmothAIServices.h"
-#include "fakes/FakeAnalyticsClient.h"
-#include "fakes/FakeAppRegistry.h"
-#include "fakes/FakeLocationProvider.h"
-#include "fakes/FakeLoginItemService.h"
-#include "fakes/FakeNoteStore.h"
-#include "fakes/FakeNotificationCenter.h"
-#include "fakes/FakePreferredLanguages.h"
-#include "fakes/FakeRunningApplications.h"
-#include "fakes/FakeSharePicker.h"
-#include "fakes/FakeUrlOpener.h"
+#include "fakes/FakePlatform.h"
 #include "fakes/FakeWebPage.h"
-#include "fakes/FakeWebPageWindows.h"
 #include "platform/Clock.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/x11/AtSpiClient.h"
@@ -49,9 +39,9 @@ struct SelectionRoad {
                 .clock = Clock::system(),
                 .screens = screens,
                 .compositor = compositor,
-                .analytics = analytics,
-                .notifications = notifications,
-                .webPageWindows = webPageWindows,
+                .analytics = fakes.analytics,
+                .notifications = fakes.notifications,
+                .webPageWindows = fakes.webPageWindows,
                 .makeWebPage = [] { return std::make_unique<FakeWebPage>(); },
                 .accessibility = accessibilityBackend,
                 .keys = keys,
@@ -60,24 +50,22 @@ struct SelectionRoad {
                 .selectionReader = selectionReader,
                 .globalInput = input,
                 .hotKeys = hotKeys,
-                .urlOpener = opener,
-                .sharePicker = sharePicker,
-                .notes = notes,
-                .loginItems = loginItems,
-                .runningApplications = runningApplications,
-                .appRegistry = appRegistry,
-                .languages = languages,
-                .location = location,
+                .urlOpener = fakes.opener,
+                .sharePicker = fakes.sharePicker,
+                .notes = fakes.notes,
+                .loginItems = fakes.loginItems,
+                .runningApplications = fakes.runningApplications,
+                .appRegistry = fakes.appRegistry,
+                .languages = fakes.languages,
+                .location = fakes.location,
             },
             settings);
         return *services;
     }
 
+    FakePlatform fakes;
     QtScreenInfo screens;
     X11Compositor compositor;
-    FakeAnalyticsClient analytics;
-    FakeNotificationCenter notifications;
-    FakeWebPageWindows webPageWindows;
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend{atSpi};
     X11KeySynthesizer keys;
@@ -86,14 +74,6 @@ struct SelectionRoad {
     X11SelectionReader selectionReader{atSpi, clipboard};
     X11GlobalInputMonitor input;
     X11HotKeyBackend hotKeys;
-    FakeUrlOpener opener;
-    FakeSharePicker sharePicker;
-    FakeNoteStore notes;
-    FakeLoginItemService loginItems;
-    FakeRunningApplications runningApplications;
-    FakeAppRegistry appRegistry;
-    FakePreferredLanguages languages;
-    FakeLocationProvider location;
     std::unique_ptr<QuillmothAIServices> services;
 };
 

@@ -1,17 +1,16 @@
 // The real program, reached without a tray: a second start hands over to the running one and ends,
 // the desktop entry's actions reach it, its default shortcut is taken on openbox, and a shortcut the
 // window manager holds is told once with a notification.
+#include "e2e/RealProgram.h"
+#include "fakes/FakeNotificationDaemon.h"
 #include "platform/KeyboardVocabulary.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
-#include "x11/target/X11TestPrograms.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,23 +18,6 @@
 namespace {
 
 const QString kService = QStringLiteral("quillmothai.QuillmothAI");
-
-// Stands in for the desktop's notification daemon on the test's private session bus.
-class NotificationDaemon : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public slots:
-    QString GetServerInformation() { return QStringLiteral("test daemon"); }
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
-                const QVariantMap&, int)
-    {
-        notified.append(summary + u'\n' + body);
-        return uint(notified.size());
-    }
-
-public:
-    QStringList notified;
-};
 
 // The Exec line of each action of our desktop entry, the program named by its path here.
 QMap<QString, QStringList> desktopActions()
@@ -56,43 +38,29 @@ QMap<QString, QStringList> desktopActions()
     return actions;
 }
 
-class SingleInstanceTest : public ::testing::Test {
+class SingleInstanceTest : public RealProgramTest {
 protected:
     void SetUp() override
     {
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "runs inside the test script's private D-Bus session";
         ASSERT_TRUE(folder.isValid());
-        settings().set(Keys::hasCompletedOnboarding, true);
+        SettingsStore(settingsFile()).set(Keys::hasCompletedOnboarding, true);
         xdotool({"mousemove", "1900", "1060"});
     }
 
     void TearDown() override
     {
-        for (QProcess* process : {&program, &second}) {
-            if (process->state() == QProcess::Running) {
-                process->terminate();
-                if (!process->waitForFinished(5000))
-                    process->kill();
-            }
-        }
-    }
-
-    SettingsStore settings()
-    {
-        return SettingsStore(folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")));
+        RealProgramTest::TearDown();
+        stopProcess(second);
     }
 
     void start(QProcess& process, const QStringList& arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral(QUILLMOTH_BINARY), arguments);
-        ASSERT_TRUE(process.waitForStarted());
+        startRealProgram(process, programEnvironment(environment), arguments);
     }
 
     // Starts the first instance and waits until it owns its name on the bus.
@@ -121,11 +89,6 @@ protected:
             {"search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
         return found.isEmpty() ? QStringList() : found.split(u'\n');
     }
-    QStringList programWindows()
-    {
-        const QString found = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())});
-        return found.isEmpty() ? QStringList() : found.split(u'\n');
-    }
 
     // Drag-selects in the target and tells whether a bar shows within `waitMs`.
     bool barShowsForADrag(TargetProgram& target, int waitMs)
@@ -139,8 +102,6 @@ protected:
 
     QString output() { return QString::fromUtf8(program.readAll()); }
 
-    QTemporaryDir folder;
-    QProcess program;
     QProcess second;
 };
 
@@ -157,7 +118,7 @@ TEST_F(SingleInstanceTest, ASecondStartEndsAtOnceAndTheFirstOpensItsSettings)
         << "the running one opens its settings window";
     EXPECT_EQ(program.state(), QProcess::Running);
     QTest::qWait(500);
-    QProcess::execute(QStringLiteral("import"), {"-window", "root", "/tmp/quillmoth-e2e-second-start.png"});
+    screenshot(QStringLiteral("second-start"));
 }
 
 TEST_F(SingleInstanceTest, TheDesktopEntrysActionsReachTheRunningInstance)
@@ -212,28 +173,21 @@ TEST_F(SingleInstanceTest, TheDefaultShortcutIsTakenOnOpenbox)
 
 TEST_F(SingleInstanceTest, AShortcutTheWindowManagerHoldsIsToldOnce)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value())
+    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(FakeNotificationDaemon::service).value())
         GTEST_SKIP() << "a notification daemon already owns the name";
-    NotificationDaemon daemon;
-    ASSERT_TRUE(
-        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    FakeNotificationDaemon daemon;
+    ASSERT_TRUE(daemon.registered());
     // openbox keeps Alt+Space for its window menu.
-    settings().set(Keys::showPopupShortcut, Shortcut{KeyCode::Space, ModifierFlag::Option, {}, {}});
+    SettingsStore(settingsFile()).set(Keys::showPopupShortcut, Shortcut{KeyCode::Space, ModifierFlag::Option, {}, {}});
 
     startRunning();
-    const bool told = QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 15000));
     QTest::qWait(1000);
-    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-    ASSERT_TRUE(told);
     ASSERT_EQ(daemon.notified.size(), 1);
-    EXPECT_TRUE(daemon.notified[0].startsWith(QStringLiteral("Shortcut Alt+Space Is Taken\n")))
-        << daemon.notified[0].toStdString();
-    EXPECT_TRUE(daemon.notified[0].contains(QStringLiteral("Settings, under General > Show Popup Shortcut")));
+    const QString summary = daemon.notified[0][3];
+    const QString body = daemon.notified[0][4];
+    EXPECT_EQ(summary, QStringLiteral("Shortcut Alt+Space Is Taken")) << summary.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Settings, under General > Show Popup Shortcut"))) << body.toStdString();
 }
 
 } // namespace
-
-#include "SingleInstanceTest.moc"

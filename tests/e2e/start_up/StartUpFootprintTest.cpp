@@ -1,13 +1,12 @@
 // The real program after start, at rest: the web engine, the OpenGL stack and the TLS library are
 // loaded when a web page or a secure request first needs them, so a session that has used none of
 // them holds none of them.
+#include "e2e/RealProgram.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,23 +30,16 @@ long long cpuTime(qint64 pid)
     return total;
 }
 
-TEST(StartUpFootprint, NoWebEngineOpenGlOrTlsLibraryUntilOneIsNeeded)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    SettingsStore(folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")))
-        .set(Keys::hasCompletedOnboarding, true);
+class StartUpFootprint : public RealProgramTest {};
 
-    QProcess program;
+TEST_F(StartUpFootprint, NoWebEngineOpenGlOrTlsLibraryUntilOneIsNeeded)
+{
+    ASSERT_TRUE(folder.isValid());
+    SettingsStore(settingsFile()).set(Keys::hasCompletedOnboarding, true);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
     // Named, but not to be read before a secure request.
     environment.insert(QStringLiteral("SSL_CERT_DIR"), QStringLiteral("/etc/ssl/certs"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(QUILLMOTH_BINARY));
-    ASSERT_TRUE(program.waitForStarted());
+    startProgram(environment);
     const qint64 pid = program.processId();
 
     // At rest: no thread has run for half a second.

@@ -144,6 +144,36 @@ TEST(SelectionOwners, HugeContentsTravelWholeBothWays)
     EXPECT_EQ(clipboardText(), huge);
 }
 
+TEST(SelectionOwners, ATransferGivenUpHalfwayLeavesTheNextOneWhole)
+{
+    X11SelectionKeeper keeper;
+    QByteArray large;
+    for (int i = 0; large.size() < 1024 * 1024; ++i)
+        large += QByteArray::number(i) + ' ';
+    ASSERT_TRUE(keeper.hold("CLIPBOARD", {true, {{"UTF8_STRING", "UTF8_STRING", 8, large}}}));
+
+    // A requestor takes the first piece of a transfer in pieces and no more.
+    X11Connection connection;
+    Display* display = connection.display();
+    const Atom property = connection.atom("UTF8_STRING");
+    XConvertSelection(display, connection.atom("CLIPBOARD"), property, property, connection.window(), CurrentTime);
+    XEvent event;
+    ASSERT_TRUE(
+        waitForEvent(display, event, deadlineIn(3s), [](const XEvent& e) { return e.type == SelectionNotify; }));
+    const std::optional<PropertyValue> announced = readProperty(display, connection.window(), property, true);
+    ASSERT_TRUE(announced);
+    ASSERT_EQ(announced->type, connection.atom("INCR"));
+    ASSERT_TRUE(waitForEvent(display, event, deadlineIn(3s), [&](const XEvent& e) {
+        return e.type == PropertyNotify && e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
+    }));
+
+    // It asks again into the same property.
+    const std::optional<QString> text = X11Selection::readText(connection, connection.atom("CLIPBOARD"),
+                                                               deadlineIn(5s));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(*text == QString::fromUtf8(large)) << "no piece of the given-up transfer in it";
+}
+
 TEST(SelectionOwners, BytesThatAreNotUtf8AndEmptyTextAreReadSafely)
 {
     X11SelectionKeeper keeper;

@@ -7,6 +7,7 @@
 #include "ai/RectText.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "shared/SettingsStore.h"
+#include "support/ManagedWindows.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -21,30 +22,9 @@
 
 namespace {
 
-// Whether the window manager lists `window` among the windows it manages.
-bool isManaged(const QWidget& window)
-{
-    QProcess prop;
-    prop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
-    prop.waitForFinished();
-    const QString hex = QStringLiteral("0x") + QString::number(window.winId(), 16);
-    return QString::fromLatin1(prop.readAllStandardOutput()).contains(hex);
-}
-
 class ChatWindowOnScreen : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // Openbox, started just before the tests, may still be starting: wait until it manages windows.
-        bool managed = false;
-        for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
-            QWidget probe;
-            probe.resize(10, 10);
-            probe.show();
-            managed = QTest::qWaitFor([&] { return isManaged(probe); }, 500);
-        }
-        ASSERT_TRUE(managed);
-    }
+    void SetUp() override { ASSERT_TRUE(windowManagerManagesWindows()); }
 
     QString stored() const { return settings.value(ChatWindowPositionManager::settingName).toString(); }
 

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/x11/XlibSupport.h"
 
 namespace {
@@ -37,6 +40,25 @@ protected:
         accessibility.setInsertionTarget(source);
     }
 };
+
+std::vector<KeySym> keyboardMapping(Display* display)
+{
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int perKeycode = 0;
+    KeySym* keysyms = XGetKeyboardMapping(display, first, last - first + 1, &perKeycode);
+    std::vector<KeySym> mapping(keysyms, keysyms + (last - first + 1) * perKeycode);
+    XFree(keysyms);
+    return mapping;
+}
+
+bool anyKeyDown(Display* display)
+{
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    return std::any_of(std::begin(keys), std::end(keys), [](char bits) { return bits != 0; });
+}
 
 std::optional<ClipboardSnapshot> clipboardNow()
 {
@@ -170,6 +192,30 @@ TEST_F(InsertionTest, PasteTypesInsteadWhenTheClipboardOwnerIsSilent)
     EXPECT_EQ(target.text(), QStringLiteral("typed instead"));
     EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard")));
     EXPECT_EQ(XGetSelectionOwner(silent.display(), silent.atom("CLIPBOARD")), silent.window());
+}
+
+// Quitting while an answer is typed: the process ends a moment later, so the typing must end at
+// once, with no key left down (a held Shift would stay held for the whole desktop) and no keycode
+// left remapped for a character the layout lacks.
+TEST_F(InsertionTest, StoppedTypingEndsAtOnceWithNoKeyDownAndTheLayoutPutBack)
+{
+    TargetProgram target;
+    takeAsSource(target);
+    X11Connection x;
+    const std::vector<KeySym> layout = keyboardMapping(x.display());
+    QString text;
+    while (text.size() < 2000)
+        text += QStringLiteral("Ab中 ");
+
+    QFuture<void> typing = QtConcurrent::run([&] { accessibility.typeText(text); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target.text().size() >= 8; }, 10000));
+    services.keys.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return typing.isFinished(); }, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typing.isFinished(); }, 30000));
+
+    EXPECT_LT(target.text().size(), text.size());
+    EXPECT_FALSE(anyKeyDown(x.display()));
+    EXPECT_EQ(keyboardMapping(x.display()), layout);
 }
 
 TEST_F(InsertionTest, NothingIsInsertedWhenTheSourceWindowIsGone)
