@@ -1,9 +1,12 @@
 // The capture against a real program on the X server: route A (selection to text, through the
-// accessibility bus), route B through the target's copy (clipboard saved and restored), and the
-// whole capture on each route. Run it where scripts/test.sh runs the X11 tests.
+// accessibility bus), route B through the target's copy (clipboard saved and restored), the whole
+// capture on each route, and the capture of an xterm selection the gesture just made. Run it where scripts/test.sh runs
+// the X11 tests.
 #include "shared/SettingsStore.h"
 #include "x11/target/X11SelectionServices.h"
 #include "x11/target/X11TestPrograms.h"
+
+#include "platform/x11/X11Connection.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -75,6 +78,28 @@ void BM_Capture(benchmark::State& state)
 BENCHMARK(BM_Capture)
     ->Arg(1)
     ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// A drag-select in xterm, which is not on the accessibility bus: the capture of the gesture that
+// made its PRIMARY selection.
+void BM_Capture_XtermGesture(benchmark::State& state)
+{
+    const QString line = QStringLiteral("printf 'a line of xterm to select'");
+    XtermProgram xterm(line);
+    X11Connection clock;
+    const EventTime gestureStart = EventTime(clock.serverTime());
+    dragSelect(xterm.cell(0), xterm.cell(int(line.size())));
+    for (auto _ : state) {
+        const std::optional<SelectedTextContext> context = g_setup->services.capture.captureHere(
+            false, SelectionTrigger::gesture, gestureStart);
+        if (!context || context->Text != line)
+            state.SkipWithError("the capture did not read xterm's selection");
+    }
+}
+BENCHMARK(BM_Capture_XtermGesture)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(7)

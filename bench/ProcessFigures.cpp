@@ -1,6 +1,7 @@
 // The figures of the whole program as a user's session sees it: how long from exec until it sits idle,
 // how much memory it holds once settled, how often it wakes while nothing happens, and how long from
-// the release of a drag-select in xterm until its bar is mapped. Run by process-figures.sh on a
+// the release of a drag-select until its bar is mapped, in xterm, in a GTK editor on the
+// accessibility bus (Mousepad, when installed) and in the Qt program of the X11 tests. Run by process-figures.sh on a
 // private X server; it starts the program several times and prints the medians.
 //
 // Idle is when no thread of the process has run for kQuietWindow: start -> idle is the time of the
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +22,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <signal.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -296,52 +300,121 @@ private:
     Display* m_display;
 };
 
-struct Xterm {
+// A program to drag-select in, with a line of text from `fromX` to `toX` at height `y`, and a place
+// at height `clearY` where a click clears the selection (a press inside a selection would drag the
+// text away instead of selecting anew).
+struct DragTarget {
+    const char* name = "";
     pid_t pid = 0;
-    int left = 0;
-    int top = 0;
-    int cellWidth = 0;
-    int cellHeight = 0;
-
-    int cellX(int column) const { return left + 2 + column * cellWidth + cellWidth / 2; }
-    int cellY() const { return top + 2 + cellHeight / 2; }
+    int fromX = 0;
+    int toX = 0;
+    int y = 0;
+    int clearY = 0;
 };
 
-std::optional<Xterm> startXterm(X& x)
+// The client window of `pid`, moved to (`left`, `top`) and, when `width` is set, resized; its client
+// area's origin on the screen, and its size.
+std::optional<QRect> placeClient(X& x, pid_t pid, int left, int top, unsigned width = 0, unsigned height = 0)
 {
-    Xterm xterm;
-    xterm.pid = spawn({"xterm", "-geometry", "60x4+60+560", "-e", "sh", "-c", kXtermLine, nullptr});
-    const Window window = x.clientOf(xterm.pid, 10s);
+    const Window window = x.clientOf(pid, 10s);
     if (!window)
         return std::nullopt;
+    if (width)
+        XMoveResizeWindow(x.display(), window, left, top, width, height);
+    XSync(x.display(), False);
+    std::this_thread::sleep_for(800ms); // let it take its place and draw
     Window root = 0;
     Window child = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
+    int originX = 0;
+    int originY = 0;
     unsigned int border = 0;
     unsigned int depth = 0;
-    XGetGeometry(x.display(), window, &root, &xterm.left, &xterm.top, &width, &height, &border, &depth);
-    XTranslateCoordinates(x.display(), window, x.root(), 0, 0, &xterm.left, &xterm.top, &child);
-    xterm.cellWidth = static_cast<int>(width - 4) / kXtermColumns;
-    xterm.cellHeight = static_cast<int>(height - 4) / 4;
-    std::this_thread::sleep_for(500ms); // let it draw the line
-    return xterm;
+    XGetGeometry(x.display(), window, &root, &originX, &originY, &width, &height, &border, &depth);
+    XTranslateCoordinates(x.display(), window, x.root(), 0, 0, &originX, &originY, &child);
+    return QRect(originX, originY, int(width), int(height));
 }
 
-// Drag-selects "quick brown fox" in xterm; the time from the release to the bar's map.
-std::optional<double> dragSelectToBar(X& x, const Xterm& xterm, pid_t program)
+std::optional<DragTarget> startXterm(X& x)
+{
+    const pid_t pid = spawn({"xterm", "-geometry", "60x4+60+560", "-e", "sh", "-c", kXtermLine, nullptr});
+    const std::optional<QRect> client = placeClient(x, pid, 60, 560);
+    if (!client)
+        return std::nullopt;
+    const int cellWidth = (client->width() - 4) / kXtermColumns;
+    const int cellHeight = (client->height() - 4) / 4;
+    const auto cellX = [&](int column) { return client->left() + 2 + column * cellWidth + cellWidth / 2; };
+    const int firstRow = client->top() + 2 + cellHeight / 2;
+    // "quick brown fox"
+    return DragTarget{"xterm", pid, cellX(4), cellX(19), firstRow, firstRow + 2 * cellHeight};
+}
+
+// Mousepad, a GTK 3 editor on the accessibility bus, on a file of long lines.
+std::optional<DragTarget> startGtkEditor(X& x, const QString& file)
+{
+    QFile text(file);
+    if (!text.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    for (int line = 0; line < 40; ++line)
+        text.write("The quick brown fox jumps over the lazy dog, and the dog sleeps on in the sun.\n");
+    text.close();
+    const QByteArray path = file.toLocal8Bit();
+    const pid_t pid = spawn({"mousepad", "--disable-server", path.constData(), nullptr});
+    const std::optional<QRect> client = placeClient(x, pid, 1000, 120, 760, 420);
+    if (!client)
+        return std::nullopt;
+    const int y = client->top() + client->height() / 2;
+    return DragTarget{"GTK editor", pid, client->left() + 40, client->left() + 300, y, y + 60};
+}
+
+// The Qt program of the X11 tests, its editor full of long lines; it reads its commands from a pipe
+// that stays open while it runs.
+std::optional<DragTarget> startQtTarget(X& x)
+{
+    int commands[2];
+    if (pipe(commands) != 0)
+        return std::nullopt;
+    setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(commands[0], STDIN_FILENO);
+        const int discard = open("/dev/null", O_WRONLY);
+        dup2(discard, STDOUT_FILENO);
+        close(commands[1]);
+        execl(QUILLMOTH_X11_TARGET, QUILLMOTH_X11_TARGET, nullptr);
+        _exit(127);
+    }
+    unsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    close(commands[0]);
+    QByteArray lines;
+    for (int line = 0; line < 20; ++line)
+        lines += "The quick brown fox jumps over the lazy dog, and the dog sleeps on.\n";
+    const QByteArray script = "set " + lines.toBase64() + "\nfocus editor\n";
+    if (write(commands[1], script.constData(), size_t(script.size())) != script.size())
+        return std::nullopt;
+    const std::optional<QRect> client = placeClient(x, pid, 100, 100);
+    if (!client)
+        return std::nullopt;
+    const int y = client->top() + 60;
+    return DragTarget{"Qt target", pid, client->left() + 30, client->left() + 330, y, y + 80};
+}
+
+// Drag-selects along the target's line; the time from the release to the bar's map.
+std::optional<double> dragSelectToBar(X& x, const DragTarget& target, pid_t program)
 {
     x.moveTo(1900, 100); // away from any bar: it hides
     std::this_thread::sleep_for(400ms);
-    const int fromX = xterm.cellX(4);
-    const int toX = xterm.cellX(19);
-    x.moveTo(fromX, xterm.cellY());
+    x.moveTo(target.fromX, target.clearY);
+    std::this_thread::sleep_for(50ms);
+    x.button(true);
+    x.button(false);
+    std::this_thread::sleep_for(150ms);
+    x.moveTo(target.fromX, target.y);
     std::this_thread::sleep_for(50ms);
     x.button(true);
     constexpr int steps = 6;
     for (int step = 1; step <= steps; ++step) {
         std::this_thread::sleep_for(30ms);
-        x.moveTo(fromX + (toX - fromX) * step / steps, xterm.cellY());
+        x.moveTo(target.fromX + (target.toX - target.fromX) * step / steps, target.y);
     }
     std::this_thread::sleep_for(50ms);
     x.drain();
@@ -353,15 +426,20 @@ std::optional<double> dragSelectToBar(X& x, const Xterm& xterm, pid_t program)
     return milliseconds(*mapped - released);
 }
 
+// The drag-selects of every run in one target.
+struct Latencies {
+    std::vector<double> all;
+    int misses = 0;
+};
+
 struct Run {
     std::optional<double> startToIdleMs;
     double pss = -1;
     long long switches = -1;
-    std::vector<double> barLatencies;
-    int barMisses = 0;
+    std::vector<Latencies> bar; // one per target
 };
 
-Run measureOnce(const char* program, X& x, const Xterm& xterm, int drags)
+Run measureOnce(const char* program, X& x, const std::vector<DragTarget>& targets, int drags)
 {
     Run run;
     const Clock::time_point started = Clock::now();
@@ -377,11 +455,15 @@ Run measureOnce(const char* program, X& x, const Xterm& xterm, int drags)
     run.switches = contextSwitchesOver(pid, kIdleSpan);
 
     XSelectInput(x.display(), x.root(), SubstructureNotifyMask);
-    for (int i = 0; i < drags; ++i) {
-        if (const auto latency = dragSelectToBar(x, xterm, pid))
-            run.barLatencies.push_back(*latency);
-        else
-            ++run.barMisses;
+    for (const DragTarget& target : targets) {
+        Latencies latencies;
+        for (int i = 0; i < drags; ++i) {
+            if (const auto latency = dragSelectToBar(x, target, pid))
+                latencies.all.push_back(*latency);
+            else
+                ++latencies.misses;
+        }
+        run.bar.push_back(latencies);
     }
     XSelectInput(x.display(), x.root(), NoEventMask);
     x.moveTo(1900, 100);
@@ -406,8 +488,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
-    const std::optional<Xterm> xterm = startXterm(x);
-    if (!xterm) {
+    const QString editorFile = QDir::temp().filePath(QStringLiteral("quillmoth-figures-%1.txt").arg(getpid()));
+    std::vector<DragTarget> targets;
+    for (const std::optional<DragTarget>& started : {startXterm(x), startGtkEditor(x, editorFile), startQtTarget(x)}) {
+        if (started)
+            targets.push_back(*started);
+    }
+    if (targets.empty() || std::string(targets.front().name) != "xterm") {
         std::fprintf(stderr, "xterm did not appear\n");
         return 1;
     }
@@ -415,29 +502,37 @@ int main(int argc, char** argv)
     std::vector<double> idle;
     std::vector<double> pss;
     std::vector<double> switches;
-    std::vector<double> latencies;
-    int misses = 0;
+    std::vector<Latencies> latencies(targets.size());
     for (int i = 0; i < runs; ++i) {
-        const Run run = measureOnce(program, x, *xterm, drags);
-        std::printf("run %d: start->idle %.1f ms, PSS %.1f MiB, %lld context switches in 30 s, bar %s ms (%d missed)\n",
-                    i + 1, run.startToIdleMs.value_or(-1), run.pss, run.switches,
-                    run.barLatencies.empty() ? "-" : QByteArray::number(median(run.barLatencies), 'f', 1).constData(),
-                    run.barMisses);
+        const Run run = measureOnce(program, x, targets, drags);
+        std::printf("run %d: start->idle %.1f ms, PSS %.1f MiB, %lld context switches in 30 s", i + 1,
+                    run.startToIdleMs.value_or(-1), run.pss, run.switches);
+        for (std::size_t t = 0; t < run.bar.size(); ++t) {
+            const Latencies& bar = run.bar[t];
+            std::printf(", bar in %s %s ms (%d missed)", targets[t].name,
+                        bar.all.empty() ? "-" : QByteArray::number(median(bar.all), 'f', 1).constData(), bar.misses);
+            latencies[t].all.insert(latencies[t].all.end(), bar.all.begin(), bar.all.end());
+            latencies[t].misses += bar.misses;
+        }
+        std::printf("\n");
         std::fflush(stdout);
         if (run.startToIdleMs)
             idle.push_back(*run.startToIdleMs);
         pss.push_back(run.pss);
         switches.push_back(static_cast<double>(run.switches));
-        latencies.insert(latencies.end(), run.barLatencies.begin(), run.barLatencies.end());
-        misses += run.barMisses;
     }
-    stop(xterm->pid);
+    for (const DragTarget& target : targets)
+        stop(target.pid);
+    QFile::remove(editorFile);
 
     std::printf("\nmedians over %d runs\n", runs);
-    std::printf("  exec -> idle                      %8.1f ms\n", median(idle));
-    std::printf("  PSS 10 s after exec               %8.1f MiB\n", median(pss));
-    std::printf("  context switches, 30 idle seconds %8.0f\n", median(switches));
-    std::printf("  mouse-up -> bar mapped (xterm)    %8.1f ms  (%zu drag-selects, %d without a bar)\n",
-                median(latencies), latencies.size(), misses);
+    std::printf("  %-37s %8.1f ms\n", "exec -> idle", median(idle));
+    std::printf("  %-37s %8.1f MiB\n", "PSS 10 s after exec", median(pss));
+    std::printf("  %-37s %8.0f\n", "context switches, 30 idle seconds", median(switches));
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        const QByteArray label = QByteArray("mouse-up -> bar mapped (") + targets[t].name + ")";
+        std::printf("  %-37s %8.1f ms  (%zu drag-selects, %d without a bar)\n", label.constData(),
+                    median(latencies[t].all), latencies[t].all.size(), latencies[t].misses);
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program on a private Xvfb with openbox, a session bus and an empty HOME (onboarding done),
 # and prints its process figures as medians: exec -> idle, PSS 10 s after exec, context switches over
-# 30 idle seconds, and mouse-up -> bar mapped over drag-selects in xterm.
+# 30 idle seconds, and mouse-up -> bar mapped over drag-selects in xterm, a GTK editor (Mousepad) and
+# the Qt program of the X11 tests.
 #   bench/process-figures.sh [PROGRAM] [RUNS] [DRAGS_PER_RUN]
 # PROGRAM defaults to build/bin/quillmothai; build first (scripts/build.sh).
 set -euo pipefail

@@ -31,12 +31,13 @@ PopBarForSelection::PopBarForSelection(SelectionCapture& capture, PopBarMaker& b
 
 void PopBarForSelection::showForShortcut(std::optional<bool> selectedTextHint)
 {
-    captureAndShow(selectedTextHint, SelectionTrigger::shortcut, 1, {});
+    captureAndShow(selectedTextHint, SelectionTrigger::shortcut, std::nullopt, 1, {});
 }
 
-void PopBarForSelection::show(std::optional<bool> selectedTextHint, int shortestText, std::function<void()> then)
+void PopBarForSelection::show(std::optional<bool> selectedTextHint, std::optional<EventTime> gestureStart,
+                              int shortestText, std::function<void()> then)
 {
-    captureAndShow(selectedTextHint, SelectionTrigger::gesture, shortestText, std::move(then));
+    captureAndShow(selectedTextHint, SelectionTrigger::gesture, gestureStart, shortestText, std::move(then));
 }
 
 void PopBarForSelection::abandonCaptures()
@@ -45,9 +46,10 @@ void PopBarForSelection::abandonCaptures()
 }
 
 void PopBarForSelection::captureAndShow(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
-                                        int shortestText, std::function<void()> then)
+                                        std::optional<EventTime> gestureStart, int shortestText,
+                                        std::function<void()> then)
 {
-    m_capture.capture(selectedTextHint, trigger)
+    m_capture.capture(selectedTextHint, trigger, gestureStart)
         .then(this, [this, shortestText, then = std::move(then)](const std::optional<SelectedTextContext>& captured) {
             if (captured && hasAtLeastCharacters(captured->Text, shortestText))
                 m_windows.showInPanel(m_bars.makePopBar(*captured), WindowType::Transparent, false);

@@ -19,10 +19,11 @@ class PopBarForSelection : public QObject {
 public:
     PopBarForSelection(SelectionCapture& capture, PopBarMaker& bars, WindowManager& windows, QObject* parent = nullptr);
 
-    // The selection gesture's bar: captures with `selectedTextHint` and shows the bar when the text
-    // has at least `shortestText` characters, counted as a reader sees them; then, shown or not,
-    // runs `then`. Neither runs once this object is gone.
-    void show(std::optional<bool> selectedTextHint, int shortestText, std::function<void()> then = {});
+    // The selection gesture's bar: captures with `selectedTextHint` and the gesture's start, and
+    // shows the bar when the text has at least `shortestText` characters, counted as a reader sees
+    // them; then, shown or not, runs `then`. Neither runs once this object is gone.
+    void show(std::optional<bool> selectedTextHint, std::optional<EventTime> gestureStart, int shortestText,
+              std::function<void()> then = {});
     // The global shortcut's bar: for any text at all.
     void showForShortcut(std::optional<bool> selectedTextHint);
 
@@ -30,8 +31,8 @@ public:
     void abandonCaptures();
 
 private:
-    void captureAndShow(std::optional<bool> selectedTextHint, SelectionTrigger trigger, int shortestText,
-                        std::function<void()> then);
+    void captureAndShow(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
+                        std::optional<EventTime> gestureStart, int shortestText, std::function<void()> then);
 
     SelectionCapture& m_capture;
     PopBarMaker& m_bars;

@@ -50,6 +50,7 @@ void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
         if (event.type == EventType::LeftMouseDragged && !gesture.holdsDrag()) {
             gesture.selectedTextHint = m_services.accessibility.focusedElementSupportsSelectedText();
             gesture.textRoleHint = m_services.accessibility.isTextElementUnderMouse();
+            gesture.startedAt = event.time;
         }
         gesture.record(event.type);
     }
@@ -77,6 +78,8 @@ void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
         m_pendingShowWorkItem->cancel();
     if (!isSelectionGesture(event))
         return;
+    if (event.type == EventType::KeyDown)
+        gesture.startedAt = event.time;
     m_services.customEditVisibility.lastMousePosition = m_services.screens.mouseLocation();
     m_pendingShowWorkItem = CancellableWorkItem::post([this] { showPopBarForSelection(); });
 }
@@ -89,5 +92,6 @@ bool SelectionGestureMonitor::isSelectionGesture(const GlobalEvent& event) const
 void SelectionGestureMonitor::showPopBarForSelection()
 {
     SelectionGestureState& gesture = m_services.gesture;
-    m_services.popBar.show(gesture.selectedTextHint, kShortestSelection, [&gesture] { gesture.clear(); });
+    m_services.popBar.show(gesture.selectedTextHint, gesture.startedAt, kShortestSelection,
+                           [&gesture] { gesture.clear(); });
 }

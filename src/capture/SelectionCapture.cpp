@@ -24,21 +24,26 @@ SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& id
     , m_settings(settings)
     , m_wait(std::move(wait))
 {
+    m_captureThread.setMaxThreadCount(1);
+    m_captureThread.setExpiryTimeout(-1);
 }
 
 QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::optional<bool> selectedTextHint,
-                                                                      SelectionTrigger trigger)
+                                                                      SelectionTrigger trigger,
+                                                                      std::optional<EventTime> gestureStart)
 {
-    // Keys pressed from now on abandon it, however long it waits for a pool thread.
+    // Keys pressed from now on abandon it, however long it waits for the capture thread.
     const uint64_t keyPresses = m_keyPresses;
-    return QtConcurrent::run(
-        [this, selectedTextHint, trigger, keyPresses] { return run(selectedTextHint, trigger, keyPresses); });
+    return QtConcurrent::run(&m_captureThread, [this, selectedTextHint, trigger, gestureStart, keyPresses] {
+        return run(selectedTextHint, trigger, gestureStart, keyPresses);
+    });
 }
 
 std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<bool> selectedTextHint,
-                                                                 SelectionTrigger trigger)
+                                                                 SelectionTrigger trigger,
+                                                                 std::optional<EventTime> gestureStart)
 {
-    return run(selectedTextHint, trigger, m_keyPresses);
+    return run(selectedTextHint, trigger, gestureStart, m_keyPresses);
 }
 
 void SelectionCapture::abandonCaptures()
@@ -47,6 +52,7 @@ void SelectionCapture::abandonCaptures()
 }
 
 std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
+                                                         std::optional<EventTime> gestureStart,
                                                          uint64_t keyPressesBefore)
 {
     const uint64_t ticket = ++m_newest;
@@ -62,30 +68,51 @@ std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> sel
     if (context.BundleID == context.SelfBundleID)
         return std::nullopt;
 
-    SelectionReadResult read;
+    SelectionReadResult result;
     {
         const std::lock_guard oneAtATime(m_oneAtATime);
         if (ticket != m_newest)
             return std::nullopt;
-        if (Accessibility::isSandboxed() || selectedTextHint != true) {
-            m_wait(kWaitBeforeCopy);
-            if (abandoned())
-                return std::nullopt;
-            read = m_reader.copySelectedText(source, trigger, abandoned);
-        } else {
-            read = m_reader.readSelectedText(source);
-        }
+        const std::optional<SelectionReadResult> got = read(source, selectedTextHint, trigger, gestureStart, abandoned);
+        if (!got)
+            return std::nullopt;
+        result = *got;
         m_accessibility.setInsertionTarget(source);
     }
-    if (read.failed)
+    if (result.failed)
         logLine(QStringLiteral("[INFO] couldn't get the selected text"));
-    context.Text = read.failed ? QString() : read.text.value_or(QString());
+    context.Text = result.failed ? QString() : result.text.value_or(QString());
 
     // Outside the lock: a long selection must not hold up the captures after it.
     const DetectedData detected = detectLinksAndAddress(context.Text);
     context.URLs = detected.links;
     context.Address = detected.address;
     return context;
+}
+
+std::optional<SelectionReadResult> SelectionCapture::read(const FrontmostApplication& source,
+                                                          std::optional<bool> selectedTextHint,
+                                                          SelectionTrigger trigger,
+                                                          std::optional<EventTime> gestureStart,
+                                                          const SelectionReader::Abandoned& abandoned)
+{
+    if (!Accessibility::isSandboxed()) {
+        if (selectedTextHint == true)
+            return m_reader.readSelectedText(source);
+        if (gestureStart) {
+            if (std::optional<QString> made = m_reader.readSelectionMadeSince(source, *gestureStart))
+                return SelectionReadResult{false, std::move(made)};
+        }
+    }
+    m_wait(kWaitBeforeCopy);
+    if (abandoned())
+        return std::nullopt;
+    return m_reader.copySelectedText(source, trigger, abandoned);
+}
+
+void SelectionCapture::waitForCaptures()
+{
+    m_captureThread.waitForDone();
 }
 
 QString SelectionCapture::frontmostBundleIdentifier()

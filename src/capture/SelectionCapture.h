@@ -4,6 +4,7 @@
 #include "platform/SelectionReader.h"
 
 #include <QFuture>
+#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -23,22 +24,28 @@ public:
     SelectionCapture(Accessibility& accessibility, AppIdentity& identity, SelectionReader& reader,
                      SettingsStore& settings, Wait wait = sleepFor);
 
-    // Runs the capture on the shared thread pool. `selectedTextHint`: whether the element focused
-    // at the gesture's first drag offered the selected text (none when not probed). The result is
-    // none when the capture is refused or abandoned; get it back on the GUI thread with
-    // `future.then(context, handler)`.
-    QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint, SelectionTrigger trigger);
+    // Runs the capture on the capture thread. `selectedTextHint`: whether the element focused at the
+    // gesture's first drag offered the selected text (none when not probed). `gestureStart`: when
+    // the gesture began (none on the shortcut's road); a selection the application made since then
+    // is read at once. The result is none when the capture is refused or abandoned; get it back on
+    // the GUI thread with `future.then(context, handler)`.
+    QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
+                                                        std::optional<EventTime> gestureStart = std::nullopt);
 
     // The capture itself, on the calling thread (never the GUI thread: it waits on other programs).
     // Captures run one at a time: each may borrow the clipboard and must put it back before the next
     // one saves it. A capture that waited while a newer one was asked for is refused: only the
     // newest selection matters, and a burst of gestures must not queue up on the shared pool.
     std::optional<SelectedTextContext> captureHere(std::optional<bool> selectedTextHint,
-                                                   SelectionTrigger trigger = SelectionTrigger::gesture);
+                                                   SelectionTrigger trigger = SelectionTrigger::gesture,
+                                                   std::optional<EventTime> gestureStart = std::nullopt);
 
     // The user pressed a key: the captures asked for before it are abandoned, since a key they
     // synthesised would mix with what the user types. Any thread.
     void abandonCaptures();
+
+    // Blocks until the captures asked for have ended: for quitting, and for tests.
+    void waitForCaptures();
 
     QString frontmostBundleIdentifier();
 
@@ -46,7 +53,11 @@ public:
 
 private:
     std::optional<SelectedTextContext> run(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
-                                           uint64_t keyPressesBefore);
+                                           std::optional<EventTime> gestureStart, uint64_t keyPressesBefore);
+    // The route's result; none when the capture was abandoned while it waited.
+    std::optional<SelectionReadResult> read(const FrontmostApplication& source, std::optional<bool> selectedTextHint,
+                                            SelectionTrigger trigger, std::optional<EventTime> gestureStart,
+                                            const SelectionReader::Abandoned& abandoned);
 
     Accessibility& m_accessibility;
     AppIdentity& m_identity;
@@ -56,4 +67,7 @@ private:
     std::mutex m_oneAtATime;
     std::atomic<uint64_t> m_newest = 0;
     std::atomic<uint64_t> m_keyPresses = 0;
+    // One thread that lives as long as this object, so that what the reader keeps for its thread
+    // (an open connection to the desktop) serves every capture. Last: its task uses the members above.
+    QThreadPool m_captureThread;
 };

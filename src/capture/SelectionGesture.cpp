@@ -60,6 +60,7 @@ void SelectionGestureState::clear()
     recentEventTypes.clear();
     selectedTextHint.reset();
     textRoleHint.reset();
+    startedAt.reset();
 }
 
 bool isSelectionGesture(const GlobalEvent& event, const SelectionGestureState& state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppIdentity.h"
+#include "platform/EventTime.h"
 
 #include <QString>
 
@@ -16,8 +17,8 @@ struct SelectionReadResult {
 // may come long after the selection was made.
 enum class SelectionTrigger { gesture, shortcut };
 
-// Reads the selected text of the application that holds the focus. Both routes block their thread
-// for bounded waits on other programs: call them from a worker thread, never the GUI thread.
+// Reads the selected text of the application that holds the focus. Every read blocks its thread for
+// bounded waits on other programs: call them from a worker thread, never the GUI thread.
 class SelectionReader {
 public:
     // True once the user has pressed a key since the capture was asked for: from then on no key may
@@ -29,6 +30,12 @@ public:
     // Route A: asks the application through the accessibility interface, else takes a selection it
     // owns. The clipboard is not touched.
     virtual SelectionReadResult readSelectedText(const FrontmostApplication& source) = 0;
+
+    // Direct reading, without asking the accessibility interface: the selection the application
+    // made at or after `since` (a GlobalEvent time), which is what the gesture that began then
+    // selected. None when the application holds no such selection or it could not be read. No key
+    // is sent and the clipboard is not touched.
+    virtual std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since) = 0;
 
     // Route B: takes the selection the application owns, or makes the application copy its
     // selection and takes the copied text; whatever the clipboard held before is put back. The copy

@@ -6,7 +6,6 @@
 
 #include <QJsonArray>
 #include <QLabel>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +19,9 @@ protected:
     void press(const Shortcut& shortcut) { backend.press(shortcut.keyCode, shortcut.modifierFlags); }
 
     // Waits for the captures the presses started, and for what they showed.
-    static void finishCaptures()
+    void finishCaptures()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        selection.capture.waitForCaptures();
         QCoreApplication::processEvents();
     }
 

@@ -23,7 +23,6 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QTest>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -38,10 +37,10 @@ protected:
     }
 
     // Lets the show work items, the captures they started and what those hand back run.
-    static void runPendingShows()
+    void runPendingShows() const
     {
         QCoreApplication::processEvents();
-        QThreadPool::globalInstance()->waitForDone();
+        services->capture.waitForCaptures();
         QCoreApplication::processEvents();
     }
 

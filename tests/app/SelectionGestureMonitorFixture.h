@@ -13,7 +13,6 @@
 #include "windows/WindowController.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 // A window manager that keeps the modes it was asked to hide with.
 class RecordingWindowManager final : public WindowManager {
@@ -37,9 +36,9 @@ public:
         monitor.installGlobalEventMonitor();
     }
 
-    void send(uint64_t type, uint16_t keyCode = KeyCode::None, uint64_t flags = 0) const
+    void send(uint64_t type, uint16_t keyCode = KeyCode::None, uint64_t flags = 0, EventTime time = 0) const
     {
-        input.send({type, keyCode, flags});
+        input.send({type, keyCode, flags, time});
     }
     void dragSelect() const
     {
@@ -48,10 +47,10 @@ public:
         send(EventType::LeftMouseUp);
     }
     // Runs the queued show work items, the captures they started and what the captures hand back.
-    static void runPendingShows()
+    void runPendingShows()
     {
         QCoreApplication::processEvents();
-        QThreadPool::globalInstance()->waitForDone();
+        selection.capture.waitForCaptures();
         QCoreApplication::processEvents();
     }
 

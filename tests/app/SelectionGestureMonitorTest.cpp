@@ -100,6 +100,42 @@ TEST_F(SelectionGestureMonitorTest, TheFirstDragTakesTheHintsOnce)
     EXPECT_EQ(bars.contexts.size(), 1u);
 }
 
+TEST_F(SelectionGestureMonitorTest, TheCaptureReadsAtOnceASelectionMadeSinceTheGestureBegan)
+{
+    const QString editor = QStringLiteral(" org.example.Editor");
+    selection.reader.selectionMadeAt = 1250;
+    send(Drag, KeyCode::None, 0, 1000);
+    send(Drag, KeyCode::None, 0, 1100);
+    send(Drag, KeyCode::None, 0, 1200);
+    EXPECT_EQ(gesture.startedAt, 1000U) << "the first drag";
+    send(Up, KeyCode::None, 0, 1300);
+    runPendingShows();
+    EXPECT_EQ(selection.reader.calls, QStringList{"made since 1000" + editor});
+    EXPECT_TRUE(selection.waits.isEmpty()) << "no wait before a direct reading";
+    ASSERT_EQ(bars.contexts.size(), 1u);
+    EXPECT_EQ(gesture.startedAt, std::nullopt);
+    windows.closePanel();
+
+    // A key that selects begins its own gesture.
+    selection.reader.calls.clear();
+    selection.reader.selectionMadeAt = 2000;
+    send(Drag, KeyCode::None, 0, 1900);
+    send(Key, KeyCode::A, ModifierFlag::Command, 2000);
+    runPendingShows();
+    EXPECT_EQ(selection.reader.calls, QStringList{"made since 2000" + editor});
+    EXPECT_EQ(bars.contexts.size(), 2u);
+    windows.closePanel();
+
+    // The application kept the selection of an earlier gesture: copied after the wait.
+    selection.reader.calls.clear();
+    for (const EventTime time : {3000U, 3100U, 3200U})
+        send(Drag, KeyCode::None, 0, time);
+    send(Up, KeyCode::None, 0, 3300);
+    runPendingShows();
+    EXPECT_EQ(selection.reader.calls, (QStringList{"made since 3000" + editor, "B" + editor}));
+    EXPECT_EQ(selection.waits.size(), 1);
+}
+
 TEST_F(SelectionGestureMonitorTest, KeyGesturesShowTheBar)
 {
     send(Key, KeyCode::A, ModifierFlag::Command);
@@ -350,7 +386,7 @@ TEST_F(SelectionGestureMonitorTest, AKeyPressedWhileTheCaptureRunsAbandonsItPaus
         selection.whileWaiting = nullptr;
         pause.setPause(false);
         EXPECT_TRUE(bars.contexts.empty());
-        EXPECT_TRUE(selection.reader.calls.isEmpty()) << "no copy was even tried";
+        EXPECT_EQ(selection.reader.calls, QStringList{"made since 0 org.example.Editor"}) << "no copy was even tried";
     }
 }
 

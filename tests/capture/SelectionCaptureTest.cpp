@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <condition_variable>
@@ -84,33 +85,72 @@ TEST_F(SelectionCaptureTest, RefusesWithoutTrustExcludedOrOwnApplication)
     }
 }
 
-TEST_F(SelectionCaptureTest, ChoosesTheRouteByHintAndSandbox)
+TEST_F(SelectionCaptureTest, ChoosesTheRouteByHintGestureStartAndSandbox)
 {
     struct Case {
         const char* name;
         std::optional<bool> hint;
         bool sandboxed;
-        QString route;
+        std::optional<EventTime> gestureStart;
+        std::optional<EventTime> selectionMadeAt;
+        QStringList routes;
         QString text;
     };
+    const QString made = QStringLiteral("made since 1000");
     const QList<Case> cases{
-        {"hint true", true, false, QStringLiteral("A"), QStringLiteral("read directly")},
-        {"hint false", false, false, QStringLiteral("B"), QStringLiteral("copied")},
-        {"hint unset", std::nullopt, false, QStringLiteral("B"), QStringLiteral("copied")},
-        {"hint true in a sandbox", true, true, QStringLiteral("B"), QStringLiteral("copied")},
-        {"hint unset in a sandbox", std::nullopt, true, QStringLiteral("B"), QStringLiteral("copied")},
+        {"hint true", true, false, {}, {}, {QStringLiteral("A")}, QStringLiteral("read directly")},
+        {"hint false", false, false, {}, {}, {QStringLiteral("B")}, QStringLiteral("copied")},
+        {"hint unset", std::nullopt, false, {}, {}, {QStringLiteral("B")}, QStringLiteral("copied")},
+        {"hint true in a sandbox", true, true, {}, {}, {QStringLiteral("B")}, QStringLiteral("copied")},
+        {"hint unset in a sandbox", std::nullopt, true, {}, {}, {QStringLiteral("B")}, QStringLiteral("copied")},
+        {"selection made by the gesture", false, false, 1000, 1200, {made}, QStringLiteral("read directly")},
+        {"selection made as the gesture began",
+         std::nullopt,
+         false,
+         1000,
+         1000,
+         {made},
+         QStringLiteral("read directly")},
+        {"selection made before the gesture",
+         false,
+         false,
+         1000,
+         999,
+         {made, QStringLiteral("B")},
+         QStringLiteral("copied")},
+        {"no selection made", false, false, 1000, {}, {made, QStringLiteral("B")}, QStringLiteral("copied")},
+        {"selection made across the clock's wrap",
+         false,
+         false,
+         0xFFFFFF00U,
+         0x10,
+         {QStringLiteral("made since 4294967040")},
+         QStringLiteral("read directly")},
+        {"hint true with a selection made",
+         true,
+         false,
+         1000,
+         1200,
+         {QStringLiteral("A")},
+         QStringLiteral("read directly")},
+        {"selection made, in a sandbox", false, true, 1000, 1200, {QStringLiteral("B")}, QStringLiteral("copied")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SandboxVariable sandbox(c.sandboxed);
         reader.calls.clear();
+        reader.selectionMadeAt = c.selectionMadeAt;
         waits.clear();
 
-        const std::optional<SelectedTextContext> context = capture(c.hint);
+        const std::optional<SelectedTextContext> context = selectionCapture.captureHere(
+            c.hint, SelectionTrigger::gesture, c.gestureStart);
 
         ASSERT_TRUE(context);
-        EXPECT_EQ(reader.calls, QStringList{c.route + QStringLiteral(" org.example.Editor")});
-        const QList<std::chrono::milliseconds> expectedWaits = c.route == QStringLiteral("B")
+        QStringList expectedCalls;
+        for (const QString& route : c.routes)
+            expectedCalls.append(route + QStringLiteral(" org.example.Editor"));
+        EXPECT_EQ(reader.calls, expectedCalls);
+        const QList<std::chrono::milliseconds> expectedWaits = c.routes.contains(QStringLiteral("B"))
             ? QList<std::chrono::milliseconds>{100ms}
             : QList<std::chrono::milliseconds>{};
         EXPECT_EQ(waits, expectedWaits) << "only the copy route waits first";
@@ -240,11 +280,38 @@ TEST_F(SelectionCaptureTest, RunsOffTheGuiThreadAndHandsTheResultBack)
     EXPECT_EQ(result->Text, QStringLiteral("copied"));
 }
 
+TEST_F(SelectionCaptureTest, CapturesRunOnOneThreadOfTheirOwnEvenWhenTheSharedPoolIsBusy)
+{
+    QList<QThread*> readerThreads;
+    SelectionCapture threaded{accessibility, identity, reader, settings,
+                              [&](std::chrono::milliseconds) { readerThreads.append(QThread::currentThread()); }};
+    std::atomic<bool> release = false;
+    QThreadPool* shared = QThreadPool::globalInstance();
+    for (int i = 0; i < shared->maxThreadCount(); ++i)
+        shared->start([&release] {
+            while (!release)
+                std::this_thread::sleep_for(1ms);
+        });
+
+    for (int i = 0; i < 2; ++i) {
+        QFuture<std::optional<SelectedTextContext>> captured = threaded.capture(std::nullopt,
+                                                                                SelectionTrigger::gesture);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return captured.isFinished(); }, 3000)) << "capture " << i;
+    }
+    release = true;
+    shared->waitForDone();
+
+    ASSERT_EQ(readerThreads.size(), 2);
+    EXPECT_NE(readerThreads[0], QThread::currentThread());
+    EXPECT_EQ(readerThreads[0], readerThreads[1]) << "what the reader keeps for its thread serves both";
+}
+
 // A copy that lasts until the test lets it end, noting whether two copies were ever under way at once
 // (two captures that borrow the clipboard together put back each other's copied text).
 class GatedReader final : public SelectionReader {
 public:
     SelectionReadResult readSelectedText(const FrontmostApplication&) override { return {}; }
+    std::optional<QString> readSelectionMadeSince(const FrontmostApplication&, EventTime) override { return {}; }
     SelectionReadResult copySelectedText(const FrontmostApplication&, SelectionTrigger, const Abandoned&) override
     {
         if (++inside > 1)

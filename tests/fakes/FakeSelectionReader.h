@@ -5,13 +5,19 @@
 #include <QStringList>
 
 // Gives the texts the test sets and records which route was asked, for which application and, for
-// route B, whether by the shortcut. Route B gives nothing once the capture is abandoned.
+// route B, whether by the shortcut. Route B gives nothing once the capture is abandoned; the direct
+// reading gives route A's text when the selection was made since the time asked about.
 class FakeSelectionReader final : public SelectionReader {
 public:
     SelectionReadResult readSelectedText(const FrontmostApplication& source) override
     {
         calls.append(QStringLiteral("A ") + source.bundleID);
         return routeA;
+    }
+    std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since) override
+    {
+        calls.append(QStringLiteral("made since %1 ").arg(since) + source.bundleID);
+        return selectionMadeAt && isAtOrAfter(*selectionMadeAt, since) ? routeA.text : std::nullopt;
     }
     SelectionReadResult copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
                                          const Abandoned& abandoned) override
@@ -25,5 +31,6 @@ public:
 
     SelectionReadResult routeA{false, QStringLiteral("read directly")};
     SelectionReadResult routeB{false, QStringLiteral("copied")};
+    std::optional<EventTime> selectionMadeAt; // when the application made the selection route A reads
     QStringList calls;
 };

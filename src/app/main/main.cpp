@@ -79,6 +79,7 @@ int main(int argc, char* argv[])
     X11SelectionReader selectionReader(atSpi, clipboard);
 
     X11GlobalInputMonitor globalInput;
+    screens.followPointer(&globalInput);
     X11HotKeyBackend hotKeys;
 
     QtUrlOpener urlOpener;

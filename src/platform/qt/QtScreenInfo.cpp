@@ -1,5 +1,7 @@
 #include "platform/qt/QtScreenInfo.h"
 
+#include "platform/PointerTracker.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,6 +23,10 @@ QList<ScreenFrames> QtScreenInfo::screens() const
 
 QPointF QtScreenInfo::mouseLocation() const
 {
+    if (m_tracker) {
+        if (const std::optional<QPointF> seen = m_tracker->lastPointerPosition())
+            return coordinates().fromQt(*seen);
+    }
     return coordinates().fromQt(QPointF(QCursor::pos()));
 }
 

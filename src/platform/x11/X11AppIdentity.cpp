@@ -38,7 +38,7 @@ QString flatpakIdOf(unsigned long pid)
 
 FrontmostApplication X11AppIdentity::frontmostApplication()
 {
-    X11Connection connection;
+    X11Connection& connection = X11Connection::ofThisThread();
     if (!connection.isOpen())
         return {};
     const WindowId window = activeWindow(connection.display(), connection.root());

@@ -23,6 +23,16 @@ class X11Connection {
 public:
     X11Connection();
     ~X11Connection();
+
+    // The calling thread's own connection, kept open between uses so that each use saves the cost
+    // of connecting: opened at its first use, closed when the thread ends. Each call drops the
+    // events that came in since the last use; a connection left waiting for an answer is replaced.
+    // Don't hold it across another call of this on the same thread.
+    static X11Connection& ofThisThread();
+
+    // A request went unanswered by its deadline: its late answer must not be taken for another's.
+    // The thread's connection is opened anew at its next use.
+    void markAnswerOutstanding() { m_answerOutstanding = true; }
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;
 
@@ -46,5 +56,6 @@ private:
     unsigned long m_root = 0;
     unsigned long m_window = 0;
     unsigned long m_resourceMask = 0;
+    bool m_answerOutstanding = false;
     QHash<QByteArray, unsigned long> m_atoms;
 };

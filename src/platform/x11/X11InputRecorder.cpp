@@ -9,6 +9,12 @@
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
 
+namespace {
+// The server begins to record within milliseconds; this bounds the wait of a recorder destroyed
+// right after it started.
+constexpr std::chrono::seconds kStartLimit{2};
+} // namespace
+
 std::unique_ptr<X11InputRecorder> X11InputRecorder::open()
 {
     Display* control = XOpenDisplay(nullptr);
@@ -50,7 +56,9 @@ X11InputRecorder::X11InputRecorder(_XDisplay* control, _XDisplay* data)
 X11InputRecorder::~X11InputRecorder()
 {
     if (m_thread.joinable()) {
-        // Disabling the context through the control connection ends the blocking read of the other.
+        // Disabling the context through the control connection ends the blocking read of the other,
+        // once it has begun: disabled before, the read would start afterwards and never end.
+        m_recordingStarted.wait_for(kStartLimit);
         XRecordDisableContext(m_control, m_context);
         XSync(m_control, False);
         m_thread.join();
@@ -66,9 +74,14 @@ X11InputRecorder::~X11InputRecorder()
 void X11InputRecorder::start(Sink sink)
 {
     m_sink = std::move(sink);
-    std::future<void> recording = m_recording.get_future();
+    m_recordingStarted = m_recording.get_future().share();
     m_thread = std::thread([this] { record(); });
-    recording.wait_for(std::chrono::seconds(2));
+}
+
+bool X11InputRecorder::isRecording() const
+{
+    return m_recordingStarted.valid()
+        && m_recordingStarted.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void X11InputRecorder::record()
@@ -83,6 +96,7 @@ void X11InputRecorder::record()
             input.state = event->u.keyButtonPointer.state;
             input.rootX = event->u.keyButtonPointer.rootX;
             input.rootY = event->u.keyButtonPointer.rootY;
+            input.time = event->u.keyButtonPointer.time;
             recorder->m_sink(input);
         } else if (intercepted->category == XRecordStartOfData) {
             recorder->m_recording.set_value();

@@ -63,8 +63,10 @@ Reply read(X11Connection& connection, unsigned long selection, const QByteArray&
         return e.type == SelectionNotify && e.xselection.requestor == connection.window()
             && e.xselection.selection == selection && e.xselection.target == targetAtom;
     });
-    if (!answered)
+    if (!answered) {
+        connection.markAnswerOutstanding();
         return {};
+    }
     if (event.xselection.property == None)
         return {Answer::Refused, {}};
     const std::optional<PropertyValue> value = readProperty(display, connection.window(), property, true);
@@ -72,6 +74,8 @@ Reply read(X11Connection& connection, unsigned long selection, const QByteArray&
         return {Answer::Refused, {}};
     if (value->type == connection.atom("INCR")) {
         Reply reply = readIncrementally(connection, property, deadline);
+        if (reply.answer != Answer::Data)
+            connection.markAnswerOutstanding(); // the owner may go on sending chunks
         reply.format.target = target;
         return reply;
     }

@@ -42,6 +42,25 @@ bool primaryIsFresh(X11Connection& x)
     return age <= kFreshSelectionMs;
 }
 
+// While it lives, the connection hears of every new owner of the selection: the connection stays
+// open after the capture and must not gather the clipboard's changes meanwhile.
+class ClipboardOwnerChanges {
+public:
+    ClipboardOwnerChanges(X11Connection& x, Atom selection)
+        : m_x(x)
+        , m_selection(selection)
+    {
+        XFixesSelectSelectionInput(m_x.display(), m_x.window(), m_selection, XFixesSetSelectionOwnerNotifyMask);
+    }
+    ~ClipboardOwnerChanges() { XFixesSelectSelectionInput(m_x.display(), m_x.window(), m_selection, 0); }
+    ClipboardOwnerChanges(const ClipboardOwnerChanges&) = delete;
+    ClipboardOwnerChanges& operator=(const ClipboardOwnerChanges&) = delete;
+
+private:
+    X11Connection& m_x;
+    Atom m_selection;
+};
+
 // Waits until another program takes the clipboard.
 bool waitForNewClipboardOwner(X11Connection& x, Deadline deadline)
 {
@@ -65,7 +84,7 @@ X11SelectionReader::X11SelectionReader(AtSpiClient& atSpi, Clipboard& clipboard)
 
 SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplication& source)
 {
-    X11Connection x;
+    X11Connection& x = X11Connection::ofThisThread();
     if (!x.isOpen())
         return {true, std::nullopt};
     if (std::optional<QString> text = m_atSpi.selectedText(source.window, kAccessibilityLimit);
@@ -76,10 +95,22 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
     return {false, std::nullopt};
 }
 
+std::optional<QString> X11SelectionReader::readSelectionMadeSince(const FrontmostApplication& source, EventTime since)
+{
+    X11Connection& x = X11Connection::ofThisThread();
+    if (!x.isOpen() || !primaryOwnedBy(x, source.window))
+        return std::nullopt;
+    // Input events and selections are stamped by the same server clock.
+    const std::optional<unsigned long> madeAt = X11Selection::ownedSince(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
+    if (!madeAt || !isAtOrAfter(EventTime(*madeAt), since))
+        return std::nullopt;
+    return X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
+}
+
 SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
                                                          const Abandoned& abandoned)
 {
-    X11Connection x;
+    X11Connection& x = X11Connection::ofThisThread();
     if (!x.isOpen())
         return {true, std::nullopt};
     const bool ownsPrimary = primaryOwnedBy(x, source.window);
@@ -100,7 +131,7 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
         return {true, std::nullopt};
     }
     const Atom clipboard = x.atom("CLIPBOARD");
-    XFixesSelectSelectionInput(x.display(), x.window(), clipboard, XFixesSetSelectionOwnerNotifyMask);
+    const ClipboardOwnerChanges watching(x, clipboard);
     bool pressed = false;
     {
         XTestKeyboard keyboard(x);

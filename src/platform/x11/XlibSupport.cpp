@@ -37,6 +37,18 @@ X11Connection::~X11Connection()
     XCloseDisplay(m_display);
 }
 
+X11Connection& X11Connection::ofThisThread()
+{
+    thread_local std::unique_ptr<X11Connection> connection;
+    if (connection && connection->isOpen() && !connection->m_answerOutstanding) {
+        XSync(connection->m_display, True);
+        connection->m_errors->clear();
+    } else {
+        connection = std::make_unique<X11Connection>();
+    }
+    return *connection;
+}
+
 unsigned long X11Connection::atom(const QByteArray& name)
 {
     auto found = m_atoms.constFind(name);

@@ -23,7 +23,6 @@
 #include <QCursor>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +87,7 @@ protected:
         road = new SelectionRoad;
         services = &road->make(SettingsStore::shared());
         services->selectionGestureMonitor.installGlobalEventMonitor();
+        ASSERT_TRUE(QTest::qWaitFor([] { return road->input.isRecording(); }, 5000));
     }
 
     void SetUp() override
@@ -116,6 +116,15 @@ protected:
     {
         QProcess::execute(QStringLiteral("import"),
                           {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
+    }
+
+    // Lets the road handle what xdotool just pressed: the events reach the monitor, the shows run and
+    // their captures end.
+    static void finishCaptures()
+    {
+        QTest::qWait(400);
+        services->capture.waitForCaptures();
+        QCoreApplication::processEvents();
     }
 
     static SelectionRoad* road;
@@ -164,7 +173,7 @@ TEST_F(SelectionBarTest, AClickShowsNothing)
         },
         5000));
     QCoreApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
+    services->capture.waitForCaptures();
     QCoreApplication::processEvents();
     EXPECT_EQ(shownBar(), nullptr);
     EXPECT_EQ(services->windowManager.windowCtr(), nullptr);
@@ -203,15 +212,6 @@ TEST_F(SelectionBarTest, TheGlobalShortcutShowsTheBarForTheCurrentSelection)
     const QRect frame = barGeometry();
     EXPECT_LE(std::abs(frame.center().x() - 900), 1);
     EXPECT_EQ(frame.bottom() + 1, 500 - 18);
-}
-
-// Lets the road handle what xdotool just pressed: the events reach the monitor, the shows run and
-// their captures end.
-void finishCaptures()
-{
-    QTest::qWait(400);
-    QThreadPool::globalInstance()->waitForDone(15000);
-    QCoreApplication::processEvents();
 }
 
 TEST_F(SelectionBarTest, NeitherACtrlAGestureNorTheShortcutInterruptsATerminal)

@@ -164,6 +164,47 @@ TEST_F(CaptureTest, XtermSelectionIsReadByBothRoutesAndItsProgramKeepsRunning)
     EXPECT_TRUE(xterm.isRunning());
 }
 
+TEST_F(CaptureTest, XtermSelectionMadeByTheGestureIsReadAtOnceWithoutAKey)
+{
+    const QString line = QStringLiteral("printf 'fresh' # selected by this gesture");
+    XtermProgram xterm(line + QStringLiteral(" <- not selected"));
+    QList<std::chrono::milliseconds> waits;
+    SelectionCapture capture{accessibility, identity, services.reader, settings,
+                             [&waits](std::chrono::milliseconds wait) { waits.append(wait); }};
+    X11Connection clock;
+    const EventTime gestureStart = EventTime(clock.serverTime());
+    dragSelect(xterm.cell(0), xterm.cell(int(line.size())));
+    const std::optional<ClipboardSnapshot> clipboardBefore = clipboardNow();
+
+    const std::optional<SelectedTextContext> direct = capture.captureHere(false, SelectionTrigger::gesture,
+                                                                          gestureStart);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->Text.toStdString(), line.toStdString());
+    EXPECT_TRUE(waits.isEmpty()) << "xterm's PRIMARY, taken after the gesture began, is read without the wait";
+
+    // A later gesture that selected nothing: the selection is not its own, so it waits for route B.
+    const EventTime laterGesture = EventTime(clock.serverTime());
+    const std::optional<SelectedTextContext> older = capture.captureHere(false, SelectionTrigger::gesture,
+                                                                         laterGesture);
+    ASSERT_TRUE(older);
+    EXPECT_EQ(waits, QList<std::chrono::milliseconds>{std::chrono::milliseconds(100)});
+
+    // PRIMARY owned by another program since the gesture began: not xterm's to read directly.
+    X11Connection elsewhereOwner;
+    XSetSelectionOwner(elsewhereOwner.display(), XA_PRIMARY, elsewhereOwner.window(), CurrentTime);
+    XSync(elsewhereOwner.display(), False);
+    waits.clear();
+    const std::optional<SelectedTextContext> elsewhere = capture.captureHere(false, SelectionTrigger::gesture,
+                                                                             gestureStart);
+    ASSERT_TRUE(elsewhere);
+    EXPECT_TRUE(elsewhere->Text.isEmpty());
+    EXPECT_EQ(waits.size(), 1);
+
+    EXPECT_EQ(clipboardNow(), clipboardBefore) << "no copy was made";
+    QTest::qWait(300); // an interrupt would end sleep, and xterm with it
+    EXPECT_TRUE(xterm.isRunning());
+}
+
 TEST_F(CaptureTest, ProbesSeeTheTargetsTextElements)
 {
     TargetProgram target;

@@ -11,6 +11,9 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <future>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/x11/XlibSupport.h"
@@ -64,6 +67,62 @@ TEST(SelectionOwners, SilentOwnerCostsNoMoreThanTheBoundedWaits)
                                        SelectionTrigger::shortcut, [] { return false; })
                      .text);
     EXPECT_LT(timer.elapsed(), 4000);
+}
+
+// A client that takes PRIMARY and answers each request with its number ("answer 1", ...), the first
+// one late, on a thread of its own.
+class LateFirstOwner {
+public:
+    explicit LateFirstOwner(std::chrono::milliseconds firstDelay)
+    {
+        std::promise<void> owning;
+        std::future<void> owned = owning.get_future();
+        m_thread = std::thread([this, firstDelay, &owning] {
+            X11Connection x;
+            XSetSelectionOwner(x.display(), XA_PRIMARY, x.window(), CurrentTime);
+            XSync(x.display(), False);
+            owning.set_value();
+            for (int answered = 1; answered <= 2; ++answered) {
+                XEvent event;
+                if (!waitForEvent(x.display(), event, deadlineIn(5s),
+                                  [](const XEvent& e) { return e.type == SelectionRequest; }))
+                    return;
+                if (answered == 1)
+                    std::this_thread::sleep_for(firstDelay);
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                const QByteArray text = "answer " + QByteArray::number(answered);
+                XChangeProperty(x.display(), request.requestor, request.property, request.target, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(text.constData()), int(text.size()));
+                XEvent notify{};
+                notify.xselection = {SelectionNotify,
+                                     0,
+                                     True,
+                                     x.display(),
+                                     request.requestor,
+                                     request.selection,
+                                     request.target,
+                                     request.property,
+                                     request.time};
+                XSendEvent(x.display(), request.requestor, False, NoEventMask, &notify);
+                XSync(x.display(), False);
+            }
+        });
+        owned.wait();
+    }
+    ~LateFirstOwner() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+TEST(SelectionOwners, ALateAnswerIsNotTakenForTheNextRequestsOnTheThreadsConnection)
+{
+    LateFirstOwner owner(700ms);
+    EXPECT_FALSE(X11Selection::readText(X11Connection::ofThisThread(), XA_PRIMARY, deadlineIn(300ms)))
+        << "the first answer comes too late";
+    const std::optional<QString> next = X11Selection::readText(X11Connection::ofThisThread(), XA_PRIMARY,
+                                                               deadlineIn(3s));
+    EXPECT_EQ(next, QStringLiteral("answer 2"));
 }
 
 TEST(SelectionOwners, HugeContentsTravelWholeBothWays)

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ class GlobalInputMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(monitor.install(kAllTypes, [this](const GlobalEvent& event) { events.push_back(event); }));
+        ASSERT_TRUE(monitor.install(kAllTypes, [this](const GlobalEvent& event) { record(event); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return monitor.isRecording(); }, 5000));
         xdotool({"mousemove", "20", "20"});
         settle();
         events.clear();
@@ -60,8 +62,21 @@ protected:
         events.pop_back();
     }
 
+    // Keeps the event without its time, which only has to follow the server's clock.
+    void record(GlobalEvent event)
+    {
+        EXPECT_NE(event.time, 0U);
+        if (lastTime) {
+            EXPECT_TRUE(isAtOrAfter(event.time, *lastTime)) << event.time << " after " << *lastTime;
+        }
+        lastTime = event.time;
+        event.time = 0;
+        events.push_back(event);
+    }
+
     X11GlobalInputMonitor monitor;
     std::vector<GlobalEvent> events;
+    std::optional<EventTime> lastTime;
     int corner = 10;
 };
 
@@ -99,10 +114,16 @@ TEST_F(GlobalInputMonitorTest, TranslatesMouseAndKeysInOrder)
     EXPECT_EQ(events, expected);
 }
 
+TEST_F(GlobalInputMonitorTest, FollowsThePointer)
+{
+    xdotool({"mousemove", "321", "234"});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !events.empty(); }, 5000));
+    EXPECT_EQ(monitor.lastPointerPosition(), QPointF(321, 234));
+}
+
 TEST_F(GlobalInputMonitorTest, DeliversOnlyTheInstalledTypes)
 {
-    monitor.install(EventType::maskBit(EventType::KeyDown),
-                    [this](const GlobalEvent& event) { events.push_back(event); });
+    monitor.install(EventType::maskBit(EventType::KeyDown), [this](const GlobalEvent& event) { record(event); });
     xdotool({"mousemove", "300", "300"});
     xdotool({"click", "1"});
     xdotool({"key", "b"});
@@ -115,7 +136,7 @@ TEST_F(GlobalInputMonitorTest, InstallingAgainReplacesTheHandler)
 {
     std::vector<GlobalEvent> first;
     monitor.install(kAllTypes, [&first](const GlobalEvent& event) { first.push_back(event); });
-    monitor.install(kAllTypes, [this](const GlobalEvent& event) { events.push_back(event); });
+    monitor.install(kAllTypes, [this](const GlobalEvent& event) { record(event); });
     xdotool({"key", "x"});
     ASSERT_TRUE(QTest::qWaitFor([this] { return !events.empty(); }, 5000));
     QTest::qWait(100);
@@ -143,6 +164,9 @@ TEST_F(GlobalInputMonitorTest, DropsInputAimedAtOwnWindows)
     // Moves and scrolls over the window, and a drag that begins in it and ends outside, are its own.
     xdotool(QStringList{"mousemove"} + at(inside));
     xdotool(QStringList{"mousemove"} + at(inside + QPoint(10, 10)));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return monitor.lastPointerPosition() == QPointF(inside + QPoint(10, 10)); }, 5000))
+        << "the pointer is followed over our own window too";
     xdotool({"click", "4"});
     xdotool({"mousedown", "1"});
     xdotool(QStringList{"mousemove"} + at(beyond));

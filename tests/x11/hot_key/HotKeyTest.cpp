@@ -35,6 +35,7 @@ protected:
     {
         ASSERT_TRUE(monitor.install(EventType::maskBit(EventType::KeyDown),
                                     [this](const GlobalEvent& event) { seen.push_back(event); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return monitor.isRecording(); }, 5000));
     }
 
     std::unique_ptr<HotKey> registerCounted(HotKeyBackend& backend, int& presses)
@@ -89,7 +90,9 @@ TEST_F(HotKeyTest, TheMonitorSeesAGrabbedPressWithTheShortcutsKeyAndModifiers)
         xdotool({"key", "ctrl+alt+j"});
         ASSERT_TRUE(QTest::qWaitFor([this] { return !seen.empty(); }, 5000));
         // What the selection gesture's monitor compares with the registered shortcut.
-        EXPECT_EQ(seen.front(), (GlobalEvent{EventType::KeyDown, kJ, kCommandOption})) << lock.toStdString();
+        GlobalEvent press = seen.front();
+        press.time = 0;
+        EXPECT_EQ(press, (GlobalEvent{EventType::KeyDown, kJ, kCommandOption})) << lock.toStdString();
         settle(seen);
     }
     pressAndSettle("Num_Lock");
