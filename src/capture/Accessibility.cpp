@@ -191,7 +191,9 @@ bool Accessibility::keysReleased()
 {
     if (m_keys.waitUntilNoKeyIsHeld(kKeysHeldLimit))
         return true;
-    logLine(QStringLiteral("Keys are held down; nothing more is inserted"));
+    // At quit the keys are stopped on purpose: nothing to report.
+    if (!m_keys.stopped())
+        logLine(QStringLiteral("Keys are held down; nothing more is inserted"));
     return false;
 }
 

@@ -36,4 +36,5 @@ public:
     // insertion under way ends at once, leaving no key down and the layout as it was, before the
     // process is gone.
     virtual void stop() = 0;
+    virtual bool stopped() const = 0;
 };

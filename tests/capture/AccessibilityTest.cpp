@@ -180,6 +180,17 @@ TEST_F(AccessibilityTest, NoKeyIsPressedWhileTheUserHoldsOne)
     EXPECT_EQ(log.lines().filter(QStringLiteral("Keys are held down")).size(), 2);
 }
 
+TEST_F(AccessibilityTest, TypingStoppedAtQuitEndsWithoutBlamingHeldKeys)
+{
+    keys.stop();
+    LogCapture log;
+
+    accessibility.typeText(QStringLiteral("typed"));
+
+    EXPECT_TRUE(journal.entries().filter(QStringLiteral("type ")).isEmpty());
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("Keys are held down")).isEmpty());
+}
+
 TEST_F(AccessibilityTest, ATerminalIsNeverTypedALineBreak)
 {
     struct Case {

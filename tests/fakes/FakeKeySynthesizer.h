@@ -30,11 +30,18 @@ public:
         m_journal.add(QStringLiteral("chord %1 %2 %3").arg(keyCode).arg(modifierFlags, 0, 16).arg(hold.count()));
     }
     void finish() override { m_journal.add(QStringLiteral("finish")); }
-    void stop() override { m_journal.add(QStringLiteral("stop")); }
+    void stop() override
+    {
+        m_journal.add(QStringLiteral("stop"));
+        m_stopped = true;
+        noKeyHeld = false;
+    }
+    bool stopped() const override { return m_stopped; }
 
     bool activates = true;
     bool noKeyHeld = true;
 
 private:
     FakeJournal& m_journal;
+    bool m_stopped = false;
 };

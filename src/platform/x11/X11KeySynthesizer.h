@@ -22,6 +22,7 @@ public:
     void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) override;
     void finish() override;
     void stop() override;
+    bool stopped() const override { return m_stopped; }
 
 private:
     bool activate(WindowId window);
