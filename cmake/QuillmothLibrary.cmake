@@ -9,8 +9,9 @@ function(quillmoth_library)
 endfunction()
 
 # quillmoth_test(NAME t LABEL unit|x11|e2e SOURCES ... LIBS ...): one GoogleTest executable run by CTest
-# and built by its label's target (quillmoth_unit_tests...). Unit tests run on the offscreen platform;
-# x11 and e2e tests use the DISPLAY the test script started.
+# and built by its label's target (quillmoth_unit_tests...). Unit tests run on the offscreen platform
+# with no DISPLAY, so that no X server's GL driver is loaded into them; x11 and e2e tests use the
+# DISPLAY the test script started.
 function(quillmoth_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
@@ -20,7 +21,8 @@ function(quillmoth_test)
   set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
   add_dependencies(quillmoth_${ARG_LABEL}_tests ${ARG_NAME})
   if(ARG_LABEL STREQUAL "unit")
-    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                                                ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   else()
     # One X server, one focus, one clipboard: X11 and end-to-end tests take turns.
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK x_server)

@@ -2,6 +2,7 @@
 
 #include "platform/BuildInfo.h"
 #include "platform/UrlOpener.h"
+#include "settings/SettingsLabel.h"
 #include "shared/ColorTheme.h"
 #include "shared/ColumnLayout.h"
 #include "shared/LiquidGlass.h"
@@ -43,15 +44,8 @@ QColor secondaryTextColor()
 
 QLabel* label(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = settingsLabel(text, size, weight, color, parent);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     // Inside a button a label would otherwise take the button's text colour.
     label->setForegroundRole(QPalette::WindowText);
     return label;
