@@ -1,6 +1,7 @@
 #include "windows/WindowController.h"
 
 #include "platform/ScreenInfo.h"
+#include "platform/WindowFrame.h"
 #include "windows/FloatingPanel.h"
 
 #include <QEvent>
@@ -39,7 +40,8 @@ void WindowController::release()
 
 QRectF WindowController::frame() const
 {
-    return m_screens.coordinates().fromQt(QRectF(m_window->frameGeometry()));
+    const QWindow* handle = m_window->windowHandle();
+    return m_screens.coordinates().fromQt(QRectF(handle ? windowFrame(*handle) : m_window->frameGeometry()));
 }
 
 void WindowController::positionNearMouse()

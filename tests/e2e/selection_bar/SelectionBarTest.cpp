@@ -3,6 +3,7 @@
 #include "fakes/FakePlatform.h"
 #include "fakes/FakeWebPage.h"
 #include "platform/Clock.h"
+#include "platform/WindowFrame.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/x11/AtSpiClient.h"
 #include "platform/x11/X11AccessibilityBackend.h"
@@ -110,7 +111,7 @@ protected:
         return QTest::qWaitFor([] { return shownBar() != nullptr; }, 15000);
     }
 
-    static QRect barGeometry() { return services->windowManager.windowCtr()->window()->frameGeometry(); }
+    static QRect barGeometry() { return windowFrame(*services->windowManager.windowCtr()->window()->windowHandle()); }
 
     static void screenshot(const QString& name)
     {

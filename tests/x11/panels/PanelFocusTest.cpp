@@ -121,6 +121,36 @@ TEST_F(PanelFocus, BarLeavesTheFocusWhereItWas)
         << "floats above normal windows";
 }
 
+// Framing a window, a window manager first puts it in a frame of one pixel square and sets the
+// frame's extents later; Qt's guess at the decorations made in between must not shrink the bar's
+// frame, by which clicks and the pointer's way out are judged.
+TEST_F(PanelFocus, ABarsFrameIsItsOwnWhileTheWindowManagerFramesIt)
+{
+    QCursor::setPos(700, 500);
+    manager.showInPanel(view(), WindowType::Transparent, false);
+    HostingWindow* panel = manager.windowCtr()->window();
+    const Window panelWindow = panel->winId();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isViewable(panelWindow); }, 5000));
+    const QRectF shown = manager.windowCtr()->frame();
+
+    Display* dpy = display();
+    const Window newFrame = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), panel->x(), panel->y(), 1, 1, 0, 0, 0);
+    XDeleteProperty(dpy, panelWindow, XInternAtom(dpy, "_NET_FRAME_EXTENTS", False));
+    XReparentWindow(dpy, panelWindow, newFrame, 0, 0);
+    XMapWindow(dpy, newFrame);
+    XSync(dpy, False);
+    QTest::qWait(200);
+    panel->resize(panel->width() + 10, panel->height());
+    QTest::qWait(200);
+
+    const QRectF frame = manager.windowCtr()->frame();
+    EXPECT_EQ(frame.width(), shown.width() + 10);
+    EXPECT_EQ(frame.height(), shown.height());
+    XReparentWindow(dpy, panelWindow, DefaultRootWindow(dpy), panel->x(), panel->y());
+    XDestroyWindow(dpy, newFrame);
+    XSync(dpy, False);
+}
+
 TEST_F(PanelFocus, KeyPanelTakesTheFocus)
 {
     QCursor::setPos(700, 500);
