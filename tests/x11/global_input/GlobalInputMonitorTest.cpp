@@ -1,5 +1,6 @@
 // The XRecord monitor against the private X server, driven by xdotool.
 #include "platform/KeyboardVocabulary.h"
+#include "platform/WindowFrame.h"
 #include "platform/x11/X11GlobalInputMonitor.h"
 
 #include <QProcess>
@@ -155,7 +156,7 @@ TEST_F(GlobalInputMonitorTest, DropsInputAimedAtOwnWindows)
     events.clear();
 
     // The window manager may place the window elsewhere than asked: aim at where it really is.
-    const QRect frame = window.frameGeometry();
+    const QRect frame = windowFrame(*window.windowHandle());
     const auto at = [](QPoint point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
     const QPoint inside = frame.center();
     const QPoint beyond = frame.bottomRight() + QPoint(150, 150);

@@ -1,5 +1,6 @@
 // Floating panels on a real X server with a window manager: a panel that must not take the focus
 // leaves it with the program that has it; one that may take it does.
+#include "platform/WindowFrame.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/x11/X11Compositor.h"
 #include "support/WindowStack.h"
@@ -95,24 +96,32 @@ protected:
         return view;
     }
 
+    // A bar (a panel that takes no focus) shown by the pointer at (700, 500), once it is on screen.
+    HostingWindow* showBar()
+    {
+        QCursor::setPos(700, 500);
+        manager.showInPanel(view(), WindowType::Transparent, false);
+        HostingWindow* panel = manager.windowCtr()->window();
+        const Window window = panel->winId();
+        return QTest::qWaitFor([&] { return isViewable(window); }, 5000) ? panel : nullptr;
+    }
+
     QProcess xterm;
     Window focusHolder = 0;
 };
 
 TEST_F(PanelFocus, BarLeavesTheFocusWhereItWas)
 {
-    QCursor::setPos(700, 500);
-    manager.showInPanel(view(), WindowType::Transparent, false);
-    QWidget* panel = manager.windowCtr()->window();
+    HostingWindow* panel = showBar();
+    ASSERT_NE(panel, nullptr);
     const Window panelWindow = panel->winId();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isViewable(panelWindow); }, 5000));
 
     // Whatever the window manager does on a map, it has had its chance once the focus would have moved.
     EXPECT_FALSE(QTest::qWaitFor([&] { return activeWindow() != focusHolder; }, 1000));
     EXPECT_EQ(activeWindow(), focusHolder);
     EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
 
-    const QRect frame = panel->frameGeometry();
+    const QRect frame = windowFrame(*panel->windowHandle());
     EXPECT_EQ(frame.left(), 700 - 150) << "centred on the pointer";
     EXPECT_EQ(frame.top() + frame.height(), 500 - 18) << "lower edge 18 points above the pointer";
 
@@ -126,11 +135,9 @@ TEST_F(PanelFocus, BarLeavesTheFocusWhereItWas)
 // frame, by which clicks and the pointer's way out are judged.
 TEST_F(PanelFocus, ABarsFrameIsItsOwnWhileTheWindowManagerFramesIt)
 {
-    QCursor::setPos(700, 500);
-    manager.showInPanel(view(), WindowType::Transparent, false);
-    HostingWindow* panel = manager.windowCtr()->window();
+    HostingWindow* panel = showBar();
+    ASSERT_NE(panel, nullptr);
     const Window panelWindow = panel->winId();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isViewable(panelWindow); }, 5000));
     const QRectF shown = manager.windowCtr()->frame();
 
     Display* dpy = display();
