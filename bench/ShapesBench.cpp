@@ -58,91 +58,80 @@ void renderWhole(const QString& answer)
     view.setMarkdown(answer);
 }
 
-void setSize(benchmark::State& state, qsizetype characters)
+QString oneToken(qsizetype characters)
 {
-    state.counters["chars"] = double(characters);
+    return QString(characters, QLatin1Char('a'));
+}
+
+QString bracketsAfterLink(qsizetype characters)
+{
+    return QStringLiteral("http://a/") + QString(characters, QLatin1Char(')'));
+}
+
+// Runs `work` on the input `shape` makes at the row's size; the row reports the input's length.
+template <typename Work>
+void measure(benchmark::State& state, QString (*shape)(qsizetype), Work work)
+{
+    const QString input = shape(state.range(0));
+    for (auto _ : state)
+        work(input);
+    state.counters["chars"] = double(input.size());
 }
 
 void streamNestedQuotes(benchmark::State& state)
 {
-    const QString answer = nestedQuotes(state.range(0));
-    for (auto _ : state)
-        streamInPieces(answer, 2);
-    setSize(state, answer.size());
+    measure(state, nestedQuotes, [](const QString& answer) { streamInPieces(answer, 2); });
 }
 
 void renderNestedQuotes(benchmark::State& state)
 {
-    const QString answer = nestedQuotes(state.range(0));
-    for (auto _ : state)
-        renderWhole(answer);
-    setSize(state, answer.size());
+    measure(state, nestedQuotes, renderWhole);
 }
 
 void renderNestedLists(benchmark::State& state)
 {
-    const QString answer = nestedLists(state.range(0));
-    for (auto _ : state)
-        renderWhole(answer);
-    setSize(state, answer.size());
+    measure(state, nestedLists, renderWhole);
 }
 
 void streamLongFence(benchmark::State& state)
 {
-    const QString answer = longFence(state.range(0));
-    for (auto _ : state)
-        streamInPieces(answer, 20);
-    setSize(state, answer.size());
+    measure(state, longFence, [](const QString& answer) { streamInPieces(answer, 20); });
 }
 
 void streamLongParagraph(benchmark::State& state)
 {
-    const QString answer = longParagraph(state.range(0));
-    for (auto _ : state)
-        streamInPieces(answer, 20);
-    setSize(state, answer.size());
+    measure(state, longParagraph, [](const QString& answer) { streamInPieces(answer, 20); });
 }
 
 void streamLongToken(benchmark::State& state)
 {
-    const QString answer(state.range(0), QLatin1Char('a'));
-    for (auto _ : state)
-        streamInPieces(answer, 20);
-    setSize(state, answer.size());
+    measure(state, oneToken, [](const QString& answer) { streamInPieces(answer, 20); });
 }
 
 void plainTextOfNestedLists(benchmark::State& state)
 {
-    const QString answer = nestedLists(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(MarkdownConversion::plainText(answer));
-    setSize(state, answer.size());
+    measure(state, nestedLists,
+            [](const QString& answer) { benchmark::DoNotOptimize(MarkdownConversion::plainText(answer)); });
 }
 
 void commonMarkOfNestedQuotes(benchmark::State& state)
 {
-    const QString answer = nestedQuotes(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(MarkdownConversion::commonMark(answer));
-    setSize(state, answer.size());
+    measure(state, nestedQuotes,
+            [](const QString& answer) { benchmark::DoNotOptimize(MarkdownConversion::commonMark(answer)); });
 }
 
 void bracketsAfterALink(benchmark::State& state)
 {
-    const QString text = QStringLiteral("http://a/") + QString(state.range(0), QLatin1Char(')'));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(detectLinksAndAddress(text));
-    setSize(state, text.size());
+    measure(state, bracketsAfterLink,
+            [](const QString& text) { benchmark::DoNotOptimize(detectLinksAndAddress(text)); });
 }
 
 void highlightOneLongToken(benchmark::State& state)
 {
-    const QString code(state.range(0), QLatin1Char('a'));
-    for (auto _ : state) {
+    measure(state, oneToken, [](const QString& code) {
         CustomCodeSyntaxHighlighter highlighter; // a new cache each time
         benchmark::DoNotOptimize(highlighter.highlightCode(code, QStringLiteral("cpp")));
-    }
-    setSize(state, code.size());
+    });
 }
 
 // Sizes double from `first` to `last`.

@@ -7,6 +7,7 @@
 #include "markdown/MarkdownHtml.h"
 #include "markdown/MarkdownStreamCut.h"
 #include "markdown/ParsedMarkdown.h"
+#include "support/HtmlNesting.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -16,18 +17,6 @@
 namespace {
 
 constexpr qsizetype kBound = 64;
-
-int deepestNesting(const QString& html)
-{
-    static const QRegularExpression tag(QStringLiteral("<(/?)(blockquote|ul|ol)\\b"));
-    int depth = 0;
-    int deepest = 0;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        depth += it.next().captured(1).isEmpty() ? 1 : -1;
-        deepest = std::max(deepest, depth);
-    }
-    return deepest;
-}
 
 std::vector<qsizetype> naturalCuts(const MarkdownStreamCut& cut)
 {

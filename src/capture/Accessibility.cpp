@@ -20,6 +20,12 @@ constexpr auto kFetchLimit = 2s;
 // Keys the user holds when a key is due are waited for this long; then nothing more is inserted.
 constexpr auto kKeysHeldLimit = 1s;
 
+// X11 has no line break character to insert: "\r\n" and a lone "\r" arrive as "\n".
+QString withLineFeeds(const QString& text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
 const QStringList& textRoles()
 {
     static const QStringList roles{QStringLiteral("AXTextArea"), QStringLiteral("AXTextField"),
@@ -101,7 +107,7 @@ void Accessibility::typeText(const QString& text)
     FrontmostApplication target;
     if (!bringBackInsertionTarget(target))
         return;
-    typeCharacters(text);
+    typeCharacters(withLineFeeds(text));
     m_keys.finish();
 }
 
@@ -111,8 +117,7 @@ void Accessibility::pasteText(const QString& text)
     FrontmostApplication target;
     if (!bringBackInsertionTarget(target))
         return;
-    // X11 has no line break character to type: "\r\n" and a lone "\r" arrive as "\n".
-    const QString lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString lines = withLineFeeds(text);
     const bool terminal = TerminalEmulators::isTerminal(target.bundleID);
     if (terminal && !TerminalEmulators::hasClipboardChords(target.bundleID)) {
         pasteThroughSelection(lines);
@@ -204,9 +209,7 @@ void Accessibility::typeCharacters(const QString& text)
         if (!keysReleased())
             return;
         const char32_t character = characters[i];
-        if (character == U'\r' && i + 1 < characters.size() && characters[i + 1] == U'\n')
-            continue; // "\r\n" is one line break
-        if (character == U'\n' || character == U'\r')
+        if (character == U'\n')
             m_keys.pressShiftReturn();
         else
             m_keys.typeCharacter(character, kCharacterHold);

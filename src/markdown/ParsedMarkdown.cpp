@@ -4,6 +4,7 @@
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -87,7 +88,10 @@ void layFlat(cmark_node* top)
 
 ParsedMarkdown::ParsedMarkdown(const QString& markdown)
 {
-    cmark_gfm_core_extensions_ensure_registered();
+    // Registering writes the library's shared list of extensions, and parses run on the GUI thread and
+    // the pool at once.
+    static std::once_flag registered;
+    std::call_once(registered, cmark_gfm_core_extensions_ensure_registered);
     m_parser = cmark_parser_new(options());
     for (const char* name : {"autolink", "strikethrough", "tagfilter", "tasklist", "table"}) {
         if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))

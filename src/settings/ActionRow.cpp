@@ -3,6 +3,7 @@
 #include "actions/ActionPreferences.h"
 #include "settings/CircleSymbolButton.h"
 #include "settings/IconHue.h"
+#include "settings/SettingsLabel.h"
 #include "shared/ColorTheme.h"
 #include "shared/Icon.h"
 
@@ -75,16 +76,9 @@ ActionRow::ActionRow(PerformAction action, ActionPreferences& preferences, QWidg
     layout->addWidget(iconFrameWidget);
 
     // Titles are the actions' own words, shown as they are.
-    auto* title = new QLabel(m_action.actionMeta().title, this);
+    auto* title = settingsLabel(m_action.actionMeta().title, titlePixelSize, QFont::Medium, textColor(), this);
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true); // a long title takes a second line rather than being cut
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(titlePixelSize);
-    titleFont.setWeight(QFont::Medium);
-    title->setFont(titleFont);
-    QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, textColor());
-    title->setPalette(titlePalette);
     layout->addWidget(title, 1);
 
     auto* moveLayout = new QHBoxLayout(m_moveButtons);

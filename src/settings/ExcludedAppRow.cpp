@@ -1,5 +1,6 @@
 #include "settings/ExcludedAppRow.h"
 
+#include "settings/SettingsLabel.h"
 #include "settings/SettingsPageColors.h"
 #include "settings/TrashButton.h"
 
@@ -30,7 +31,7 @@ QPixmap roundedIcon(const QIcon& icon, int side, qreal radius, qreal ratio)
 ExcludedAppRow::ExcludedAppRow(const QString& identifier, const QIcon& icon, const QString& name, QWidget* parent)
     : RoundedPanel(0.1, parent)
     , m_identifier(identifier)
-    , m_name(new QLabel(name))
+    , m_name(settingsLabel(name, 15, QFont::Medium, SettingsPageColors::text()))
     , m_trash(new TrashButton)
 {
     auto* layout = new QHBoxLayout(this);
@@ -42,13 +43,6 @@ ExcludedAppRow::ExcludedAppRow(const QString& identifier, const QIcon& icon, con
     image->setPixmap(roundedIcon(icon, 32, 6, devicePixelRatioF()));
     layout->addWidget(image);
 
-    QFont font = m_name->font();
-    font.setPixelSize(15);
-    font.setWeight(QFont::Medium);
-    m_name->setFont(font);
-    QPalette palette = m_name->palette();
-    palette.setColor(QPalette::WindowText, SettingsPageColors::text());
-    m_name->setPalette(palette);
     layout->addWidget(m_name);
     layout->addStretch();
     layout->addWidget(m_trash);

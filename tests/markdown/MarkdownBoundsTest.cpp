@@ -4,6 +4,7 @@
 #include "markdown/MarkdownStreamCut.h"
 #include "markdown/MarkdownView.h"
 #include "markdown/ParsedMarkdown.h"
+#include "support/HtmlNesting.h"
 #include "support/QtPrinters.h"
 
 #include <QRegularExpression>
@@ -15,19 +16,6 @@
 namespace {
 
 constexpr int kDeep = 3 * ParsedMarkdown::maximumNesting;
-
-// The deepest nesting of quotes and lists in rendered HTML.
-int deepestNesting(const QString& html)
-{
-    static const QRegularExpression tag(QStringLiteral("<(/?)(blockquote|ul|ol)\\b"));
-    int depth = 0;
-    int deepest = 0;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        depth += it.next().captured(1).isEmpty() ? 1 : -1;
-        deepest = std::max(deepest, depth);
-    }
-    return deepest;
-}
 
 // Whether `text` holds the words w1 to w`count` in this order.
 bool holdsWordsInOrder(const QString& text, int count)

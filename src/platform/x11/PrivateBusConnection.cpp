@@ -2,9 +2,6 @@
 
 #include <dbus/dbus.h>
 
-#include <algorithm>
-#include <limits>
-
 void DBusMessageUnref::operator()(DBusMessage* message) const
 {
     if (message)
@@ -14,13 +11,6 @@ void DBusMessageUnref::operator()(DBusMessage* message) const
 namespace {
 // A call needs at least this long to be worth sending.
 constexpr int kShortestCallMs = 1;
-
-int millisecondsLeft(Deadline deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
-                                                                            - std::chrono::steady_clock::now());
-    return int(std::min<std::chrono::milliseconds::rep>(left.count(), std::numeric_limits<int>::max()));
-}
 } // namespace
 
 std::unique_ptr<PrivateBusConnection> PrivateBusConnection::open(const QByteArray& address, Deadline deadline)

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 
 class X11Errors;
@@ -14,6 +16,14 @@ using Deadline = std::chrono::steady_clock::time_point;
 inline Deadline deadlineIn(std::chrono::milliseconds duration)
 {
     return std::chrono::steady_clock::now() + duration;
+}
+
+// The whole milliseconds left until `deadline`: 0 once it has passed.
+inline int millisecondsLeft(Deadline deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                            - std::chrono::steady_clock::now());
+    return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, std::numeric_limits<int>::max() - 1));
 }
 
 // A connection of our own to the X server, with a private unmapped window that receives selections

@@ -32,13 +32,6 @@ bool isTextTarget(const QByteArray& target)
 {
     return X11Selection::textTargets().contains(target) || target == "COMPOUND_TEXT";
 }
-
-int millisecondsUntil(std::chrono::steady_clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
-                                                                            - std::chrono::steady_clock::now());
-    return int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
 } // namespace
 
 // The keeper thread's side: owns the selections and answers requests. Touched by that thread only.
@@ -385,7 +378,7 @@ void X11SelectionKeeper::run()
         std::optional<std::chrono::steady_clock::time_point> wakeAt = server.nextStall();
         if (server.handingOver())
             wakeAt = std::min(wakeAt.value_or(handOverDeadline), handOverDeadline);
-        const int timeout = wakeAt ? millisecondsUntil(*wakeAt) + 1 : -1;
+        const int timeout = wakeAt ? millisecondsLeft(*wakeAt) + 1 : -1;
         pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         poll(descriptors, 2, timeout);
         char drained[64];

@@ -151,22 +151,26 @@ bool XTestKeyboard::pressChordAlone(unsigned long keysym, const QList<unsigned l
     for (;;) {
         if (abandoned())
             return false;
-        // While the server is grabbed, no other client's request (another program's synthesised
-        // keys among them) is served: the keys seen free stay free until the chord is through.
-        XGrabServer(display);
-        const bool free = !anyKeyHeld() && !abandoned();
-        if (free) {
-            for (const unsigned char modifier : modifiers)
-                press(modifier, true);
-            press(key, true);
-            press(key, false);
-            for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
-                press(*it, false);
+        // The server is grabbed only once the keys look free: grabbing it while they are held would
+        // stall every other program each time round.
+        if (!anyKeyHeld()) {
+            // While the server is grabbed, no other client's request (another program's synthesised
+            // keys among them) is served: the keys seen free stay free until the chord is through.
+            XGrabServer(display);
+            const bool free = !anyKeyHeld() && !abandoned();
+            if (free) {
+                for (const unsigned char modifier : modifiers)
+                    press(modifier, true);
+                press(key, true);
+                press(key, false);
+                for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
+                    press(*it, false);
+            }
+            XUngrabServer(display);
+            XFlush(display);
+            if (free)
+                return true;
         }
-        XUngrabServer(display);
-        XFlush(display);
-        if (free)
-            return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         sleepFor(kKeyPoll);

@@ -103,12 +103,11 @@ bool waitForEvent(Display* display, XEvent& event, Deadline deadline, const std:
             if (wanted(event))
                 return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
-                                                                                - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        const int left = millisecondsLeft(deadline);
+        if (left <= 0)
             return false;
         pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-        if (poll(&descriptor, 1, static_cast<int>(left.count()) + 1) < 0 && errno != EINTR)
+        if (poll(&descriptor, 1, left + 1) < 0 && errno != EINTR)
             return false;
     }
 }
