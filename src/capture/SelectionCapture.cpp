@@ -28,14 +28,22 @@ SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& id
     m_captureThread.setExpiryTimeout(-1);
 }
 
+SelectionCapture::~SelectionCapture()
+{
+    // The captures still queued are refused as they start: none copies while the program quits.
+    ++m_newest;
+}
+
 QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::optional<bool> selectedTextHint,
                                                                       SelectionTrigger trigger,
                                                                       std::optional<EventTime> gestureStart)
 {
-    // Keys pressed from now on abandon it, however long it waits for the capture thread.
+    // Keys pressed from now on abandon it, and a newer capture overtakes it, however long it waits
+    // for the capture thread.
     const uint64_t keyPresses = m_keyPresses;
-    return QtConcurrent::run(&m_captureThread, [this, selectedTextHint, trigger, gestureStart, keyPresses] {
-        return run(selectedTextHint, trigger, gestureStart, keyPresses);
+    const uint64_t ticket = ++m_newest;
+    return QtConcurrent::run(&m_captureThread, [this, selectedTextHint, trigger, gestureStart, keyPresses, ticket] {
+        return run(selectedTextHint, trigger, gestureStart, keyPresses, ticket);
     });
 }
 
@@ -43,7 +51,7 @@ std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<b
                                                                  SelectionTrigger trigger,
                                                                  std::optional<EventTime> gestureStart)
 {
-    return run(selectedTextHint, trigger, gestureStart, m_keyPresses);
+    return run(selectedTextHint, trigger, gestureStart, m_keyPresses, ++m_newest);
 }
 
 void SelectionCapture::abandonCaptures()
@@ -53,9 +61,10 @@ void SelectionCapture::abandonCaptures()
 
 std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
                                                          std::optional<EventTime> gestureStart,
-                                                         uint64_t keyPressesBefore)
+                                                         uint64_t keyPressesBefore, uint64_t ticket)
 {
-    const uint64_t ticket = ++m_newest;
+    if (ticket != m_newest)
+        return std::nullopt;
     const SelectionReader::Abandoned abandoned = [this, keyPressesBefore] { return m_keyPresses != keyPressesBefore; };
     if (!m_accessibility.isProcessTrusted())
         return std::nullopt;

@@ -23,6 +23,7 @@ public:
 
     SelectionCapture(Accessibility& accessibility, AppIdentity& identity, SelectionReader& reader,
                      SettingsStore& settings, Wait wait = sleepFor);
+    ~SelectionCapture();
 
     // Runs the capture on the capture thread. `selectedTextHint`: whether the element focused at the
     // gesture's first drag offered the selected text (none when not probed). `gestureStart`: when
@@ -35,7 +36,7 @@ public:
     // The capture itself, on the calling thread (never the GUI thread: it waits on other programs).
     // Captures run one at a time: each may borrow the clipboard and must put it back before the next
     // one saves it. A capture that waited while a newer one was asked for is refused: only the
-    // newest selection matters, and a burst of gestures must not queue up on the shared pool.
+    // newest selection matters, and a burst of gestures must not run one after another.
     std::optional<SelectedTextContext> captureHere(std::optional<bool> selectedTextHint,
                                                    SelectionTrigger trigger = SelectionTrigger::gesture,
                                                    std::optional<EventTime> gestureStart = std::nullopt);
@@ -53,7 +54,8 @@ public:
 
 private:
     std::optional<SelectedTextContext> run(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
-                                           std::optional<EventTime> gestureStart, uint64_t keyPressesBefore);
+                                           std::optional<EventTime> gestureStart, uint64_t keyPressesBefore,
+                                           uint64_t ticket);
     // The route's result; none when the capture was abandoned while it waited.
     std::optional<SelectionReadResult> read(const FrontmostApplication& source, std::optional<bool> selectedTextHint,
                                             SelectionTrigger trigger, std::optional<EventTime> gestureStart,

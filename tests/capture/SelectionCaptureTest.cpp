@@ -382,4 +382,25 @@ TEST_F(SelectionCaptureTest, CapturesThatOverlapTakeTurnsAndOnlyTheNewestWaiting
     EXPECT_EQ(third->Text, QStringLiteral("copied"));
 }
 
+TEST_F(SelectionCaptureTest, CapturesAskedForWhileOneRunsAreOvertakenByTheNewestBeforeTheyBegin)
+{
+    GatedReader gated;
+    CountingIdentity counting;
+    SelectionCapture serial{accessibility, counting, gated, settings, [](std::chrono::milliseconds) {}};
+
+    QFuture<std::optional<SelectedTextContext>> first = serial.capture(std::nullopt, SelectionTrigger::gesture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gated.entered == 1; }));
+    QFuture<std::optional<SelectedTextContext>> second = serial.capture(std::nullopt, SelectionTrigger::gesture);
+    QFuture<std::optional<SelectedTextContext>> third = serial.capture(std::nullopt, SelectionTrigger::gesture);
+    gated.letCopiesEnd();
+    serial.waitForCaptures();
+
+    EXPECT_TRUE(first.result());
+    EXPECT_FALSE(second.result()) << "overtaken while it waited for the capture thread";
+    ASSERT_TRUE(third.result());
+    EXPECT_EQ(third.result()->Text, QStringLiteral("copied"));
+    EXPECT_EQ(gated.entered, 2);
+    EXPECT_EQ(counting.asked, 2) << "the overtaken capture asks the desktop nothing";
+}
+
 } // namespace
