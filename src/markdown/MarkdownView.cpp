@@ -67,8 +67,11 @@ void MarkdownView::streamMarkdown(const QString& markdown, bool continues)
     } else if (m_finished) {
         if (markdown.size() > m_shownLength)
             setMarkdown(markdown); // a finished text that grows is rendered again from its start
-        else if (rendersMore())
+        else if (rendersMore()) {
             renderStep(markdown);
+            if (!rendersMore())
+                renderAgainWhole(markdown); // the first forced seam may have been drawn only now
+        }
         return;
     }
     renderStep(markdown);
@@ -79,6 +82,11 @@ void MarkdownView::finishMarkdown(const QString& markdown)
     if (m_finished)
         return;
     m_finished = true;
+    renderAgainWhole(markdown);
+}
+
+void MarkdownView::renderAgainWhole(const QString& markdown)
+{
     // A label is at most 999 characters long, which also keeps the search linear.
     static const QRegularExpression referenceDefinition(QStringLiteral(R"(^ {0,3}\[[^\]]{1,999}\]:)"),
                                                         QRegularExpression::MultilineOption);

@@ -34,7 +34,8 @@ public:
     // The text shown by streamMarkdown() is complete. A text no longer than longestWhole is rendered again
     // whole; in a longer one, where the parts rendered apart differ from the whole (a block cut for its
     // length, a link reference definition that reaches back to earlier text), the text from there on is
-    // rendered again whole, when that is no longer than longestWhole.
+    // rendered again whole, when that is no longer than longestWhole: at once, or once the parts still
+    // waiting are drawn.
     void finishMarkdown(const QString& markdown);
 
     // Wraps lines at `width` whatever the view's own width, so the height is known before layout.
@@ -58,6 +59,7 @@ private:
 
     void restart();
     void renderStep(const QString& markdown);
+    void renderAgainWhole(const QString& markdown);
     QString part(const QString& markdown, size_t from, size_t to) const;
     void appendHtml(const QString& html);
     void removeTail();

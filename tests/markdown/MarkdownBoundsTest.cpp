@@ -137,6 +137,29 @@ TEST(LongBlocks, AFenceLongerThanTheTailIsCutWhileItStreamsAndWholeOnceItEnds)
     EXPECT_EQ(streamed.document()->toHtml(), whole.document()->toHtml());
 }
 
+TEST(LongBlocks, AFenceStillCutWhenTheAnswerEndsIsJoinedOnceItsPartsAreDrawn)
+{
+    QString answer;
+    for (int i = 0; answer.size() < 2 * MarkdownView::longestStep; ++i)
+        answer += QStringLiteral("Paragraph %1 with **bold** text.\n\n").arg(i);
+    const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
+    answer += QStringLiteral("```cpp\n") + line.repeated(MarkdownView::longestWhole / line.size() - 20)
+        + QStringLiteral("```\n\nAfter.");
+    MarkdownView whole;
+    whole.setMarkdown(answer);
+
+    // The whole answer came in one burst and ended before the fence was reached.
+    MarkdownView view;
+    view.streamMarkdown(answer, false);
+    ASSERT_EQ(codeBlocks(*view.document()), 0);
+    view.finishMarkdown(answer);
+    while (view.rendersMore())
+        view.streamMarkdown(answer, true);
+
+    EXPECT_EQ(codeBlocks(*view.document()), 1);
+    EXPECT_EQ(collapsed(view.document()->toPlainText()), collapsed(whole.document()->toPlainText()));
+}
+
 TEST(LongBlocks, BlocksBeyondWhatIsRenderedWholeStayCutWithTheirTextKept)
 {
     const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
