@@ -1,9 +1,8 @@
 #include "answer/DedicatedWindows.h"
 
 #include "platform/Log.h"
-#include "platform/ScreenInfo.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
-#include "windows/HostingWindow.h"
+#include "windows/TitledWindow.h"
 #include "windows/WindowController.h"
 #include "windows/WindowManager.h"
 
@@ -72,17 +71,8 @@ void DedicatedWindows::removeTemporarySpeechFile(const QString& path)
 
 void DedicatedWindows::showAboutWindow()
 {
-    auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                     | Qt::WindowCloseButtonHint);
-    window->setWindowTitle(QObject::tr("About QuillmothAI"));
-    window->setContentView(m_services.aboutView());
-    window->setFixedSize(400, 600);
-    const QList<ScreenFrames> screens = m_services.screens.screens();
-    if (!screens.isEmpty()) {
-        const QRectF visible = screens.first().visibleFrame;
-        const QRectF centred(visible.center() - QPointF(200, 300), QSizeF(400, 600));
-        window->move(m_services.screens.coordinates().toQt(centred).topLeft().toPoint());
-    }
+    auto* window = new TitledWindow(QObject::tr("About QuillmothAI"), m_services.aboutView(), QSize(400, 600));
+    window->fitOn(m_services.screens);
 
     // The panel shown before is closed rather than left on screen, empty and out of reach.
     m_services.windows.showWindow(WindowController::make(window, WindowType::Closable, m_services.screens));

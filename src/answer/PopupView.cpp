@@ -380,7 +380,10 @@ void PopupView::measureAndScroll()
     const int width = m_scrollArea->viewport()->width();
     const int columnHeight = rows->hasHeightForWidth() ? rows->totalHeightForWidth(width)
                                                        : rows->totalSizeHint().height();
-    m_textHeight = std::min(columnHeight + 20, maximumTextHeight);
+    // Whatever the window may not hold of the message area scrolls, so the toolbar stays on screen.
+    const int rest = sizeHint().height() - m_scrollArea->minimumHeight();
+    const int room = std::max(maximumHeight() - rest, 0);
+    m_textHeight = std::min({columnHeight + 20, maximumTextHeight, room});
     m_scrollArea->setFixedHeight(static_cast<int>(m_textHeight));
     scrollToEnd();
 }
@@ -415,6 +418,8 @@ void PopupView::updatePlayerRow()
     }
     m_playerRow->setVisible(shown);
     m_playerDivider->setVisible(shown);
+    if (m_hasAppeared)
+        scheduleFrame(); // the message area makes room for the player
 }
 
 void PopupView::updatePlayButtons()

@@ -35,7 +35,8 @@ struct PopupServices {
 // The floating answer pop-up: the conversation about a selected text (answers streamed in as Markdown,
 // follow-up questions, reloads), the speech player and the toolbar, on a glass card with a close button.
 // A read-aloud pop-up shows the selected text and the player only. While an answer streams, the last
-// answer is rendered at most once per frame and earlier rows are never rendered again.
+// answer is rendered at most once per frame and earlier rows are never rendered again. The pop-up is
+// never taller than its maximum height: its message area scrolls instead.
 class PopupView : public QWidget {
     Q_OBJECT
 public:

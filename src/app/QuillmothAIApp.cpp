@@ -4,11 +4,10 @@
 #include "app/StatusImage.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
-#include "windows/HostingWindow.h"
+#include "windows/TitledWindow.h"
 #include "windows/WindowManager.h"
 
 #include <QCursor>
-#include <QLayout>
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -27,6 +26,7 @@ QuillmothAIApp::QuillmothAIApp(std::unique_ptr<AppDelegate> delegate, WindowMana
                                std::function<QWidget*()> settingsView, QObject* parent)
     : QObject(parent)
     , m_appDelegate(std::move(delegate))
+    , m_windowManager(windowManager)
     , m_settingsView(std::move(settingsView))
     , m_menu(std::make_unique<QMenu>())
 {
@@ -60,11 +60,9 @@ void QuillmothAIApp::launch()
 void QuillmothAIApp::showSettings()
 {
     if (!m_settingsWindow) {
-        auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                         | Qt::WindowCloseButtonHint);
-        window->setWindowTitle(tr("QuillmothAI Settings"));
-        window->setContentView(m_settingsView());
-        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        QWidget* view = m_settingsView();
+        auto* window = new TitledWindow(tr("QuillmothAI Settings"), view, view->size());
+        window->fitOn(m_windowManager.screens());
         window->setAttribute(Qt::WA_DeleteOnClose);
         m_settingsWindow = window;
     }

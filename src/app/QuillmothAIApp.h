@@ -28,7 +28,8 @@ public:
     // Absent when the desktop has no tray.
     QSystemTrayIcon* statusItem() const { return m_statusItem; }
 
-    // Opens the settings window, building it when none is open; closing it deletes it.
+    // Opens the settings window, building it when none is open, fitted to the screen; closing it
+    // deletes it.
     void showSettings();
 
     // Runs the delegate's end of launching on the next turn of the event loop.
@@ -36,6 +37,7 @@ public:
 
 private:
     std::unique_ptr<AppDelegate> m_appDelegate;
+    WindowManager& m_windowManager;
     std::function<QWidget*()> m_settingsView;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon* m_statusItem = nullptr;

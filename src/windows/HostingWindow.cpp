@@ -1,5 +1,6 @@
 #include "windows/HostingWindow.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 HostingWindow::HostingWindow(Qt::WindowFlags flags)
@@ -10,18 +11,33 @@ HostingWindow::HostingWindow(Qt::WindowFlags flags)
     layout->setSpacing(0);
 }
 
+void HostingWindow::hostInScrollArea()
+{
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(true);
+    layout()->addWidget(m_scrollArea);
+}
+
 void HostingWindow::setContentView(QWidget* view)
 {
     if (m_content == view)
         return;
     if (m_content) {
-        layout()->removeWidget(m_content);
+        if (m_scrollArea)
+            m_scrollArea->takeWidget();
+        else
+            layout()->removeWidget(m_content);
         m_content->hide();
         // Out of the window first: whichever of the two is deleted first, neither takes the other along.
         m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_content = view;
-    if (view)
+    if (!view)
+        return;
+    if (m_scrollArea)
+        m_scrollArea->setWidget(view);
+    else
         layout()->addWidget(view);
 }

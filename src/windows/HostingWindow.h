@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
+
 // A top-level window whose whole content is one hosted view.
 class HostingWindow : public QWidget {
     Q_OBJECT
@@ -16,6 +18,11 @@ public:
     // whose action asked for the change.
     void setContentView(QWidget* view);
 
+protected:
+    // The views hosted from now on lie in a scroll area: a window smaller than its view shows a part of it.
+    void hostInScrollArea();
+
 private:
     QPointer<QWidget> m_content;
+    QScrollArea* m_scrollArea = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/ScreenInfo.h"
 #include "platform/WindowFrame.h"
 #include "windows/FloatingPanel.h"
+#include "windows/PanelPlacement.h"
 
 #include <QEvent>
 
@@ -47,30 +48,19 @@ QRectF WindowController::frame() const
 void WindowController::positionNearMouse()
 {
     const QPointF p = m_screens.mouseLocation();
-    const QList<ScreenFrames> screens = m_screens.screens();
-    const auto screen = std::find_if(screens.begin(), screens.end(),
-                                     [&](const ScreenFrames& s) { return mouseInRect(p, s.frame); });
-    if (screen == screens.end())
+    const std::optional<ScreenFrames> screen = screenUnderPointer(m_screens.screens(), p);
+    if (!screen)
         return;
-    const QRectF& visible = screen->visibleFrame;
+    const qreal limit = panelHeightLimit(screen->visibleFrame);
+    if (QWidget* content = m_window->contentView())
+        content->setMaximumHeight(static_cast<int>(limit));
     const QRectF current = frame();
-    const qreal width = current.width();
-
-    qreal x = p.x() - width / 2;
-    if (x <= visible.left())
-        x = visible.left();
-    x = std::min(x, visible.left() + visible.width() - width);
-
-    qreal y = p.y() + 18;
-    const qreal visibleTop = visible.top() + visible.height();
-    if (visibleTop < y)
-        y = p.y() - 48;
-    // A panel taller than the room above the pointer would start off screen, its top unreachable.
-    if (y + current.height() > visibleTop)
-        y = std::max(visible.top(), visibleTop - current.height());
-
-    const QRectF placed = m_screens.coordinates().toQt(QRectF(x, y, width, current.height()));
-    m_window->move(placed.topLeft().toPoint());
+    const QSizeF size(current.width(), std::min(current.height(), limit));
+    const PanelPlace place = placeNearPointer(p, size, screen->visibleFrame);
+    if (auto* panel = qobject_cast<FloatingPanel*>(m_window); panel && place.belowPointer)
+        panel->setGrowsDownward(true);
+    const QRectF placed = m_screens.coordinates().toQt(QRectF(place.origin, size));
+    m_window->setGeometry(QRect(placed.topLeft().toPoint(), placed.size().toSize()));
 }
 
 void WindowController::showWindow()

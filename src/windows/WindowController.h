@@ -29,9 +29,9 @@ public:
     // The window's frame in desktop coordinates.
     QRectF frame() const;
 
-    // Puts the window next to the pointer, on the screen under it: centred horizontally on the
-    // pointer and kept inside the visible frame, its lower edge 18 points above the pointer, or 48
-    // below it when that would be above the visible frame. Off every screen, nothing moves.
+    // Puts the window next to the pointer, on the screen under it, by the rule of placeNearPointer(); a
+    // window placed below the pointer grows downward. Its view is never made taller than that screen
+    // allows (panelHeightLimit()). Off every screen, nothing moves.
     void positionNearMouse();
 
     // Brings the window to the front; it takes the keyboard focus only if it is allowed to.

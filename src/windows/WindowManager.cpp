@@ -10,8 +10,10 @@
 #include "windows/FloatingPanel.h"
 #include "windows/PopBarWindowHidden.h"
 #include "windows/SharePickerOpen.h"
+#include "windows/TitledWindow.h"
 #include "windows/WindowController.h"
 
+#include <QLayout>
 #include <QPointer>
 
 #include <optional>
@@ -53,6 +55,10 @@ std::shared_ptr<WindowController> WindowManager::makePanel(QWidget* view, Window
     auto* panel = new FloatingPanel(key, key, m_compositor.offersTranslucency());
     const auto controller = WindowController::make(panel, type, m_screens);
     panel->setContentView(view);
+    // Style sheets and fonts settle the size now: a panel that changed its size just after it was
+    // first mapped could be left where the desktop put it.
+    panel->ensurePolished();
+    panel->layout()->activate();
     panel->resize(panel->sizeHint());
     controller->positionNearMouse();
     return controller;
@@ -130,17 +136,8 @@ void WindowManager::showOnboardingWindow()
     };
     QWidget* content = m_onboardingView ? m_onboardingView(onCompletion) : new QWidget;
 
-    auto* window = new HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                     | Qt::WindowCloseButtonHint);
-    window->setWindowTitle(tr("Welcome to QuillmothAI"));
-    window->setContentView(content);
-    window->setFixedSize(600, 800);
-    const QList<ScreenFrames> screens = m_screens.screens();
-    if (!screens.isEmpty()) {
-        const QRectF visible = screens.first().visibleFrame;
-        const QRectF centred(visible.center() - QPointF(300, 400), QSizeF(600, 800));
-        window->move(m_screens.coordinates().toQt(centred).topLeft().toPoint());
-    }
+    auto* window = new TitledWindow(tr("Welcome to QuillmothAI"), content, QSize(600, 800));
+    window->fitOn(m_screens);
 
     // Whatever was shown before is closed rather than left on screen, empty and out of reach.
     present(WindowController::make(window, WindowType::Closable, m_screens));

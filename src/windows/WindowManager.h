@@ -41,6 +41,9 @@ public:
     using OnboardingViewFactory = std::function<QWidget*(std::function<void()> onCompletion)>;
     void setOnboardingView(OnboardingViewFactory factory) { m_onboardingView = std::move(factory); }
 
+    // The screens the windows are placed on.
+    const ScreenInfo& screens() const { return m_screens; }
+
     // The controller of the current panel or window; none when nothing is shown.
     std::shared_ptr<WindowController> windowCtr() const { return m_windowCtr; }
 

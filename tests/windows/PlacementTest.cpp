@@ -1,43 +1,104 @@
+#include "windows/PanelPlacement.h"
 #include "windows/WindowsFixture.h"
+
+#include <QTest>
 
 namespace {
 
 struct PlacementCase {
     const char* name;
+    QRectF visible;
     QPointF pointer;
-    qreal panelWidth;
+    QSizeF size;
     QPointF origin;
+    bool below;
 };
 
-class Placement : public WindowsFixture, public ::testing::WithParamInterface<PlacementCase> {};
+// All in desktop coordinates: origin at the lower left, y growing upward.
+const QRectF kVisible1440(0, 0, 1440, 875);
+const QRectF kVisible1366(0, 0, 1366, 740);
 
-TEST_P(Placement, PanelLandsWhereTheRulesSay)
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, PanelLandsWhereTheRuleSays)
 {
     const PlacementCase& c = GetParam();
-    screens.mouse = c.pointer;
-    manager.showInPanel(viewOfSize(int(c.panelWidth), 40), WindowType::Transparent, false);
-    const QRectF frame = manager.windowCtr()->frame();
-    EXPECT_EQ(frame.topLeft(), c.origin);
-    EXPECT_EQ(frame.size(), QSizeF(c.panelWidth, 40));
+    const PanelPlace place = placeNearPointer(c.pointer, c.size, c.visible);
+    EXPECT_EQ(place.origin, c.origin);
+    EXPECT_EQ(place.belowPointer, c.below);
+
+    const QRectF panel(place.origin, c.size);
+    if (c.size.height() <= c.visible.height()) {
+        EXPECT_GE(panel.top(), c.visible.top());
+        EXPECT_LE(panel.top() + panel.height(), c.visible.top() + c.visible.height());
+    }
+    // Wherever it fits, a panel keeps clear of the pointer and of the text row the pointer is on.
+    const bool fitsBelow = c.pointer.y() - 18 - c.size.height() >= c.visible.top();
+    if (c.below && fitsBelow) {
+        EXPECT_LE(panel.top() + panel.height(), c.pointer.y() - 18);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    VisibleFrame1440By875, Placement,
-    ::testing::Values(PlacementCase{"CentredOnPointer", {500, 300}, 300, {350, 318}},
-                      PlacementCase{"KeptRightOfLeftEdge", {10, 300}, 300, {0, 318}},
-                      PlacementCase{"KeptLeftOfRightEdge", {1430, 300}, 300, {1140, 318}},
-                      PlacementCase{"BelowPointerNearTheTop", {500, 870}, 300, {350, 822}},
-                      // The rule alone would put this one just above the visible frame; it is kept inside instead.
-                      PlacementCase{"TopEdgeItselfStillAbove", {500, 857}, 300, {350, 835}},
-                      PlacementCase{"WiderThanScreenEndsAtRightEdge", {500, 300}, 1600, {-160, 318}}),
+    Screens, Placement,
+    ::testing::Values(
+        PlacementCase{"CentredOnPointer", kVisible1440, {500, 300}, {300, 30}, {350, 318}, false},
+        PlacementCase{"KeptRightOfLeftEdge", kVisible1440, {10, 300}, {300, 30}, {0, 318}, false},
+        PlacementCase{"KeptLeftOfRightEdge", kVisible1440, {1430, 300}, {300, 30}, {1140, 318}, false},
+        PlacementCase{"WiderThanScreenEndsAtRightEdge", kVisible1440, {500, 300}, {1600, 30}, {-160, 318}, false},
+        PlacementCase{"ShortPanelDropsBelowNearTheTop", kVisible1440, {500, 870}, {300, 30}, {350, 822}, true},
+        PlacementCase{"FitsExactlyUnderTheTopEdge", kVisible1440, {500, 813}, {300, 44}, {350, 831}, false},
+        PlacementCase{"OnePointTooHighGoesBelow", kVisible1440, {500, 814}, {300, 44}, {350, 752}, true},
+        // A bar 24 pixels under the top of a 1920 by 1080 screen.
+        PlacementCase{"BarUnderTheTopOfAFullHdScreen", {0, 0, 1920, 1080}, {960, 1056}, {420, 44}, {750, 994}, true},
+        PlacementCase{"TallPanelNearTheTopHangsBelow", kVisible1440, {500, 800}, {300, 336}, {350, 446}, true},
+        PlacementCase{"TooTallForEitherSideTakesTheRoomAbove", kVisible1366, {683, 100}, {600, 700}, {383, 40}, false},
+        PlacementCase{"TooTallForEitherSideTakesTheRoomBelow", kVisible1366, {683, 700}, {600, 700}, {383, 0}, true},
+        PlacementCase{"TallerThanTheScreenKeepsItsTopEdgeOn", kVisible1366, {683, 100}, {600, 900}, {383, -160}, false},
+        // A 48-point dock along the bottom, and the pointer on it.
+        PlacementCase{"PointerOnTheDock", {0, 48, 1366, 720}, {683, 20}, {300, 44}, {533, 48}, false},
+        // A 30-point panel along the top, and the pointer on it.
+        PlacementCase{"PointerOnTheTopPanel", {0, 0, 1920, 1050}, {960, 1070}, {300, 44}, {810, 1006}, true},
+        PlacementCase{"SecondScreenToTheRight", {1920, 0, 1366, 740}, {1930, 300}, {300, 44}, {1920, 318}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WindowsFixture, TallPanelNearTheTopStaysOnScreen)
+TEST(PanelHeightLimit, LeavesRoomAboveAndBelow)
 {
-    screens.mouse = {500, 800};
-    manager.showInPanel(viewOfSize(300, 336), WindowType::Closable, true);
-    const QRectF frame = manager.windowCtr()->frame();
-    EXPECT_EQ(frame.topLeft(), QPointF(350, 875 - 336)) << "its top edge meets the top of the visible frame";
+    EXPECT_EQ(panelHeightLimit(kVisible1366), 700);
+    EXPECT_EQ(panelHeightLimit({0, 0, 100, 30}), 0);
+}
+
+TEST_F(WindowsFixture, PanelIsPlacedByTheRuleOnTheScreenUnderThePointer)
+{
+    screens.mouse = {500, 300};
+    manager.showInPanel(viewOfSize(300, 40), WindowType::Transparent, false);
+    EXPECT_EQ(manager.windowCtr()->frame(), QRectF(350, 318, 300, 40));
+}
+
+TEST_F(WindowsFixture, PanelPlacedBelowThePointerGrowsDownward)
+{
+    screens.mouse = {500, 860};
+    manager.showInPanel(viewOfSize(300, 40), WindowType::Closable, true);
+    const auto controller = manager.windowCtr();
+    EXPECT_EQ(controller->frame(), QRectF(350, 802, 300, 40));
+    controller->window()->contentView()->setFixedSize(300, 200);
+    QTRY_COMPARE(controller->frame().height(), 200.0);
+    EXPECT_EQ(controller->frame().top() + 200, 842) << "its top edge stays 18 points under the pointer";
+}
+
+TEST_F(WindowsFixture, PanelIsNeverTallerThanTheScreenAllows)
+{
+    // A view that would be 2000 points tall and can make do with 100.
+    class TallView : public QWidget {
+    public:
+        QSize sizeHint() const override { return {300, 2000}; }
+        QSize minimumSizeHint() const override { return {300, 100}; }
+    };
+    screens.mouse = {500, 300};
+    auto* view = new TallView;
+    manager.showInPanel(view, WindowType::Closable, true);
+    EXPECT_EQ(view->maximumHeight(), 835);
+    EXPECT_LE(manager.windowCtr()->frame().height(), 835);
 }
 
 TEST_F(WindowsFixture, PointerOnNoScreenLeavesThePanelWhereItWasMade)
@@ -66,7 +127,7 @@ TEST_F(WindowsFixture, SecondScreenIsChosenByThePointer)
 
     screens.mouse = {2000, 760};
     manager.windowCtr()->positionNearMouse();
-    EXPECT_EQ(manager.windowCtr()->frame().topLeft(), QPointF(1850, 712));
+    EXPECT_EQ(manager.windowCtr()->frame().topLeft(), QPointF(1850, 702)) << "the room above is 10 points";
 }
 
 TEST(ScreenCoordinates, FlipsAroundThePrimaryScreensLowerEdge)

@@ -1,0 +1,62 @@
+#include "windows/TitledWindow.h"
+
+#include "platform/ScreenInfo.h"
+
+#include <QMargins>
+#include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+// Before the desktop has framed a window its decorations are unknown: room for a title bar and borders.
+constexpr QMargins kDecorationAllowance(4, 40, 4, 4);
+
+QMargins decorations(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    const QMargins known = handle ? handle->frameMargins() : QMargins();
+    return known.isNull() ? kDecorationAllowance : known;
+}
+} // namespace
+
+TitledWindow::TitledWindow(const QString& title, QWidget* view, QSize viewSize)
+    : HostingWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_viewSize(viewSize)
+{
+    setWindowTitle(title);
+    hostInScrollArea();
+    // The view keeps the size it was laid out for: a smaller window scrolls it rather than squeezing it.
+    view->setMinimumSize(viewSize);
+    setContentView(view);
+    setFixedSize(viewSize);
+}
+
+void TitledWindow::fitOn(const ScreenInfo& screens)
+{
+    const QList<ScreenFrames> frames = screens.screens();
+    if (frames.isEmpty())
+        return;
+    const QRect visible = screens.coordinates().toQt(frames.first().visibleFrame).toRect();
+    const QMargins frame = decorations(*this);
+    const QSize room = visible.marginsRemoved(frame).size();
+
+    // A scroll bar takes room beside or under the view; the window widens or heightens for it as far
+    // as the screen lets it.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QSize size = m_viewSize;
+    if (size.height() > room.height())
+        size.rwidth() += scrollBar;
+    if (size.width() > room.width())
+        size.rheight() += scrollBar;
+    size = size.boundedTo(room).expandedTo(QSize(1, 1));
+    setFixedSize(size);
+
+    // Centred, then pulled back on screen from the right and bottom, and last from the left and top so
+    // that the title bar and the close button stay reachable.
+    const QSize outer = size.grownBy(frame);
+    QPoint corner = visible.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    corner.setX(std::max(std::min(corner.x(), visible.right() + 1 - outer.width()), visible.left()));
+    corner.setY(std::max(std::min(corner.y(), visible.bottom() + 1 - outer.height()), visible.top()));
+    move(corner);
+}
