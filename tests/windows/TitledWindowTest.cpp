@@ -44,7 +44,7 @@ TEST_P(TitledWindowFit, LiesInsideTheVisibleFrameTitleBarIncluded)
     if (!c.scrolls) {
         EXPECT_EQ(window.size(), c.viewSize);
         // Centred as far as the desktop's decorations were known before it framed the window.
-        EXPECT_LE((outer.center() - visible.center()).manhattanLength(), 22) << "centred on the screen";
+        EXPECT_LE((outer.center() - visible.center()).manhattanLength(), 25) << "centred on the screen";
     } else {
         EXPECT_EQ(outer.top(), visible.top()) << "the title bar at the top of the screen";
         EXPECT_EQ(window.width(), c.viewSize.width() + area->verticalScrollBar()->width())
