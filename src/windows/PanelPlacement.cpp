@@ -33,8 +33,7 @@ PanelPlace placeNearPointer(QPointF pointer, QSizeF size, const QRectF& visible)
     const qreal above = std::max(pointer.y() + kGapAbove, visible.top());
     if (above + height <= visibleTop)
         return {{x, above}, false};
-    const qreal below
-        = std::min({pointer.y() - kDropBelow, pointer.y() - kGapBelow - height, visibleTop - height});
+    const qreal below = std::min({pointer.y() - kDropBelow, pointer.y() - kGapBelow - height, visibleTop - height});
     if (below >= visible.top())
         return {{x, below}, true};
 

@@ -1,0 +1,205 @@
+// The windows that open on a screen, on the test script's server and on servers of laptop sizes
+// (1366 by 768 and 1280 by 720, see CMakeLists.txt): each lies wholly inside the visible frame of the
+// screen, title bar included, and the answer pop-up's buttons stay on it. A screenshot of each is kept
+// with the test's build artefacts and in the temporary folder, named after the screen's size.
+#include "answer/DedicatedWindows.h"
+#include "answer/QuietServices.h"
+#include "answer/SampleAnswer.h"
+#include "app/AppDelegate.h"
+#include "app/DarkAppearance.h"
+#include "app/QuillmothAIApp.h"
+#include "app/QuillmothAIServices.h"
+#include "platform/qt/QtScreenInfo.h"
+#include "platform/x11/X11Compositor.h"
+#include "windows/HostingWindow.h"
+#include "windows/WindowController.h"
+
+#include "fakes/FakePlatform.h"
+#include "fakes/FakeUrlOpener.h"
+#include "fakes/ScriptedAnswerStreamer.h"
+#include "support/ManagedWindows.h"
+#include "support/WindowStack.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect visibleFrame()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+std::string describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+void expectOnScreen(const QRect& rect, const QString& what)
+{
+    EXPECT_TRUE(visibleFrame().contains(rect))
+        << what.toStdString() << " at " << describe(rect) << " leaves the visible frame " << describe(visibleFrame());
+}
+
+QRect onScreen(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// Whether the window manager has put `window` on screen.
+bool viewable(const QWidget* window)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    info.waitForFinished();
+    return info.readAllStandardOutput().contains("IsViewable");
+}
+
+// The whole screen, as "quillmoth-fit-<name>-<width>x<height>.png".
+void screenshot(const QWidget* window, const QString& name)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewable(window); }, 10000));
+    QTest::qWait(300); // the last frame reaches the screen
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    const QString file = QStringLiteral("quillmoth-fit-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height());
+    const QString path = QDir::temp().filePath(file);
+    EXPECT_EQ(
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}), 0);
+    QFile::remove(file);
+    QFile::copy(path, file);
+}
+
+struct Pointer {
+    const char* name;
+    // Where the pointer rests, as fractions of the screen's width and height.
+    qreal x;
+    qreal y;
+};
+
+class PopupFit : public ::testing::TestWithParam<Pointer>, public WindowStack<QtScreenInfo, X11Compositor> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(windowManagerManagesWindows());
+        applyDarkAppearance();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        pointer = QPoint(screen.x() + int(screen.width() * GetParam().x), screen.y() + int(screen.height() * GetParam().y));
+        QCursor::setPos(pointer);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pointer; }, 5000));
+    }
+    void TearDown() override { closePanelNow(); }
+
+    PopupView* popup() const { return qobject_cast<PopupView*>(manager.windowCtr()->window()->contentView()); }
+
+    QPoint pointer;
+    ScriptedAnswerStreamer streamer;
+    FakeUrlOpener opener;
+    DedicatedWindows windows{
+        quietDedicatedWindowServices(manager, settings, screens, streamer, opener, home.path(QString()))};
+};
+
+TEST_P(PopupFit, LongAnswerKeepsThePopupAndItsButtonsOnScreen)
+{
+    windows.showPopup(QStringLiteral("Clear writing"), LLMAction(LLMAction::Kind::summarize), false, false);
+    QWidget* panel = manager.windowCtr()->window();
+    const QString answer = sampleMarkdownAnswer(6000);
+    for (qsizetype at = 0; at < answer.size(); at += 200) {
+        streamer.requests[0].send(answer.mid(at, 200));
+        QTest::qWait(1);
+    }
+    streamer.requests[0].finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup()->drawsMore(); }, 10000));
+    QTest::qWait(300); // the panel follows its view's last size
+
+    expectOnScreen(panel->geometry(), QStringLiteral("the pop-up"));
+    const QList<QAbstractButton*> buttons = popup()->toolbar()->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 5);
+    for (const QAbstractButton* button : buttons) {
+        expectOnScreen(onScreen(button), button->toolTip().isEmpty() ? QStringLiteral("a toolbar button")
+                                                                      : button->toolTip());
+        EXPECT_TRUE(panel->geometry().contains(onScreen(button))) << describe(onScreen(button));
+    }
+    EXPECT_GT(popup()->messageArea()->verticalScrollBar()->maximum(), 0) << "the answer scrolls";
+    screenshot(panel, QStringLiteral("popup-") + QString::fromLatin1(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, PopupFit,
+                         ::testing::Values(Pointer{"middle", 0.5, 0.5}, Pointer{"top", 0.5, 0.03},
+                                           Pointer{"bottom", 0.5, 0.95}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The application's services over fakes, on a fake screen that matches the real one.
+class TitledWindowFit : public ::testing::Test {
+protected:
+    TitledWindowFit()
+    {
+        applyDarkAppearance();
+        const QtScreenInfo real;
+        platform.screens.frames = real.screens();
+        platform.screens.primaryInQt = QGuiApplication::primaryScreen()->geometry();
+        platform.screens.mouse = real.mouseLocation();
+    }
+    ~TitledWindowFit() override
+    {
+        services.windowManager.closePanel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Waits for the window manager to frame `window`, then checks the frame and the view's scrolling.
+    void expectFitted(QWidget* window, const QString& name)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 10000))
+            << "the window manager framed the window";
+        expectOnScreen(window->frameGeometry(), name);
+        EXPECT_LT(window->frameGeometry().top(), window->geometry().top()) << "the title bar is above the view";
+        auto* area = window->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        const bool cut = area->widget()->height() > area->viewport()->height();
+        EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, cut) << "what the window cannot show scrolls";
+        screenshot(window, name);
+    }
+
+    TempHome home;
+    SettingsStore settings{home.path(QStringLiteral("settings.json"))};
+    FakePlatform platform;
+    QuillmothAIServices services{platform.services(), settings};
+};
+
+TEST_F(TitledWindowFit, Onboarding)
+{
+    services.windowManager.showOnboardingWindow();
+    expectFitted(services.windowManager.windowCtr()->window(), QStringLiteral("onboarding"));
+}
+
+TEST_F(TitledWindowFit, About)
+{
+    services.dedicatedWindows.showAboutWindow();
+    expectFitted(services.windowManager.windowCtr()->window(), QStringLiteral("about"));
+}
+
+TEST_F(TitledWindowFit, Settings)
+{
+    QuillmothAIApp app(std::make_unique<AppDelegate>(settings, services.windowManager, platform.analytics,
+                                                     services.accessibility, services.selectionGestureMonitor),
+                       services.windowManager, [this] { return services.makeSettingsView(); });
+    app.showSettings();
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowTitle() == QStringLiteral("QuillmothAI Settings"))
+            window = top;
+    }
+    ASSERT_NE(window, nullptr);
+    expectFitted(window, QStringLiteral("settings"));
+    window->close();
+}
+
+} // namespace
