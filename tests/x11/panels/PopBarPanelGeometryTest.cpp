@@ -85,6 +85,24 @@ TEST_P(PopBarPanelGeometry, OpeningTheListLeavesTheBarRowInPlace)
     }
 }
 
+TEST_F(PopBarPanelGeometry, BarUnderTheTopOfTheScreenLeavesThePointersRowFree)
+{
+    const QPoint pointer(700, 24);
+    QCursor::setPos(pointer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pointer; }, 2000));
+    PopBarView* view = showBar();
+    QWidget* panel = manager.windowCtr()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 5000));
+    QTest::qWait(200);
+    // The line of text the pointer ends on reaches at most 18 pixels above or below it.
+    const QRect row(0, pointer.y() - 18, panel->screen()->geometry().width(), 36);
+    const QRect placed = panel->geometry();
+    EXPECT_FALSE(placed.intersects(row)) << describe(placed);
+    EXPECT_GT(placed.top(), pointer.y()) << "the bar hangs below the pointer";
+    EXPECT_TRUE(panel->screen()->availableGeometry().contains(placed)) << describe(placed);
+    EXPECT_FALSE(onScreen(view->findChild<FullBarFace*>()->row()).intersects(row));
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, PopBarPanelGeometry,
                          ::testing::Values(Placement{"Middle", {700, 500}, true},
                                            Placement{"NearTheTop", {700, 20}, true},
