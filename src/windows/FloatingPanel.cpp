@@ -47,14 +47,23 @@ bool FloatingPanel::event(QEvent* event)
     return handled;
 }
 
+void FloatingPanel::place(const QRect& geometry, const QRect& freeArea)
+{
+    m_placed = geometry;
+    m_freeArea = freeArea;
+    setGeometry(geometry);
+}
+
 void FloatingPanel::fitContent()
 {
+    const QRect current = m_placed.value_or(geometry());
     const QSize wanted = layout()->totalSizeHint().expandedTo(layout()->totalMinimumSize());
-    if (!wanted.isValid() || wanted == size())
+    if (!wanted.isValid() || wanted == current.size())
         return;
-    const QRect current = geometry();
     const int bottom = current.top() + current.height();
-    const std::optional<QRect> free = screen() ? std::optional(screen()->availableGeometry()) : std::nullopt;
+    std::optional<QRect> free = m_freeArea;
+    if (!free && screen())
+        free = screen()->availableGeometry();
     int top = 0;
     if (m_growsDownward) {
         // Growing downward stops at the bottom of the screen's free area; from there the panel grows up.
@@ -66,7 +75,10 @@ void FloatingPanel::fitContent()
         top = std::max(bottom - wanted.height(), std::min(freeTop, current.top()));
     }
     const int left = m_keepsRightEdge ? current.left() + current.width() - wanted.width() : current.left();
-    setGeometry(QRect(QPoint(left, top), wanted));
+    const QRect fitted(QPoint(left, top), wanted);
+    if (m_placed)
+        m_placed = fitted;
+    setGeometry(fitted);
 }
 
 void FloatingPanel::mousePressEvent(QMouseEvent* event)
@@ -78,8 +90,11 @@ void FloatingPanel::mousePressEvent(QMouseEvent* event)
 
 void FloatingPanel::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragOffset && (event->buttons() & Qt::LeftButton))
+    if (m_dragOffset && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - *m_dragOffset);
+        if (m_placed)
+            m_placed->moveTopLeft(pos());
+    }
     HostingWindow::mouseMoveEvent(event);
 }
 

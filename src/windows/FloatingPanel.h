@@ -16,6 +16,11 @@ public:
     // `translucent`: whether the desktop composites translucent windows; otherwise the panel is opaque.
     FloatingPanel(bool key, bool main, bool translucent);
 
+    // Puts the panel at `geometry` on a screen whose free area is `freeArea` (Qt's coordinates). Its
+    // growth is measured from there from now on, not from where the desktop reports it while mapping
+    // the window, which can be a place it never was.
+    void place(const QRect& geometry, const QRect& freeArea);
+
     bool key() const { return m_key; }
     bool main() const { return m_main; }
     void setGrowsDownward(bool downward) { m_growsDownward = downward; }
@@ -43,5 +48,7 @@ private:
     bool m_growsDownward = false;
     bool m_keepsRightEdge = false;
     std::optional<QPoint> m_dragOffset;
+    std::optional<QRect> m_placed;
+    std::optional<QRect> m_freeArea;
     std::optional<QRegion> m_contentShape;
 };

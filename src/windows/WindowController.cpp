@@ -59,8 +59,13 @@ void WindowController::positionNearMouse()
     const PanelPlace place = placeNearPointer(p, size, screen->visibleFrame);
     if (auto* panel = qobject_cast<FloatingPanel*>(m_window); panel && place.belowPointer)
         panel->setGrowsDownward(true);
-    const QRectF placed = m_screens.coordinates().toQt(QRectF(place.origin, size));
-    m_window->setGeometry(QRect(placed.topLeft().toPoint(), placed.size().toSize()));
+    const ScreenCoordinates coordinates = m_screens.coordinates();
+    const QRectF placed = coordinates.toQt(QRectF(place.origin, size));
+    const QRect geometry(placed.topLeft().toPoint(), placed.size().toSize());
+    if (auto* panel = qobject_cast<FloatingPanel*>(m_window))
+        panel->place(geometry, coordinates.toQt(screen->visibleFrame).toRect());
+    else
+        m_window->setGeometry(geometry);
 }
 
 void WindowController::showWindow()

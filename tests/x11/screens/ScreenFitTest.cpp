@@ -72,8 +72,8 @@ void screenshot(const QWidget* window, const QString& name)
     const QSize size = QGuiApplication::primaryScreen()->size();
     const QString file = QStringLiteral("quillmoth-fit-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height());
     const QString path = QDir::temp().filePath(file);
-    EXPECT_EQ(
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}), 0);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}),
+              0);
     QFile::remove(file);
     QFile::copy(path, file);
 }
@@ -92,7 +92,8 @@ protected:
         ASSERT_TRUE(windowManagerManagesWindows());
         applyDarkAppearance();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        pointer = QPoint(screen.x() + int(screen.width() * GetParam().x), screen.y() + int(screen.height() * GetParam().y));
+        pointer = QPoint(screen.x() + int(screen.width() * GetParam().x),
+                         screen.y() + int(screen.height() * GetParam().y));
         QCursor::setPos(pointer);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pointer; }, 5000));
     }
@@ -124,12 +125,43 @@ TEST_P(PopupFit, LongAnswerKeepsThePopupAndItsButtonsOnScreen)
     const QList<QAbstractButton*> buttons = popup()->toolbar()->findChildren<QAbstractButton*>();
     ASSERT_EQ(buttons.size(), 5);
     for (const QAbstractButton* button : buttons) {
-        expectOnScreen(onScreen(button), button->toolTip().isEmpty() ? QStringLiteral("a toolbar button")
-                                                                      : button->toolTip());
+        expectOnScreen(onScreen(button),
+                       button->toolTip().isEmpty() ? QStringLiteral("a toolbar button") : button->toolTip());
         EXPECT_TRUE(panel->geometry().contains(onScreen(button))) << describe(onScreen(button));
     }
     EXPECT_GT(popup()->messageArea()->verticalScrollBar()->maximum(), 0) << "the answer scrolls";
     screenshot(panel, QStringLiteral("popup-") + QString::fromLatin1(GetParam().name));
+}
+
+// Where the X server has the window, its decorations aside.
+QRect serverGeometry(const QWidget* window)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    info.waitForFinished();
+    int values[4] = {};
+    const char* keys[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
+        for (int i = 0; i < 4; ++i) {
+            if (line.trimmed().startsWith(keys[i]))
+                values[i] = line.mid(line.indexOf(':') + 1).trimmed().toInt();
+        }
+    }
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+TEST_P(PopupFit, OpensWhereTheRulePutsIt)
+{
+    windows.showPopup(QStringLiteral("Clear writing"), LLMAction(LLMAction::Kind::summarize), false, false);
+    QWidget* panel = manager.windowCtr()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(panel); }, 10000));
+    QTest::qWait(300);
+    const QRect placed = serverGeometry(panel);
+    EXPECT_EQ(describe(placed), describe(panel->geometry())) << "the server and the program agree";
+    EXPECT_NEAR(placed.center().x(), pointer.x(), 1) << "centred on the pointer";
+    const bool above = placed.bottom() + 1 == pointer.y() - 18;
+    const bool below = placed.top() == pointer.y() + 18;
+    EXPECT_TRUE(above || below) << describe(placed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointers, PopupFit,

@@ -82,9 +82,9 @@ TEST_F(TwoMonitors, PanelsStayOnThePointersMonitor)
         QPoint pointer;
         QRect monitor;
     };
-    for (const Case& c : {Case{"left of the boundary", {1270, 500}, kLeft},
-                          Case{"right of the boundary", {1290, 500}, kRight},
-                          Case{"under the top, right of the boundary", {1290, 10}, kRight}}) {
+    for (const Case& c :
+         {Case{"left of the boundary", {1270, 500}, kLeft}, Case{"right of the boundary", {1290, 500}, kRight},
+          Case{"under the top, right of the boundary", {1290, 10}, kRight}}) {
         SCOPED_TRACE(c.name);
         pointAt(c.pointer);
         auto* bar = new QWidget;
