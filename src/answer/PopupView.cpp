@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCardWidth = PopupView::popupWidth - 10;

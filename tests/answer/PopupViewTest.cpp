@@ -140,6 +140,22 @@ TEST_F(PopupViewTest, MessageAreaFollowsTheContentUpTo600)
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }));
 }
 
+TEST_F(PopupViewTest, OnAShortScreenTheMessageAreaGivesWayAndTheToolbarStays)
+{
+    auto view = makeView();
+    view->setMaximumHeight(500); // what the screen it opens on allows
+    view->show();
+    send(*view, 0, sampleMarkdownAnswer(6000));
+    EXPECT_LT(view->textHeight(), PopupView::maximumTextHeight);
+    EXPECT_GT(view->messageArea()->verticalScrollBar()->maximum(), 0) << "the rest of the answer scrolls";
+    EXPECT_TRUE(view->followUpRow()->isVisible());
+    EXPECT_LE(view->sizeHint().height(), 500);
+    view->resize(view->sizeHint());
+    QCoreApplication::processEvents();
+    const QRect toolbar(view->toolbar()->mapTo(view.get(), QPoint(0, 0)), view->toolbar()->size());
+    EXPECT_TRUE(view->rect().contains(toolbar));
+}
+
 TEST_F(PopupViewTest, RightToLeftAnswersAndQuestionsAreLaidOutByTheirOwnLetters)
 {
     auto view = makeView();
