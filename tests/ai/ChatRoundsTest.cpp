@@ -374,6 +374,22 @@ TEST_F(ChatRoundsTest, StartSendsTheSelectionAsItIsWithoutFillingWhatItHolds)
                   {"role", "user"}, {"content", "Say hello {selected.options.key} world {selected.text} to secret"}}}));
 }
 
+TEST_F(ChatRoundsTest, OfTwoToolsOfOneNameTheLaterRuns)
+{
+    FunctionDefinition earlier = plugin("earlier", "printf 'earlier'");
+    FunctionDefinition later = plugin("later", "printf 'later'");
+    earlier.name = later.name = "lookup";
+    earlier.template_ = "Earlier {{word}}";
+    later.template_ = "Later {{word}}";
+    server.enqueue(toolRound({callOpening(0, "c", "lookup", R"({"word":"moth"})")}));
+    server.enqueue(FakeOpenAIServer::chatAnswer({"Ok"}));
+    OpenAIPrompt value = prompt("{selected.text}", QList<FunctionDefinition>{earlier, later});
+    start(value);
+
+    EXPECT_EQ(reports().mid(1, 2), (QStringList{"0 tool updating new [Later moth]", "0 tool finished new [later]"}));
+    EXPECT_EQ(sentMessages(1).last()["content"].toString(), "later");
+}
+
 TEST_F(ChatRoundsTest, TemplatesThatCannotBeRenderedFailVisibly)
 {
     // The prompt nests too deep: nothing is sent.
