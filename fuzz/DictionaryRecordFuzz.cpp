@@ -5,6 +5,7 @@
 #include "ai/Word.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -138,8 +138,9 @@ TEST_F(AudioRecorderFixture, FailedStartsLeaveNoRecordingAndNoMeter)
     EXPECT_EQ(recorder.timer(), nullptr);
     EXPECT_EQ(recorder.recorder(), nullptr);
     EXPECT_EQ(recording.journal.last(), QStringLiteral("release 2"));
-    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Failed to create the audio recorder: no input device"),
-                                        QStringLiteral("Failed to start the audio recorder")}));
+    EXPECT_EQ(log.lines(),
+              (QStringList{QStringLiteral("Failed to create the audio recorder: no input device"),
+                           QStringLiteral("Failed to start the audio recorder")}));
 }
 
 // Starting again while recording ends the recording under way, and its meter, before the next one
