@@ -12,9 +12,15 @@ namespace {
 struct Node {
     enum class Kind { text, variable, section, inverted };
     Kind kind = Kind::text;
-    QString text; // the text, or the tag's name
-    std::vector<Node> children;
+    QString text;          // the text, or the tag's name
+    QStringList keys = {}; // the name's keys; none for "." (the innermost section's value)
+    std::vector<Node> children = {};
 };
+
+QStringList keysOf(const QString& name)
+{
+    return name == QLatin1String(".") ? QStringList() : name.split(QLatin1Char('.'));
+}
 
 enum class Tag { variable, section, inverted, close, comment, partial, delimiters };
 
@@ -38,33 +44,33 @@ Tag tagOf(QChar sigil)
     }
 }
 
-bool isBlank(const QString& text, qsizetype from, qsizetype to)
+bool isBlank(QChar c)
 {
-    for (qsizetype i = from; i < to; ++i) {
-        if (text.at(i) != QLatin1Char(' ') && text.at(i) != QLatin1Char('\t'))
-            return false;
-    }
-    return true;
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
 // Where a tag that prints nothing, from `tagStart` to `tagEnd`, ends its line when the line holds
-// nothing else (the text of the line starts no earlier than `textStart`): past the line's end.
+// nothing else: past the line's end; `lineStart` is then where the line begins. The text since the
+// last tag starts at `textStart`; only its blanks are looked at, so each is looked at once.
 std::optional<qsizetype> standaloneEnd(const QString& text, qsizetype textStart, qsizetype tagStart, qsizetype tagEnd,
                                        qsizetype* lineStart)
 {
-    *lineStart = tagStart == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), tagStart - 1) + 1;
-    if (*lineStart < textStart || !isBlank(text, *lineStart, tagStart))
+    qsizetype start = tagStart;
+    while (start > textStart && isBlank(text.at(start - 1)))
+        --start;
+    if (start > 0 && text.at(start - 1) != QLatin1Char('\n'))
         return std::nullopt;
     qsizetype end = tagEnd;
-    while (end < text.size() && (text.at(end) == QLatin1Char(' ') || text.at(end) == QLatin1Char('\t')))
+    while (end < text.size() && isBlank(text.at(end)))
         ++end;
-    if (end == text.size())
-        return end;
-    if (text.at(end) == QLatin1Char('\n'))
-        return end + 1;
-    if (text.mid(end, 2) == QLatin1String("\r\n"))
-        return end + 2;
-    return std::nullopt;
+    if (end < text.size() && text.at(end) == QLatin1Char('\n'))
+        end += 1;
+    else if (text.mid(end, 2) == QLatin1String("\r\n"))
+        end += 2;
+    else if (end < text.size())
+        return std::nullopt;
+    *lineStart = start;
+    return end;
 }
 
 // The tree of `text`, or the reason it has none in `error`.
@@ -75,7 +81,7 @@ Node parse(const QString& text, QString* error)
     std::vector<Node> sections(1); // the root, then every section still open
     auto addText = [&](const QString& piece) {
         if (!piece.isEmpty())
-            sections.back().children.push_back({Node::Kind::text, piece, {}});
+            sections.back().children.push_back({Node::Kind::text, piece});
     };
     qsizetype position = 0;
     for (;;) {
@@ -104,8 +110,6 @@ Node parse(const QString& text, QString* error)
         if (tag != Tag::variable) {
             if (const std::optional<qsizetype> end = standaloneEnd(text, position, tagStart, tagEnd, &lineStart))
                 next = *end;
-            else
-                lineStart = tagStart;
         }
         addText(text.mid(position, lineStart - position));
         position = next;
@@ -116,7 +120,7 @@ Node parse(const QString& text, QString* error)
                 *error = QStringLiteral("the tag at character %1 names nothing").arg(tagStart);
                 return {};
             }
-            sections.back().children.push_back({Node::Kind::variable, name, {}});
+            sections.back().children.push_back({Node::Kind::variable, name, keysOf(name)});
             break;
         case Tag::section:
         case Tag::inverted:
@@ -128,7 +132,7 @@ Node parse(const QString& text, QString* error)
                 *error = QStringLiteral("sections are nested deeper than %1").arg(maxNesting);
                 return {};
             }
-            sections.push_back({tag == Tag::section ? Node::Kind::section : Node::Kind::inverted, name, {}});
+            sections.push_back({tag == Tag::section ? Node::Kind::section : Node::Kind::inverted, name, keysOf(name)});
             break;
         case Tag::close: {
             if (sections.size() == 1) {
@@ -233,17 +237,17 @@ private:
         case Node::Kind::text:
             return put(node.text, false);
         case Node::Kind::variable: {
-            const QVariant* value = lookUp(node.text);
+            const QVariant* value = lookUp(node.keys);
             return !value || put(printed(*value), true);
         }
         case Node::Kind::inverted: {
-            const QVariant* value = lookUp(node.text);
+            const QVariant* value = lookUp(node.keys);
             return (value && isTrue(*value)) || render(node.children);
         }
         case Node::Kind::section:
             break;
         }
-        const QVariant* value = lookUp(node.text);
+        const QVariant* value = lookUp(node.keys);
         if (!value || !isTrue(*value))
             return true;
         if (const auto* list = as<QVariantList>(*value, QMetaType::QVariantList)) {
@@ -272,11 +276,10 @@ private:
     }
 
     // The first key is looked for from the innermost section out; the others inside what it found.
-    const QVariant* lookUp(const QString& name) const
+    const QVariant* lookUp(const QStringList& keys) const
     {
-        if (name == QLatin1String("."))
+        if (keys.isEmpty())
             return m_stack.back();
-        const QStringList keys = name.split(QLatin1Char('.'));
         const QVariant* found = nullptr;
         for (auto item = m_stack.rbegin(); item != m_stack.rend() && !found; ++item)
             found = member(**item, keys.front());

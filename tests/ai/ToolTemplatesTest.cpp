@@ -115,6 +115,8 @@ TEST(TemplateEngine, SectionsCommentsDelimitersAndStandaloneLines)
         {"begin\n  {{#list}}\n- {{k}}\n  {{/list}}\nend\n", "begin\n- a\n- b\nend\n"},
         {"  {{! standalone }}\r\nline", "line"},
         {"keep {{#list}}{{/list}} spaces\n", "keep  spaces\n"},
+        {"a{{name}}  {{! after a variable }}\nb", "amoth  \nb"},
+        {"{{! before text }} x\n  {{! last line }}", " x\n"},
         {"{single} {{>partial}}.", "{single} ."},
     };
     for (const Case& c : cases) {
