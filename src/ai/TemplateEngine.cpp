@@ -150,7 +150,7 @@ Node parse(const QString& text, QString* error)
         }
         case Tag::delimiters: {
             const QStringList pair = name.endsWith(QLatin1Char('='))
-                ? name.chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                ? name.chopped(1).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)
                 : QStringList();
             if (pair.size() != 2 || pair.at(0).contains(QLatin1Char('=')) || pair.at(1).contains(QLatin1Char('='))) {
                 *error = QStringLiteral("the delimiters at character %1 are not two").arg(tagStart);
