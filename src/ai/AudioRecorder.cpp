@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 
 const QString AudioRecorder::recordingFileName = QStringLiteral("quillmothai-recording.m4a");
@@ -24,9 +25,9 @@ AudioRecorder::~AudioRecorder() = default;
 
 void AudioRecorder::startRecording()
 {
-    // The new recording writes the same file: the one under way must have finished with it.
+    // The recording under way is replaced: the new one writes a file of its own at the same path.
     if (m_recorder)
-        m_recorder->stop();
+        m_recorder->stop({});
     stopMeterTimer();
 
     const QString folder = Paths::temporaryDirectory();
@@ -42,7 +43,13 @@ void AudioRecorder::startRecording()
     }
     m_recorder = std::move(recorder);
     m_recorder->setMeteringEnabled(true);
-    m_recorder->record();
+    if (!m_recorder->record()) {
+        // Nothing records: no meter, and nobody is told a recording runs.
+        logLine(QStringLiteral("Failed to start the audio recorder"));
+        m_recorder.reset();
+        setIsRecording(false);
+        return;
+    }
     const QUrl url = QUrl::fromLocalFile(path);
     if (url != m_fileURL) {
         m_fileURL = url;
@@ -62,8 +69,12 @@ void AudioRecorder::pauseRecording()
 
 void AudioRecorder::stopRecording()
 {
-    if (m_recorder)
-        m_recorder->stop();
+    if (m_recorder) {
+        m_recorder->stop([recorder = QPointer(this), file = m_fileURL] {
+            if (recorder)
+                emit recorder->recordingFinished(file);
+        });
+    }
     setIsRecording(false);
     stopMeterTimer();
 }

@@ -34,11 +34,13 @@ public:
     QTimer* timer() const { return m_timer.get(); }
 
     // Starts a new recording, replacing the file; a recording under way is stopped first. When no
-    // recorder can be made, only `isRecording` changes, to false.
+    // recorder can be made, only `isRecording` changes, to false; when the one made cannot start, it
+    // is dropped too, and no meter runs.
     void startRecording();
     // There is no resuming: the next start makes a new recording.
     void pauseRecording();
-    // Completes the file, which `fileURL` keeps pointing to.
+    // Ends the recording at once; its file, which `fileURL` keeps pointing to, is complete when
+    // recordingFinished comes.
     void stopRecording();
     void startMeterTimer();
 
@@ -47,6 +49,8 @@ signals:
     void currentTimeChanged(double currentTime);
     void levelChanged(float level);
     void fileURLChanged(const QUrl& fileURL);
+    // The file of a stopped recording is complete.
+    void recordingFinished(const QUrl& fileURL);
 
 private:
     void tick();

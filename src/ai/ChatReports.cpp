@@ -1,12 +1,30 @@
 #include "ai/ChatReports.h"
 
 #include <QCoreApplication>
+#include <QHash>
+
+namespace {
+
+// The program's own texts for the keys that are not themselves readable: an installed translation
+// that has a key comes first.
+QString defaultText(const char* key)
+{
+    static const QHash<QByteArray, QString> texts{
+        {"error_exception", QStringLiteral("Error: %1")},
+        {"calling_tool", QStringLiteral("Calling %1…")},
+        {"called_tool", QStringLiteral("Called %1")},
+    };
+    return texts.value(key, QString::fromUtf8(key));
+}
+
+} // namespace
 
 namespace ChatReports {
 
 QString localized(const char* key, const char* comment)
 {
-    return QCoreApplication::translate("OpenAIPrompt", key, comment);
+    const QString translated = QCoreApplication::translate("OpenAIPrompt", key, comment);
+    return translated == QLatin1String(key) ? defaultText(key) : translated;
 }
 
 QString localized(const char* key, const char* comment, const QString& argument)

@@ -7,8 +7,9 @@
 // The reports a conversation makes, each about a message with a fresh id.
 namespace ChatReports {
 
-// A text of the conversation's reports, looked up by key in the string tables; the key itself when no
-// table holds it. `argument` fills the text's one placeholder.
+// A text of the conversation's reports, looked up by key in the installed translations, then in the
+// program's own table; the key itself when neither holds it. `argument` fills the text's one
+// placeholder.
 QString localized(const char* key, const char* comment);
 QString localized(const char* key, const char* comment, const QString& argument);
 

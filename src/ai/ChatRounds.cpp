@@ -51,9 +51,14 @@ void collect(ToolCallTable& calls, const QList<ToolCallPiece>& pieces)
 
 void OpenAIPrompt::startChat(const ChatContext& context, const UpdateCallback& update)
 {
-    const QString rendered = renderActionTemplate(prompt, context, options);
-    appendMessage({QStringLiteral("user"), fillPromptTemplate(rendered, context.text, options)});
     int index = -1;
+    QString failure;
+    const QString message = actionPromptMessage(prompt, context, options, &failure);
+    if (!failure.isEmpty()) {
+        ChatReports::failure(update, index + 1, failure);
+        return;
+    }
+    appendMessage({QStringLiteral("user"), message});
     runRounds(index, update, [](int index) { return index > kIndexLimit; });
 }
 

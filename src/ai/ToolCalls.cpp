@@ -13,10 +13,16 @@ namespace {
 using Role = ResponseMessage::Role;
 using Status = ResponseMessage::Status;
 
-QString startedText(const ChatToolCall& call, const FunctionDefinition* definition)
+// The tool's template filled with the call, or the standard text when it has none or it cannot be
+// rendered (then `failure` says why).
+QString startedText(const ChatToolCall& call, const FunctionDefinition* definition, QString* failure)
 {
-    if (definition && definition->template_)
-        return renderToolTemplate(*definition->template_, call.arguments, PreferredLanguages::system());
+    if (definition && definition->template_) {
+        const QString rendered = renderToolTemplate(*definition->template_, call.arguments,
+                                                    PreferredLanguages::system(), failure);
+        if (failure->isEmpty())
+            return rendered;
+    }
     return ChatReports::localized("calling_tool", "tool message", call.name);
 }
 
@@ -42,7 +48,12 @@ ToolRun runToolCalls(const ToolCallTable& calls, int& index, const UpdateCallbac
     for (const ChatToolCall& call : calls) {
         const auto found = definitions.constFind(call.name);
         const FunctionDefinition* definition = found == definitions.cend() ? nullptr : &*found;
-        ChatReports::send(update, index, startedText(call, definition), Role::tool, Status::updating, true);
+        QString failure;
+        ChatReports::send(update, index, startedText(call, definition, &failure), Role::tool, Status::updating, true);
+        if (!failure.isEmpty()) {
+            run.error = QStringLiteral("the template of %1 cannot be rendered: %2").arg(call.name, failure);
+            return run;
+        }
 
         if (call.name == imageToolDefinition().name) {
             const ImageAnswer image = generateImage(call.arguments, client);

@@ -1,42 +1,39 @@
 #include "ai/ToolTemplates.h"
 
 #include "actions/PreferredLanguage.h"
+#include "ai/TemplateEngine.h"
 #include "platform/Log.h"
 
 #include <QJsonDocument>
 #include <QStringEncoder>
 
-#include <kainjow/mustache.hpp>
-
 namespace {
 
-using Data = kainjow::mustache::data;
-
-Data toData(const QVariant& value)
+TemplateEngine::Rendering rendered(const QString& templateText, const QVariantMap& context, QString* failure)
 {
-    switch (value.typeId()) {
-    case QMetaType::QVariantMap: {
-        Data object(Data::type::object);
-        const QVariantMap map = value.toMap();
-        for (auto member = map.cbegin(); member != map.cend(); ++member)
-            object.set(member.key().toStdString(), toData(member.value()));
-        return object;
+    TemplateEngine::Rendering rendering = TemplateEngine::render(templateText, context);
+    if (!rendering.error.isEmpty()) {
+        logLine(QStringLiteral("Failed to render template: ") + rendering.error);
+        if (failure)
+            *failure = rendering.error;
     }
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
-        Data list(Data::type::list);
-        for (const QVariant& element : value.toList())
-            list.push_back(toData(element));
-        return list;
+    return rendering;
+}
+
+QVariantMap actionVariables(const ChatContext& context, const std::optional<PromptOptions>& options)
+{
+    QVariantMap variables;
+    if (options) {
+        QVariantMap optionValues;
+        for (auto option = options->cbegin(); option != options->cend(); ++option)
+            optionValues.insert(option.key(), option.value());
+        variables.insert(QStringLiteral("options"), optionValues);
     }
-    case QMetaType::Bool:
-        return Data(value.toBool());
-    case QMetaType::UnknownType:
-    case QMetaType::Nullptr:
-        return Data(false);
-    default:
-        return Data(value.toString().toStdString());
-    }
+    variables.insert(QStringLiteral("selected"),
+                     QVariantMap{{QStringLiteral("text"), context.text},
+                                 {QStringLiteral("webPageURL"), context.webPageURL},
+                                 {QStringLiteral("bundleID"), context.bundleID}});
+    return variables;
 }
 
 } // namespace
@@ -57,21 +54,13 @@ std::optional<QJsonObject> parseToolArguments(const QString& arguments)
     return document.object();
 }
 
-QString renderTemplate(const QString& templateText, const QVariantMap& context)
+QString renderTemplate(const QString& templateText, const QVariantMap& context, QString* failure)
 {
-    kainjow::mustache::mustache engine(templateText.toStdString());
-    engine.set_custom_escape([](const std::string& text) { return text; });
-    std::string rendered;
-    if (engine.is_valid())
-        rendered = engine.render(toData(context));
-    if (!engine.is_valid()) {
-        logLine(QStringLiteral("Failed to render template: ") + QString::fromStdString(engine.error_message()));
-        return QString();
-    }
-    return QString::fromStdString(rendered);
+    return rendered(templateText, context, failure).text();
 }
 
-QString renderToolTemplate(const QString& templateText, const QString& arguments, const PreferredLanguages& languages)
+QString renderToolTemplate(const QString& templateText, const QString& arguments, const PreferredLanguages& languages,
+                           QString* failure)
 {
     const std::optional<QJsonObject> parsed = parseToolArguments(arguments);
     if (!parsed)
@@ -80,22 +69,22 @@ QString renderToolTemplate(const QString& templateText, const QString& arguments
     const QString language = preferredLanguageName(languages);
     context.insert(QStringLiteral("system"), QVariantMap{{QStringLiteral("language"), language}});
     logLine(QStringLiteral("language ") + language);
-    return renderTemplate(templateText, context);
+    return renderTemplate(templateText, context, failure);
 }
 
 QString renderActionTemplate(const QString& templateText, const ChatContext& context,
-                             const std::optional<PromptOptions>& options)
+                             const std::optional<PromptOptions>& options, QString* failure)
 {
-    QVariantMap variables;
-    if (options) {
-        QVariantMap optionValues;
-        for (auto option = options->cbegin(); option != options->cend(); ++option)
-            optionValues.insert(option.key(), option.value());
-        variables.insert(QStringLiteral("options"), optionValues);
-    }
-    variables.insert(QStringLiteral("selected"),
-                     QVariantMap{{QStringLiteral("text"), context.text},
-                                 {QStringLiteral("webPageURL"), context.webPageURL},
-                                 {QStringLiteral("bundleID"), context.bundleID}});
-    return renderTemplate(templateText, variables);
+    return renderTemplate(templateText, actionVariables(context, options), failure);
+}
+
+QString actionPromptMessage(const QString& templateText, const ChatContext& context,
+                            const std::optional<PromptOptions>& options, QString* failure)
+{
+    const TemplateEngine::Rendering rendering = rendered(templateText, actionVariables(context, options), failure);
+    QString message;
+    for (const TemplateEngine::Piece& piece : rendering.pieces)
+        message += piece.isValue ? piece.text
+                                 : fillPromptTemplate(piece.text, context.text, options.value_or(PromptOptions()));
+    return message;
 }

@@ -1,6 +1,7 @@
 #include "ai/Word.h"
 
 #include "actions/JsonDecoding.h"
+#include "actions/JsonEncoding.h"
 #include "shared/SqliteDatabase.h"
 
 const QString Word::databaseTableName = QStringLiteral("stardict");
@@ -84,10 +85,15 @@ std::optional<QList<Word>> Word::fetchAll(SqliteDatabase& database, QString* err
     return fetchAll(database, QStringLiteral("SELECT * FROM \"%1\"").arg(databaseTableName), error);
 }
 
-QJsonObject Word::toJson() const
+QByteArray Word::toJson() const
 {
-    return QJsonObject{
-        {kId, id}, {kWord, word}, {kPhonetic, phonetic}, {kTranslation, translation}, {kExchange, exchange}};
+    return JsonEncoding::ObjectWriter()
+        .addRaw(kId, QByteArray::number(id)) // every 64-bit id exactly, not through a double
+        .add(kWord, word)
+        .add(kPhonetic, phonetic)
+        .add(kTranslation, translation)
+        .add(kExchange, exchange)
+        .finish();
 }
 
 std::optional<Word> Word::fromJson(const QJsonObject& object)

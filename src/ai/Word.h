@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -28,9 +29,9 @@ struct Word {
     // Every row of the table.
     static std::optional<QList<Word>> fetchAll(SqliteDatabase& database, QString* error);
 
-    // The JSON form: the five fields under their own names. Decoding needs all five with their types
-    // (the id a whole number) and ignores other keys.
-    QJsonObject toJson() const;
+    // The JSON form: the five fields under their own names, in field order. Decoding needs all five
+    // with their types (the id a whole number) and ignores other keys.
+    QByteArray toJson() const;
     static std::optional<Word> fromJson(const QJsonObject& object);
 
     friend bool operator==(const Word&, const Word&) = default;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // What a recording is made with: the container and codec, the sample rate, the channels and the
@@ -25,8 +26,9 @@ public:
     virtual bool record() = 0;
     // Stops capturing; what was recorded stays in the file.
     virtual void pause() = 0;
-    // Ends the recording: the file is complete when this returns.
-    virtual void stop() = 0;
+    // Ends the recording without waiting for the file to be finished: `finished`, when given, runs on
+    // the GUI thread once it is complete. A later recorder may write the same path at once.
+    virtual void stop(std::function<void()> finished) = 0;
 
     virtual void setMeteringEnabled(bool enabled) = 0;
     // Takes the input level over the time since the last update.

@@ -137,6 +137,9 @@ TEST_F(PluginCommandTest, OutputThatIsNotUtf8GivesNoText)
 
 TEST_F(PluginCommandTest, ChildPastTheTimeLimitIsTerminatedAndItsOutputKept)
 {
+    // Callers that pass no limits, as the plug-in tools do, give a child a minute.
+    EXPECT_EQ(PluginCommandLimits().timeLimit, 60s);
+
     script("work/tool", "echo before\nexec sleep 60\n");
     QElapsedTimer clock;
     clock.start();

@@ -1,4 +1,5 @@
 #include "actions/UserConfiguration.h"
+#include "actions/ConfigurationManager.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +60,18 @@ TEST(UserConfiguration, OtherKeysAreIgnored)
     ASSERT_TRUE(configuration);
     EXPECT_EQ(configuration->defaultActions, QStringList{"a"});
     EXPECT_EQ(configuration->appConditions, (QList<AppCondition>{{"b", {}}}));
+}
+
+// The configuration in use is replaced whole, as one read from its file would be.
+TEST(ConfigurationManager, KeepsItsFileNameWhenTheConfigurationIsReplaced)
+{
+    ConfigurationManager manager("configuration.json", {});
+    const std::optional<UserConfiguration> read = decode(
+        R"({"defaultActions":["a"],"appConditions":[],"urlConditions":[{"url":"u","actions":[]}]})");
+    ASSERT_TRUE(read);
+    manager.setUserConfiguration(*read);
+    EXPECT_EQ(manager.configurationFileName(), "configuration.json");
+    EXPECT_EQ(manager.userConfiguration(), *read);
 }
 
 } // namespace

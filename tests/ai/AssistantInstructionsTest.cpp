@@ -59,16 +59,21 @@ TEST(AssistantText, IsTheFixedThreeParagraphsOf879Bytes)
     ASSERT_TRUE(text.startsWith(".\n"));
     const QList<QByteArray> paragraphs = text.sliced(2).split('\n');
     ASSERT_EQ(paragraphs.size(), 5);
-    EXPECT_TRUE(
-        paragraphs[0].startsWith("You are an intelligent assistant named QuillmothAI, designed to operate on macOS."));
-    EXPECT_TRUE(paragraphs[0].endsWith("introduction like \"the answer is\" or \"the translation is\""));
+    EXPECT_EQ(paragraphs[0],
+              "You are an intelligent assistant named QuillmothAI, designed to operate on Linux. Your primary role is "
+              "to assist users with text editing and translation tasks. You can seamlessly translate text into any "
+              "language, summarize content, and correct grammar errors, don't forget to answer like an editor just "
+              "give the response without more information or introduction like \"the answer is\" or \"the "
+              "translation is\"");
     EXPECT_TRUE(paragraphs[1].isEmpty());
     EXPECT_EQ(paragraphs[2],
               "When handling follow-up questions, you should consider the full conversation context including the "
               "original text and previous responses to provide coherent and contextually relevant answers.");
     EXPECT_TRUE(paragraphs[3].isEmpty());
-    EXPECT_TRUE(paragraphs[4].startsWith("Aim to respond in the original language of the text whenever possible"));
-    EXPECT_TRUE(paragraphs[4].endsWith("adapting to their needs and preferences."));
+    EXPECT_EQ(paragraphs[4],
+              "Aim to respond in the original language of the text whenever possible, unless the user specifically "
+              "requests a different language or translation. Always ensure that your responses are clear, concise, "
+              "and relevant to the user's requests, adapting to their needs and preferences.");
 }
 
 } // namespace

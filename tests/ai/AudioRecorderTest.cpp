@@ -80,11 +80,19 @@ TEST_F(AudioRecorderFixture, PauseAndStopEndTheMeterAndKeepTheFile)
     EXPECT_EQ(recorder.timer(), nullptr);
     EXPECT_NE(recorder.recorder(), nullptr);
 
+    QSignalSpy finished(&recorder, &AudioRecorder::recordingFinished);
     recorder.stopRecording();
     EXPECT_EQ(recording.journal.last(), QStringLiteral("stop 1"));
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(recorder.timer(), nullptr);
     EXPECT_EQ(recorder.fileURL(), QUrl::fromLocalFile(recordingPath()));
+
+    // Stopping does not wait for the file: it is reported once the recorder has completed it.
+    EXPECT_EQ(finished.count(), 0);
+    ASSERT_EQ(recording.finishing.size(), 1);
+    recording.finishing.takeFirst()();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.first().first().toUrl(), QUrl::fromLocalFile(recordingPath()));
 }
 
 TEST_F(AudioRecorderFixture, WithoutARecorderPauseStopAndTicksStillAct)
@@ -103,9 +111,9 @@ TEST_F(AudioRecorderFixture, WithoutARecorderPauseStopAndTicksStillAct)
     EXPECT_TRUE(recording.journal.isEmpty());
 }
 
-// The recorder that could not be made shows only as isRecording false; one that does not start
-// still counts as recording, since nothing tells it apart.
-TEST_F(AudioRecorderFixture, FailedStartsLeaveTheStateAsItWas)
+// The recorder that could not be made shows only as isRecording false; one that does not start is
+// dropped, and neither leaves a meter running.
+TEST_F(AudioRecorderFixture, FailedStartsLeaveNoRecordingAndNoMeter)
 {
     recorder.startRecording();
     recorder.pauseRecording();
@@ -118,13 +126,21 @@ TEST_F(AudioRecorderFixture, FailedStartsLeaveTheStateAsItWas)
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(recorder.recorder(), first);
     EXPECT_EQ(recorder.fileURL(), QUrl::fromLocalFile(recordingPath()));
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Failed to create the audio recorder: no input device")});
+
+    EXPECT_EQ(recorder.timer(), nullptr);
 
     recording.makeFails = false;
     recording.recordFails = true;
+    QSignalSpy changes(&recorder, &AudioRecorder::isRecordingChanged);
     recorder.startRecording();
-    EXPECT_TRUE(recorder.isRecording());
-    EXPECT_NE(recorder.timer(), nullptr);
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(recorder.timer(), nullptr);
+    EXPECT_EQ(recorder.recorder(), nullptr);
+    EXPECT_EQ(recording.journal.last(), QStringLiteral("release 2"));
+    EXPECT_EQ(log.lines(),
+              (QStringList{QStringLiteral("Failed to create the audio recorder: no input device"),
+                           QStringLiteral("Failed to start the audio recorder")}));
 }
 
 // Starting again while recording ends the recording under way, and its meter, before the next one

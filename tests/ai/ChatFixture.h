@@ -119,7 +119,8 @@ private:
     QStringList m_reports;
 };
 
-// English texts for the conversation's keys, installed while it lives.
+// A translation of the keys that are texts themselves, installed while it lives; the program's own
+// table gives the others.
 class StringTable : public QTranslator {
 public:
     StringTable() { QCoreApplication::installTranslator(this); }
@@ -131,9 +132,7 @@ public:
         static const QHash<QByteArray, QString> texts{
             {"Waiting", "Waiting…"},
             {"error_exception", "Error: %1"},
-            {"Too much rounds, please start a new chat", "Too many rounds, please start a new chat"},
-            {"calling_tool", "Calling %1…"},
-            {"called_tool", "Called %1"}};
+            {"Too much rounds, please start a new chat", "Too many rounds, please start a new chat"}};
         return texts.value(key);
     }
 };

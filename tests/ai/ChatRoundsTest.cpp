@@ -76,9 +76,9 @@ TEST_F(ChatRoundsTest, ToolCallsSplitOverPiecesRunByIndexWithTheirArgumentsJoine
     EXPECT_EQ(reports(),
               (QStringList{
                   "0 system initial new [Waiting]",
-                  "0 tool updating new [calling_tool]",
+                  "0 tool updating new [Calling shout…]",
                   R"(0 tool finished new [shout:{"text":"hi"}])",
-                  "0 tool updating new [calling_tool]",
+                  "0 tool updating new [Calling count…]",
                   R"(0 tool finished new [count:fixed:{"text":"abc"}])",
                   "1 system initial new [Waiting]",
                   "1 assistant updating new [Done]",
@@ -175,7 +175,7 @@ TEST_F(ChatRoundsTest, ImageToolIsAnsweredByTheImageEndpointBeforeAnyPluginOfTha
                   "3 system initial new [Waiting]",
                   "3 assistant updating new [Drawing]",
                   "3 assistant finished add []",
-                  "4 tool updating new [calling_tool]",
+                  "4 tool updating new [Calling Dall-E-3…]",
                   "4 tool finished new [" + picture + "]",
                   "5 system initial new [Waiting]",
                   "5 assistant updating new [Here]",
@@ -303,7 +303,7 @@ TEST_F(ChatRoundsTest, RoundLimitEndsAConversationThatKeepsCallingTools)
             expected << QStringLiteral("%1 assistant updating new [%2]").arg(index).arg(round)
                      << QStringLiteral("%1 assistant finished add []").arg(index);
             ++index;
-            expected << QStringLiteral("%1 tool updating new [calling_tool]").arg(index)
+            expected << QStringLiteral("%1 tool updating new [Calling echo…]").arg(index)
                      << QStringLiteral("%1 tool finished new [again]").arg(index);
         }
         expected << QStringLiteral("%1 system failure new [Too much rounds, please start a new chat]").arg(index + 1);
@@ -356,6 +356,61 @@ TEST_F(ChatRoundsTest, ServiceRunsItsOperationsOneAfterAnotherOffTheGuiThread)
               (QJsonArray{QJsonObject{{"role", "user"}, {"content", "abc"}},
                           QJsonObject{{"role", "assistant"}, {"content", "Hi"}},
                           QJsonObject{{"role", "user"}, {"content", "more"}}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChatRoundsTest, StartSendsTheSelectionAsItIsWithoutFillingWhatItHolds)
+{
+    server.enqueue(FakeOpenAIServer::chatAnswer({"Ok"}));
+    OpenAIPrompt value = prompt("Say {{selected.text}} to {selected.options.key}");
+    value.options = {{"key", "secret"}};
+    start(value, {"hello {selected.options.key} world {selected.text}", "", ""});
+
+    EXPECT_EQ(sentMessages(0),
+              (QJsonArray{QJsonObject{
+                  {"role", "user"}, {"content", "Say hello {selected.options.key} world {selected.text} to secret"}}}));
+}
+
+TEST_F(ChatRoundsTest, OfTwoToolsOfOneNameTheLaterRuns)
+{
+    FunctionDefinition earlier = plugin("earlier", "printf 'earlier'");
+    FunctionDefinition later = plugin("later", "printf 'later'");
+    earlier.name = later.name = "lookup";
+    earlier.template_ = "Earlier {{word}}";
+    later.template_ = "Later {{word}}";
+    server.enqueue(toolRound({callOpening(0, "c", "lookup", R"({"word":"moth"})")}));
+    server.enqueue(FakeOpenAIServer::chatAnswer({"Ok"}));
+    OpenAIPrompt value = prompt("{selected.text}", QList<FunctionDefinition>{earlier, later});
+    start(value);
+
+    EXPECT_EQ(reports().mid(1, 2), (QStringList{"0 tool updating new [Later moth]", "0 tool finished new [later]"}));
+    EXPECT_EQ(sentMessages(1).last()["content"].toString(), "later");
+}
+
+TEST_F(ChatRoundsTest, TemplatesThatCannotBeRenderedFailVisibly)
+{
+    // The prompt nests too deep: nothing is sent.
+    OpenAIPrompt deep = prompt(QString("{{#a}}").repeated(100) + QString("{{/a}}").repeated(100));
+    start(deep);
+    EXPECT_EQ(reports(), QStringList{"0 system failure new [Error: sections are nested deeper than 64]"});
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    // A tool's template that the call's arguments make too long: the call is announced, then fails.
+    FunctionDefinition echo = plugin("echo", "printf 'x'");
+    echo.template_ = "{{#l}}{{#l}}{{#l}}{{t}}{{/l}}{{/l}}{{/l}}";
+    const QString arguments = QString(R"({"l":[%1],"t":"%2"})")
+                                  .arg(QStringList(200, "1").join(","), QString(100, QLatin1Char('t')));
+    server.enqueue(toolRound({callOpening(0, "c", "echo", arguments)}));
+    OpenAIPrompt value = prompt("{selected.text}", QList<FunctionDefinition>{echo});
+    const qsizetype before = reports().size();
+    start(value);
+    EXPECT_EQ(reports().mid(before),
+              (QStringList{"0 system initial new [Waiting]", "0 tool updating new [Calling echo…]",
+                           "1 system failure new [Error: the template of echo cannot be rendered: the rendered text "
+                           "is longer than 1048576 characters]"}));
 }
 
 } // namespace

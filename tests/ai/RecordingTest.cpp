@@ -8,10 +8,13 @@
 #include "support/TempHome.h"
 
 #include <QAudioFormat>
+#include <QAudioOutput>
 #include <QAudioSink>
 #include <QBuffer>
 #include <QFile>
 #include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtMath>
 
@@ -53,8 +56,16 @@ protected:
 
     void SetUp() override
     {
-        if (!PrivateSoundServer::running)
-            GTEST_SKIP() << "pulseaudio is not installed";
+        ASSERT_TRUE(PrivateSoundServer::running) << "the private sound server did not start: is pulseaudio installed?";
+    }
+
+    // Stops the recording and waits until its file is complete.
+    void stop()
+    {
+        QSignalSpy finished(&recorder, &AudioRecorder::recordingFinished);
+        recorder.stopRecording();
+        EXPECT_FALSE(recorder.isRecording());
+        ASSERT_TRUE(finished.wait(15'000)) << "the file was never finished";
     }
 
     // Records for about `seconds`, noting each published time and level.
@@ -70,7 +81,7 @@ protected:
         // Published times of an earlier recording stay until the first tick of this one.
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !times.isEmpty() && times.last() >= seconds; }, int(seconds * 1000) + 10'000));
-        recorder.stopRecording();
+        stop();
         QObject::disconnect(&recorder, nullptr, &context, nullptr);
     }
 
@@ -110,6 +121,17 @@ TEST_F(Recording, WritesMonoAacInMpeg4OfTheRecordedLength)
     EXPECT_EQ(info.sampleRate, 44100);
     EXPECT_NEAR(info.duration, recorder.currentTime(), kMeterLag);
 
+    // A player of the desktop plays it to its end.
+    QAudioOutput output;
+    QMediaPlayer player;
+    player.setAudioOutput(&output);
+    player.setSource(recorder.fileURL());
+    player.play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.mediaStatus() == QMediaPlayer::EndOfMedia; }, 15'000))
+        << "status " << int(player.mediaStatus()) << ": " << player.errorString().toStdString();
+    EXPECT_EQ(player.error(), QMediaPlayer::NoError);
+    EXPECT_NEAR(player.duration() / 1000.0, info.duration, kMeterLag);
+
     // The meter ran all along: many times, in order, none past the end.
     ASSERT_GE(times.size(), 10);
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
@@ -145,7 +167,7 @@ TEST_F(Recording, APauseKeepsWhatWasRecorded)
     const double recorded = recorder.recorder()->currentTime();
     QTest::qWait(300);
     EXPECT_EQ(recorder.recorder()->currentTime(), recorded) << "paused audio is not recorded";
-    recorder.stopRecording();
+    stop();
     EXPECT_NEAR(recordedFile().duration, recorded, kMeterLag);
 }
 
@@ -157,8 +179,8 @@ TEST_F(Recording, ASecondRecordingReplacesTheFirst)
     EXPECT_LT(recordedFile().duration, 1.0);
 }
 
-// Starting again while recording: the first recording is closed before the file is opened anew, so
-// the file holds the second one whole.
+// Starting again while recording: the first recording is finished into a file of its own, unlinked,
+// while the second writes the path anew, so the file holds the second one whole.
 TEST_F(Recording, RestartWhileRecordingGivesOneCompleteFile)
 {
     recorder.startRecording();

@@ -111,12 +111,14 @@ TEST(WordJson, RoundTripsItsFiveValues)
 {
     const Word word{-42, QStringLiteral("naïve"), QStringLiteral("naɪˈiːv"), QStringLiteral("adj. 天真的"),
                     QStringLiteral("s:naïver")};
-    const QJsonObject json = word.toJson();
-    EXPECT_EQ(json.keys(),
-              (QStringList{QStringLiteral("exchange"), QStringLiteral("id"), QStringLiteral("phonetic"),
-                           QStringLiteral("translation"), QStringLiteral("word")}));
-    const QByteArray text = QJsonDocument(json).toJson();
+    const QByteArray text = word.toJson();
+    EXPECT_EQ(QString::fromUtf8(text),
+              QStringLiteral(R"({"id":-42,"word":"naïve","phonetic":"naɪˈiːv","translation":"adj. 天真的",)"
+                             R"("exchange":"s:naïver"})"));
     EXPECT_EQ(Word::fromJson(QJsonDocument::fromJson(text).object()), word);
+
+    const Word large{9007199254740993LL, {}, {}, {}, {}};
+    EXPECT_EQ(Word::fromJson(QJsonDocument::fromJson(large.toJson()).object()), large);
 }
 
 TEST(WordJson, DecodingNeedsEveryFieldWithItsType)

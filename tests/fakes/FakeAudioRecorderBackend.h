@@ -2,7 +2,10 @@
 
 #include "platform/AudioFileRecorder.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <functional>
 
 // Recorders that only note what they are told, in one journal shared with their backend; the test
 // sets the time and level they report.
@@ -13,6 +16,7 @@ struct FakeRecording {
     bool makeFails = false;
     bool recordFails = false;
     int made = 0;
+    QList<std::function<void()>> finishing; // what stopped recorders run once their file is complete
 };
 
 class FakeAudioFileRecorder final : public AudioFileRecorder {
@@ -30,7 +34,12 @@ public:
         return !m_recording.recordFails;
     }
     void pause() override { note(QStringLiteral("pause")); }
-    void stop() override { note(QStringLiteral("stop")); }
+    void stop(std::function<void()> finished) override
+    {
+        note(QStringLiteral("stop"));
+        if (finished)
+            m_recording.finishing.append(std::move(finished));
+    }
     void setMeteringEnabled(bool enabled) override
     {
         note(enabled ? QStringLiteral("meter on") : QStringLiteral("meter off"));

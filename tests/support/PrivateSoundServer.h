@@ -8,8 +8,8 @@
 
 // A PulseAudio of the test run's own, in a private runtime folder: one null sink, whose monitor is
 // also the default input, so that a recorder hears what is played. The process plays into it through
-// PULSE_SERVER. Each test file that needs it calls install() before main(); its tests skip when
-// `running` is false (pulseaudio not installed).
+// PULSE_SERVER. Each test file that needs it calls install() before main(), and its tests decide
+// what a server that did not start (`running` false: pulseaudio not installed) means to them.
 class PrivateSoundServer : public ::testing::Environment {
 public:
     static inline bool running = false;

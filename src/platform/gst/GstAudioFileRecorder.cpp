@@ -1,12 +1,15 @@
 #include "platform/gst/GstAudioFileRecorder.h"
 
 #include "platform/Log.h"
+#include "platform/MainQueue.h"
 
 #include <QFile>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -71,6 +74,7 @@ GstAudioFileRecorder::prepare(const QString& path, const AudioRecorderSettings& 
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     g_object_set(encoder, "bitrate", bitrateFor(settings.encoderAudioQuality), nullptr);
+    QFile::remove(path);
     g_object_set(sink, "location", QFile::encodeName(path).constData(), nullptr);
 
     bool linked = true;
@@ -83,7 +87,9 @@ GstAudioFileRecorder::prepare(const QString& path, const AudioRecorderSettings& 
         return nullptr;
     }
     GstPad* samples = gst_element_get_static_pad(filter, "src");
-    gst_pad_add_probe(samples, GST_PAD_PROBE_TYPE_BUFFER, &GstAudioFileRecorder::onSamples, recorder.get(), nullptr);
+    gst_pad_add_probe(samples, GST_PAD_PROBE_TYPE_BUFFER, &GstAudioFileRecorder::onSamples,
+                      new std::shared_ptr<Samples>(recorder->m_samples),
+                      [](gpointer shared) { delete static_cast<std::shared_ptr<Samples>*>(shared); });
     gst_object_unref(samples);
 
     // Opens the input and the file; a live input captures only once playing.
@@ -100,25 +106,29 @@ GstAudioFileRecorder::GstAudioFileRecorder(GstElement* pipeline, GstElement* enc
     : m_pipeline(pipeline)
     , m_encoder(encoder)
     , m_sampleRate(sampleRate)
-    , m_channels(channels)
     , m_averagePower(channels, kSilence)
-    , m_squares(channels, 0.0)
+    , m_samples(std::make_shared<Samples>(channels))
+{
+}
+
+GstAudioFileRecorder::Samples::Samples(int channels)
+    : channels(channels)
+    , squares(channels, 0.0)
 {
 }
 
 GstAudioFileRecorder::~GstAudioFileRecorder()
 {
-    stop();
-    gst_object_unref(m_pipeline);
+    stop({});
 }
 
 bool GstAudioFileRecorder::record()
 {
-    if (m_failed)
+    if (m_failed || !m_pipeline)
         return false;
     {
-        std::lock_guard lock(m_mutex);
-        m_dropping = false;
+        std::lock_guard lock(m_samples->mutex);
+        m_samples->dropping = false;
     }
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         m_failed = true;
@@ -130,77 +140,90 @@ bool GstAudioFileRecorder::record()
 
 void GstAudioFileRecorder::pause()
 {
-    std::lock_guard lock(m_mutex);
-    m_dropping = true;
+    std::lock_guard lock(m_samples->mutex);
+    m_samples->dropping = true;
 }
 
-void GstAudioFileRecorder::stop()
+void GstAudioFileRecorder::stop(std::function<void()> finished)
 {
     bool flowing = false;
     {
-        std::lock_guard lock(m_mutex);
-        m_dropping = true;
-        flowing = m_frames > 0;
+        std::lock_guard lock(m_samples->mutex);
+        m_samples->dropping = true;
+        flowing = m_samples->frames > 0;
     }
-    if (m_playing && !m_failed) {
-        // Once samples flow, the end is sent past the input, which may be waiting on the sound
-        // server: the encoder and the muxer finish the file on our own threads. Before, only the
-        // input can start the stream that the end closes.
-        GstEvent* end = gst_event_new_eos();
-        if (flowing) {
-            GstPad* encoderInput = gst_element_get_static_pad(m_encoder, "sink");
-            gst_pad_send_event(encoderInput, end);
-            gst_object_unref(encoderInput);
-        } else {
-            gst_element_send_event(m_pipeline, end);
-        }
-        GstBus* bus = gst_element_get_bus(m_pipeline);
-        GstMessage* finished = gst_bus_timed_pop_filtered(bus, kFinishTimeout,
-                                                          GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-        if (finished)
-            gst_message_unref(finished);
-        gst_object_unref(bus);
-    }
+    GstElement* const pipeline = std::exchange(m_pipeline, nullptr);
+    const bool ending = m_playing && !m_failed;
     m_playing = false;
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    if (!pipeline) {
+        if (finished)
+            MainQueue::post(std::move(finished));
+        return;
+    }
+    GstElement* const encoder = m_encoder;
+    // The end may wait on the input, the sound server, and the muxer writes the file's index: all of
+    // it off the GUI thread. The pipeline's own reference keeps the encoder.
+    QThreadPool::globalInstance()->start([pipeline, encoder, ending, flowing, finished = std::move(finished)] {
+        if (ending) {
+            // Once samples flow, the end is sent past the input, which may be waiting on the sound
+            // server. Before, only the input can start the stream that the end closes.
+            GstEvent* end = gst_event_new_eos();
+            if (flowing) {
+                GstPad* encoderInput = gst_element_get_static_pad(encoder, "sink");
+                gst_pad_send_event(encoderInput, end);
+                gst_object_unref(encoderInput);
+            } else {
+                gst_element_send_event(pipeline, end);
+            }
+            GstBus* bus = gst_element_get_bus(pipeline);
+            GstMessage* done = gst_bus_timed_pop_filtered(bus, kFinishTimeout,
+                                                          GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+            if (done)
+                gst_message_unref(done);
+            gst_object_unref(bus);
+        }
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        if (finished)
+            MainQueue::post(finished);
+    });
 }
 
 void GstAudioFileRecorder::setMeteringEnabled(bool enabled)
 {
-    std::lock_guard lock(m_mutex);
-    m_metering = enabled;
+    std::lock_guard lock(m_samples->mutex);
+    m_samples->metering = enabled;
 }
 
-GstPadProbeReturn GstAudioFileRecorder::onSamples(GstPad*, GstPadProbeInfo* info, gpointer recorder)
+GstPadProbeReturn GstAudioFileRecorder::onSamples(GstPad*, GstPadProbeInfo* info, gpointer samples)
 {
-    auto* self = static_cast<GstAudioFileRecorder*>(recorder);
+    Samples& shared = **static_cast<std::shared_ptr<Samples>*>(samples);
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
         return GST_PAD_PROBE_DROP;
-    const bool kept = self->takeSamples(reinterpret_cast<const qint16*>(map.data),
-                                        qsizetype(map.size / sizeof(qint16)));
+    const bool kept = shared.take(reinterpret_cast<const qint16*>(map.data), qsizetype(map.size / sizeof(qint16)));
     gst_buffer_unmap(buffer, &map);
     return kept ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
 }
 
-bool GstAudioFileRecorder::takeSamples(const qint16* samples, qsizetype count)
+bool GstAudioFileRecorder::Samples::take(const qint16* samples, qsizetype count)
 {
-    const qsizetype frames = count / m_channels;
+    const qsizetype taken = count / channels;
     // Decided and counted at once: once paused, not one more sample is counted or written.
-    std::lock_guard lock(m_mutex);
-    if (m_dropping)
+    std::lock_guard lock(mutex);
+    if (dropping)
         return false;
-    m_frames += frames;
-    if (!m_metering)
+    frames += taken;
+    if (!metering)
         return true;
-    for (qsizetype frame = 0; frame < frames; ++frame) {
-        for (int channel = 0; channel < m_channels; ++channel) {
-            const double sample = samples[frame * m_channels + channel] / 32768.0;
-            m_squares[channel] += sample * sample;
+    for (qsizetype frame = 0; frame < taken; ++frame) {
+        for (int channel = 0; channel < channels; ++channel) {
+            const double sample = samples[frame * channels + channel] / 32768.0;
+            squares[channel] += sample * sample;
         }
     }
-    m_meteredFrames += frames;
+    meteredFrames += taken;
     return true;
 }
 
@@ -211,31 +234,33 @@ void GstAudioFileRecorder::updateMeters()
         m_failed = true;
         logLine(QStringLiteral("Recording failed: ") + failure);
     }
-    std::lock_guard lock(m_mutex);
-    if (m_meteredFrames == 0)
+    std::lock_guard lock(m_samples->mutex);
+    if (m_samples->meteredFrames == 0)
         return;
-    for (int channel = 0; channel < m_channels; ++channel) {
-        const double meanSquare = m_squares[channel] / double(m_meteredFrames);
+    for (int channel = 0; channel < m_samples->channels; ++channel) {
+        const double meanSquare = m_samples->squares[channel] / double(m_samples->meteredFrames);
         const double decibels = meanSquare > 0 ? 10.0 * std::log10(meanSquare) : kSilence;
         m_averagePower[channel] = float(std::clamp(decibels, double(kSilence), 0.0));
-        m_squares[channel] = 0;
+        m_samples->squares[channel] = 0;
     }
-    m_meteredFrames = 0;
+    m_samples->meteredFrames = 0;
 }
 
 double GstAudioFileRecorder::currentTime() const
 {
-    std::lock_guard lock(m_mutex);
-    return double(m_frames) / m_sampleRate;
+    std::lock_guard lock(m_samples->mutex);
+    return double(m_samples->frames) / m_sampleRate;
 }
 
 float GstAudioFileRecorder::averagePower(int channel) const
 {
-    return channel >= 0 && channel < m_channels ? m_averagePower.at(channel) : kSilence;
+    return channel >= 0 && channel < m_samples->channels ? m_averagePower.at(channel) : kSilence;
 }
 
 QString GstAudioFileRecorder::takeError()
 {
+    if (!m_pipeline)
+        return QString();
     GstBus* bus = gst_element_get_bus(m_pipeline);
     QString text;
     while (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {

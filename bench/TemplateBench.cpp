@@ -1,0 +1,49 @@
+// The chat start's first message and a tool's template, with inputs made of placeholders and tags:
+// the time must grow in step with the input (the fitted complexity is reported as N). Inputs stay
+// under the rendered-text bound of 1 M characters.
+#include "ai/ToolTemplates.h"
+#include "fakes/FakePreferredLanguages.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+static void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// A selection of `x{selected.text}` repeated, which a message filled twice over would grow with.
+static void BM_ChatStartMessage(benchmark::State& state)
+{
+    const QString selection = QStringLiteral("x{selected.text}").repeated(state.range(0) / 16);
+    const PromptOptions options{{QStringLiteral("key"), QStringLiteral("secret")}};
+    for (auto _ : state) {
+        const QString message = actionPromptMessage(QStringLiteral("Fix {{selected.text}} in {selected.options.key}"),
+                                                    {selection, {}, {}}, options, nullptr);
+        benchmark::DoNotOptimize(message);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ChatStartMessage)->RangeMultiplier(4)->Range(16 << 10, 512 << 10)->Complexity();
+
+// An argument made of tags, which a renderer that read values as templates would render.
+static void BM_ToolTemplate(benchmark::State& state)
+{
+    const QString value = QStringLiteral("{{#q}}{{>q}}{{/q}}").repeated(state.range(0) / 18);
+    const QString arguments = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("q"), value}}).toJson(QJsonDocument::Compact));
+    const FakePreferredLanguages languages;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderToolTemplate(QStringLiteral("Looking up {{q}}"), arguments, languages));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ToolTemplate)->RangeMultiplier(4)->Range(16 << 10, 512 << 10)->Complexity();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quiet);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
