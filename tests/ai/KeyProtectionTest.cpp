@@ -101,8 +101,9 @@ TEST_F(KeyProtectionTest, WithoutAKeyNothingIsSentAndTheMessageNamesTheSettingsF
     LogCapture log;
     const auto [pieces, error] = chat(secure());
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, QStringLiteral("No API key is set. Add your key as \"OpenAIAPIKey\" to the settings file ")
-                          + settings.filePath() + QLatin1Char('.'));
+    EXPECT_EQ(*error,
+              QStringLiteral("No API key is set. Add your key as \"OpenAIAPIKey\" to the settings file ")
+                  + settings.filePath() + QLatin1Char('.'));
     EXPECT_EQ(speak(secure()), std::nullopt);
     EXPECT_TRUE(log.contains(QStringLiteral("Speech not requested: No API key is set.")));
     QTest::qWait(200);
