@@ -12,6 +12,7 @@
 #include "fakes/LoopbackTls.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QTest>
@@ -65,6 +66,14 @@ protected:
                 texts.append(label->text());
         }
         return texts;
+    }
+
+    // The pop-up as drawn, into the temporary folder.
+    static bool screenshot(PopupView& view, const QString& name)
+    {
+        QTest::qWait(100); // the last frame is drawn
+        view.resize(view.sizeHint());
+        return view.grab().save(QDir::temp().filePath(name));
     }
 
     static bool waitForNote(PopupView& view)
@@ -176,6 +185,7 @@ TEST_F(PopupServiceTest, AnAnswerCutBeneathTlsShowsItsPiecesAndSaysItIsIncomplet
     for (QAbstractButton* button : answerButtons(*view))
         EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(lastBubble(*view)->playButton()->isEnabled());
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("quillmoth-popup-cut-answer.png")));
 }
 
 TEST_F(PopupServiceTest, ARedirectToAnotherPortIsNotFollowedAndIsNamed)
@@ -212,6 +222,7 @@ TEST_F(PopupServiceTest, WithoutAKeyNothingIsSentAndTheSettingsFileIsNamed)
     for (QAbstractButton* button : answerButtons(*view))
         EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(lastBubble(*view)->playButton()->isEnabled());
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("quillmoth-popup-no-key.png")));
 }
 
 TEST_F(PopupServiceTest, ARefusedKeyARateLimitAndAServiceFaultReadDifferently)
