@@ -60,6 +60,7 @@ TEST_F(PopupCloseTest, ClosingAReadAloudPopupWhilePlayingAfterTheEndAndWhileLoad
     // The test's PULSE_SERVER: the program plays into the private server. A runtime folder of its own.
     const QString runtime = folder.filePath(QStringLiteral("runtime"));
     ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     startProgram(environment);
