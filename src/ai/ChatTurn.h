@@ -17,10 +17,11 @@ class QNetworkReply;
 // One streamed chat turn. Pieces of the answer go to the piece handler in arrival order, on the
 // thread that started the turn; `ended` then says how the turn ended, once. A failure is also
 // logged as "completion error " followed by the error. The turn has completed when "[DONE]" came,
-// or the stream ended after a finish reason; a stream that ends with neither, or a finish reason
-// that says the answer was cut ("length", "content_filter"), is a failure after the pieces it brought. After `cancel()`
-// (or destruction) no piece is delivered; the piece handler may cancel, but must not delete, its turn. The turn deletes
-// itself after `ended`; giving it a parent ends it quietly with its owner.
+// or the stream ended after a finish reason; a stream that ends with neither, or whose finish
+// reason says the answer was cut ("length", "content_filter"), fails after the pieces it brought.
+// After `cancel()` (or destruction) no piece is delivered; the piece handler may cancel, but must
+// not delete, its turn. The turn deletes itself after `ended`; giving it a parent ends it quietly
+// with its owner.
 class ChatTurn : public QObject {
     Q_OBJECT
 public:
