@@ -40,7 +40,6 @@ void BM_ChatStreamReaderThroughput(benchmark::State& state)
         };
         for (const QByteArray& bytes : reads)
             reader.feed(bytes, count);
-        reader.finish(count);
         benchmark::DoNotOptimize(characters);
     }
     state.SetBytesProcessed(state.iterations() * totalBytes);

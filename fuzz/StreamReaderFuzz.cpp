@@ -36,7 +36,6 @@ QStringList read(const QByteArray& wire, const std::vector<size_t>& splits)
         from = split;
     }
     reader.feed(QByteArrayView(wire).sliced(qsizetype(from)), collect);
-    reader.finish(collect);
     return events;
 }
 

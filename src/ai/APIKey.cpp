@@ -20,6 +20,12 @@ QString resolveAPIKey(const SettingsStore& settings)
     return utf8.hasError() ? QString() : text;
 }
 
+QString missingKeyMessage(const QString& settingsFile)
+{
+    return QStringLiteral("No API key is set. Add your key as \"%1\" to the settings file %2.")
+        .arg(Keys::OpenAIAPIKey.name, settingsFile);
+}
+
 QByteArray builtInAPIKey(const QString& encoded, const QByteArray& mask)
 {
     const auto decoded = QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);

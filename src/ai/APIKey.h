@@ -9,6 +9,9 @@
 // on every call), otherwise the built-in key. No key is built in unless the build provides one.
 QString resolveAPIKey(const SettingsStore& settings = SettingsStore::shared());
 
+// What the user reads when no key is set: where to set one.
+QString missingKeyMessage(const QString& settingsFile);
+
 // The built-in key is kept in two build values and exists whole only at run time: "OpenAiKey" holds
 // the Base64 text of the masked key without its last two characters, which the program holds;
 // "AppAlternativeName" is the mask, combined byte by byte (exclusive or, repeated).

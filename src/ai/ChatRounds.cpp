@@ -98,7 +98,7 @@ std::optional<QString> OpenAIPrompt::runChatRound(int& index, const UpdateCallba
             hasCalls = true;
             collect(calls, *chunk.toolCalls);
         }
-        if (!chunk.hasChoice || chunk.finishReason || !chunk.content)
+        if (!chunk.hasChoice || !chunk.content)
             return;
         if (!started) {
             ++index;

@@ -49,11 +49,6 @@ void ChatStreamReader::feed(QByteArrayView bytes, const EventHandler& onEvent)
     m_parser.feed(bytes, [&](const QByteArray& data) { onEvent(decode(data)); });
 }
 
-void ChatStreamReader::finish(const EventHandler& onEvent)
-{
-    m_parser.finish([&](const QByteArray& data) { onEvent(decode(data)); });
-}
-
 ChatStreamEvent ChatStreamReader::decode(const QByteArray& data)
 {
     ChatStreamEvent event;

@@ -45,7 +45,6 @@ public:
     using EventHandler = std::function<void(const ChatStreamEvent&)>;
 
     void feed(QByteArrayView bytes, const EventHandler& onEvent);
-    void finish(const EventHandler& onEvent);
 
     // One event's data: the usual chunk is read directly, the rest through the JSON parser.
     static ChatStreamEvent decode(const QByteArray& data);

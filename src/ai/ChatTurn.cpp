@@ -1,7 +1,9 @@
 #include "ai/ChatTurn.h"
 
+#include "ai/APIKey.h"
 #include "ai/InactivityTimeout.h"
 #include "ai/OpenAIClient.h"
+#include "ai/OriginRedirects.h"
 #include "ai/ServiceErrorMessage.h"
 #include "platform/Log.h"
 
@@ -13,12 +15,22 @@ namespace {
 // An error body is short; a proxy's page is cut rather than held whole.
 constexpr qsizetype kMaxRefusalBody = 1 << 20;
 
-// A chunk's content is passed on only while the answer is still being produced.
+// Some services put the answer's last piece in the chunk that finishes it: its content counts too.
 std::optional<QString> acceptedPiece(const ChatStreamChunk& chunk)
 {
-    if (!chunk.hasChoice || chunk.finishReason)
+    if (!chunk.hasChoice)
         return std::nullopt;
     return chunk.content;
+}
+
+// Why an answer the service finished is still not whole, or none when it is.
+std::optional<QString> cutReason(const std::optional<QString>& finishReason)
+{
+    if (finishReason == QLatin1String("length"))
+        return QStringLiteral("The service cut the answer off at its length limit.");
+    if (finishReason == QLatin1String("content_filter"))
+        return QStringLiteral("The service's content filter cut the answer off.");
+    return std::nullopt;
 }
 
 } // namespace
@@ -36,18 +48,22 @@ ChatTurn::ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& reques
     : m_client(std::move(client))
     , m_onChunk(std::move(onChunk))
 {
-    m_reply = m_client->startChatStream(request);
-    if (!m_reply) {
-        const QString address = m_client->configuration().scheme + QStringLiteral("://")
-            + m_client->configuration().host;
-        // Ended on a later turn, so the caller has connected to `ended` by then.
-        QTimer::singleShot(
-            0, this, [this, address] { end(Outcome::Failed, QStringLiteral("Invalid service address ") + address); });
+    const OpenAIConfiguration& configuration = m_client->configuration();
+    if (configuration.token.isEmpty()) {
+        failLater(missingKeyMessage(configuration.settingsFile));
         return;
     }
+    m_reply = m_client->startChatStream(request);
+    if (!m_reply) {
+        failLater(QStringLiteral("Invalid service address ") + configuration.scheme + QStringLiteral("://")
+                  + configuration.host);
+        return;
+    }
+    followRedirectsWithinOrigin(m_reply, this,
+                                [this](const QUrl& target) { end(Outcome::Failed, refusedRedirectMessage(target)); });
     connect(m_reply, &QNetworkReply::readyRead, this, &ChatTurn::readAvailable);
     connect(m_reply, &QNetworkReply::finished, this, &ChatTurn::readToEnd);
-    watchInactivity(m_reply, m_client->configuration().timeoutInterval,
+    watchInactivity(m_reply, configuration.timeoutInterval,
                     [this] { end(Outcome::Failed, QStringLiteral("The request timed out.")); });
 }
 
@@ -55,6 +71,12 @@ ChatTurn::~ChatTurn()
 {
     m_ended = true;
     releaseReply();
+}
+
+void ChatTurn::failLater(const QString& error)
+{
+    // Ended on a later turn, so the caller has connected to `ended` by then.
+    QTimer::singleShot(0, this, [this, error] { end(Outcome::Failed, error); });
 }
 
 void ChatTurn::cancel()
@@ -93,22 +115,29 @@ void ChatTurn::readToEnd()
     if (isRefused()) {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-        const QString message = refusalMessage(status, reason, m_refusalBody);
+        const QString message = refusalMessage(status, reason, m_refusalBody, m_client->configuration().settingsFile);
         // The log keeps the status too: the service's words alone do not tell a bad key from a bad host.
         const QString statusText = QStringLiteral("HTTP status ") + QString::number(status);
         end(Outcome::Failed, message,
-            message.startsWith(statusText) ? message : statusText + QStringLiteral(": ") + message);
+            message.contains(statusText) ? message : statusText + QStringLiteral(": ") + message);
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError) {
         end(Outcome::Failed, m_reply->errorString());
         return;
     }
-    QList<ChatStreamEvent> events;
-    m_reader.finish([&events](const ChatStreamEvent& event) { events.append(event); });
-    handle(events);
-    // A stream may close without "[DONE]": what arrived is the whole answer.
-    if (!m_ended)
+    // Without "[DONE]" only a finish reason tells a whole answer from a connection cut short.
+    if (!m_finishReason)
+        end(Outcome::Failed, QStringLiteral("The connection closed before the answer was complete."));
+    else
+        endFinished();
+}
+
+void ChatTurn::endFinished()
+{
+    if (const std::optional<QString> cut = cutReason(m_finishReason))
+        end(Outcome::Failed, *cut);
+    else
         end(Outcome::Completed);
 }
 
@@ -119,10 +148,12 @@ void ChatTurn::handle(const QList<ChatStreamEvent>& events)
             return;
         switch (event.kind) {
         case ChatStreamEvent::Kind::Chunk:
+            if (event.chunk.hasChoice && event.chunk.finishReason)
+                m_finishReason = event.chunk.finishReason;
             m_onChunk(event.chunk);
             break;
         case ChatStreamEvent::Kind::Done:
-            end(Outcome::Completed);
+            endFinished();
             break;
         case ChatStreamEvent::Kind::Error:
             end(Outcome::Failed, event.error);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class OpenAIClient;
 struct ChatQuery;
@@ -15,9 +16,12 @@ class QNetworkReply;
 
 // One streamed chat turn. Pieces of the answer go to the piece handler in arrival order, on the
 // thread that started the turn; `ended` then says how the turn ended, once. A failure is also
-// logged as "completion error " followed by the error. After `cancel()` (or destruction) no piece is
-// delivered; the piece handler may cancel, but must not delete, its turn. The turn deletes itself
-// after `ended`; giving it a parent ends it quietly with its owner.
+// logged as "completion error " followed by the error. The turn has completed when "[DONE]" came,
+// or the stream ended after a finish reason; a stream that ends with neither, or whose finish
+// reason says the answer was cut ("length", "content_filter"), fails after the pieces it brought.
+// After `cancel()` (or destruction) no piece is delivered; the piece handler may cancel, but must
+// not delete, its turn. The turn deletes itself after `ended`; giving it a parent ends it quietly
+// with its owner.
 class ChatTurn : public QObject {
     Q_OBJECT
 public:
@@ -40,10 +44,13 @@ signals:
     void ended(ChatTurn::Outcome outcome, const QString& error);
 
 private:
+    void failLater(const QString& error);
     void readAvailable();
     void readToEnd();
     bool isRefused() const;
     void handle(const QList<ChatStreamEvent>& events);
+    // The service has finished: completed, unless its finish reason says it cut the answer.
+    void endFinished();
     // `logged`: what the log line says instead of `error`, when it says more.
     void end(Outcome outcome, const QString& error = QString(), const QString& logged = QString());
     void releaseReply();
@@ -54,5 +61,6 @@ private:
     bool m_logsFailure = false;
     ChatStreamReader m_reader;
     QByteArray m_refusalBody;
+    std::optional<QString> m_finishReason; // the latest the service gave
     bool m_ended = false;
 };

@@ -1,8 +1,10 @@
 #include "ai/ImageTool.h"
 
 #include "actions/JsonDecoding.h"
+#include "ai/APIKey.h"
 #include "ai/InactivityTimeout.h"
 #include "ai/OpenAIClient.h"
+#include "ai/OriginRedirects.h"
 #include "ai/ServiceErrorMessage.h"
 
 #include <QEventLoop>
@@ -20,7 +22,7 @@ ImageAnswer failed(const QString& error)
     return {QString(), error};
 }
 
-ImageAnswer readAnswer(QNetworkReply& reply, bool timedOut)
+ImageAnswer readAnswer(QNetworkReply& reply, bool timedOut, const QString& settingsFile)
 {
     if (timedOut)
         return failed(QStringLiteral("The request timed out."));
@@ -28,7 +30,8 @@ ImageAnswer readAnswer(QNetworkReply& reply, bool timedOut)
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
         return failed(refusalMessage(status.toInt(),
-                                     reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(), body));
+                                     reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(), body,
+                                     settingsFile));
     }
     if (reply.error() != QNetworkReply::NoError)
         return failed(reply.errorString());
@@ -58,19 +61,27 @@ ImageAnswer generateImage(const QString& arguments, OpenAIClient& client)
         return failed(QStringLiteral("Unreadable image tool arguments: ") + reason);
     }
 
+    const OpenAIConfiguration& configuration = client.configuration();
+    if (configuration.token.isEmpty())
+        return failed(missingKeyMessage(configuration.settingsFile));
     std::unique_ptr<QNetworkReply> reply(client.startImageGeneration(prompt->prompt, QStringLiteral("dall-e-3")));
-    if (!reply) {
-        const OpenAIConfiguration& configuration = client.configuration();
+    if (!reply)
         return failed(QStringLiteral("Invalid service address ") + configuration.scheme + QStringLiteral("://")
                       + configuration.host);
-    }
     QEventLoop loop;
     bool timedOut = false;
+    std::optional<QUrl> refusedRedirect;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    watchInactivity(reply.get(), client.configuration().timeoutInterval, [&timedOut, &reply] {
+    followRedirectsWithinOrigin(reply.get(), reply.get(), [&refusedRedirect, &reply](const QUrl& target) {
+        refusedRedirect = target;
+        reply->abort();
+    });
+    watchInactivity(reply.get(), configuration.timeoutInterval, [&timedOut, &reply] {
         timedOut = true;
         reply->abort();
     });
     loop.exec();
-    return readAnswer(*reply, timedOut);
+    if (refusedRedirect)
+        return failed(refusedRedirectMessage(*refusedRedirect));
+    return readAnswer(*reply, timedOut, configuration.settingsFile);
 }

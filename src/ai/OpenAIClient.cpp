@@ -26,7 +26,8 @@ QNetworkReply* OpenAIClient::startImageGeneration(const QString& prompt, const Q
 QNetworkReply* OpenAIClient::post(const QString& path, const QJsonObject& body)
 {
     const QNetworkRequest request = m_configuration.jsonRequest(path);
-    if (!request.url().isValid())
+    // Without a key the service can only refuse, and the user's text would have left for nothing.
+    if (m_configuration.token.isEmpty() || !request.url().isValid())
         return nullptr;
     // Made at the first request: a client that never sends holds no connections and may go on any thread.
     if (!m_network)

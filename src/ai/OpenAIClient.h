@@ -18,8 +18,9 @@ public:
 
     const OpenAIConfiguration& configuration() const { return m_configuration; }
 
-    // Sends `query` to "/v1/chat/completions" asking for a streamed answer; the caller owns the reply.
-    // Nothing is sent, and no reply made, when the host does not form an address.
+    // Sends `query` to "/v1/chat/completions" asking for a streamed answer; the caller owns the reply
+    // and checks its redirects (followRedirectsWithinOrigin). Nothing is sent, and no reply made, when
+    // there is no key or the host does not form an address.
     QNetworkReply* startChatStream(const ChatQuery& query);
 
     // Asks "/v1/images/generations" for one picture of `prompt` drawn by `model`; as above.

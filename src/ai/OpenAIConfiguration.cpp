@@ -15,6 +15,7 @@ OpenAIConfiguration OpenAIConfiguration::make(const ServiceEnvironment& environm
     configuration.port = environment.port;
     configuration.scheme = environment.scheme;
     configuration.timeoutInterval = environment.timeout;
+    configuration.settingsFile = environment.settings->filePath();
     return configuration;
 }
 
@@ -36,6 +37,7 @@ QNetworkRequest OpenAIConfiguration::jsonRequest(const QString& path) const
     QNetworkRequest request(url(path));
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     for (auto header = customHeaders.cbegin(); header != customHeaders.cend(); ++header)
         request.setRawHeader(header.key().toUtf8(), header.value().toUtf8());
     return request;

@@ -54,16 +54,6 @@ void ServerSentEventParser::feedLines(QByteArrayView bytes, const DataHandler& o
     }
 }
 
-void ServerSentEventParser::finish(const DataHandler& onData)
-{
-    if (!m_partialLine.isEmpty()) {
-        takeLine(m_partialLine, onData);
-        m_partialLine.clear();
-    }
-    dispatch(onData);
-    m_afterCarriageReturn = false;
-}
-
 void ServerSentEventParser::takeLine(QByteArrayView line, const DataHandler& onData)
 {
     if (line.isEmpty()) {

@@ -9,15 +9,14 @@
 // end in CRLF, LF or CR and may be split anywhere across reads, inside a UTF-8 character included:
 // nothing is decoded here. Comment lines and fields other than "data" are ignored; the lines of a
 // multi-line data field are joined with a line feed. A byte-order mark opening the stream is dropped.
+// An event is handed over when its closing blank line arrives: one the stream ends inside is never
+// dispatched, so a cut inside an event's JSON is no event at all.
 // The data handler must not destroy the parser.
 class ServerSentEventParser {
 public:
     using DataHandler = std::function<void(const QByteArray& data)>;
 
     void feed(QByteArrayView bytes, const DataHandler& onData);
-
-    // The stream has ended: an event still waiting for its closing blank line is handed over too.
-    void finish(const DataHandler& onData);
 
 private:
     void feedLines(QByteArrayView bytes, const DataHandler& onData);

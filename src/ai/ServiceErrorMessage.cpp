@@ -15,15 +15,25 @@ std::optional<QString> serviceErrorMessage(const QJsonObject& body)
     return QString::fromUtf8(QJsonDocument(error.toObject()).toJson(QJsonDocument::Compact));
 }
 
-QString refusalMessage(int status, const QByteArray& reason, const QByteArray& body)
+QString refusalMessage(int status, const QByteArray& reason, const QByteArray& body, const QString& settingsFile)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (document.isObject()) {
-        if (const std::optional<QString> message = serviceErrorMessage(document.object()))
-            return *message;
-    }
-    QString text = QStringLiteral("HTTP status ") + QString::number(status);
+    std::optional<QString> own;
+    if (const QJsonDocument document = QJsonDocument::fromJson(body); document.isObject())
+        own = serviceErrorMessage(document.object());
+    QString statusText = QStringLiteral("HTTP status ") + QString::number(status);
     if (!reason.isEmpty())
-        text += QLatin1Char(' ') + QString::fromLatin1(reason);
-    return text;
+        statusText += QLatin1Char(' ') + QString::fromLatin1(reason);
+
+    QString meaning;
+    if (status == 401 || status == 403)
+        meaning = QStringLiteral("The service did not accept the API key (%1). Check \"OpenAIAPIKey\" in the "
+                                 "settings file %2.")
+                      .arg(statusText, settingsFile);
+    else if (status == 429)
+        meaning = QStringLiteral("The service is limiting requests (%1). Wait a moment and try again.").arg(statusText);
+    else if (status >= 500 && status <= 599)
+        meaning = QStringLiteral("The service had a fault (%1). Try again later.").arg(statusText);
+    if (meaning.isEmpty())
+        return own.value_or(statusText);
+    return own ? meaning + QStringLiteral(" The service says: ") + *own : meaning;
 }

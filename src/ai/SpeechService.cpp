@@ -1,9 +1,12 @@
 #include "ai/SpeechService.h"
 
+#include "ai/APIKey.h"
 #include "ai/InactivityTimeout.h"
 #include "ai/OpenAIConfiguration.h"
+#include "ai/OriginRedirects.h"
 #include "platform/CertificateTrust.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
@@ -73,7 +76,9 @@ void SpeechService::requestSpeech(const QString& text, const QString& voice, dou
 {
     const OpenAIConfiguration configuration = OpenAIConfiguration::make(m_environment);
     QNetworkRequest request = configuration.jsonRequest(QStringLiteral("/v1/audio/speech"));
-    if (!request.url().isValid()) {
+    if (configuration.token.isEmpty())
+        logLine(QStringLiteral("Speech not requested: ") + missingKeyMessage(configuration.settingsFile));
+    if (configuration.token.isEmpty() || !request.url().isValid()) {
         deliverLater(&m_network, done, std::nullopt);
         return;
     }
@@ -86,6 +91,10 @@ void SpeechService::requestSpeech(const QString& text, const QString& voice, dou
     trustCertificatesFromEnvironmentBefore(request.url());
     QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     watchInactivity(reply, configuration.timeoutInterval, [reply] { reply->abort(); });
+    followRedirectsWithinOrigin(reply, reply, [reply](const QUrl& target) {
+        logLine(QStringLiteral("Speech request failed: ") + refusedRedirectMessage(target));
+        reply->abort();
+    });
 
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         reply->deleteLater();

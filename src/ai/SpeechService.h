@@ -41,7 +41,8 @@ public:
     static QString speechCacheKey(const QString& text, const QString& voice, double speed);
 
     // Asks the service; `done` gets, on a later turn, the body of a status-200 answer that has one,
-    // else nothing.
+    // else nothing. Without a key nothing is sent, and a redirect to another origin is not followed;
+    // both are logged.
     void requestSpeech(const QString& text, const QString& voice, double speed, AudioHandler done);
 
 private:

@@ -1,5 +1,6 @@
 #include "answer/DedicatedWindows.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "platform/Log.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "windows/TitledWindow.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 DedicatedWindows::DedicatedWindows(DedicatedWindowServices services)
     : m_services(std::move(services))
@@ -52,9 +52,8 @@ void DedicatedWindows::showAudioPlayerWindow(const QByteArray& data)
         return;
     }
     const QString path = QDir(temporary).filePath(QStringLiteral("selected-tmptts.mp3"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        logLine(QStringLiteral("Error writing data to temporary file: ") + file.errorString());
+    if (const std::optional<QString> failure = writeFileAtomically(path, data)) {
+        logLine(QStringLiteral("Error writing data to temporary file: ") + path + QStringLiteral(": ") + *failure);
         return;
     }
     auto* player = new AudioPlayerView(m_services.player, QUrl::fromLocalFile(path), false);

@@ -64,6 +64,11 @@ bool PopupConversation::hasArrived(const QUuid& id) const
     return m_hasRep || m_messages.isEmpty() || m_messages.last().id != id;
 }
 
+bool PopupConversation::lastAnswerFailed() const
+{
+    return !m_messages.isEmpty() && m_failed.contains(m_messages.last().id);
+}
+
 void PopupConversation::startAnswer()
 {
     if (isRunningForPreviews() || m_setup.showReadAloudOnly)
@@ -108,7 +113,7 @@ void PopupConversation::reloadAnswer()
 void PopupConversation::advanceThinkingDots()
 {
     // Nothing moves while an answer arrives, after it arrived, or once its request failed.
-    if (m_hasRep || (!m_messages.isEmpty() && m_failed.contains(m_messages.last().id)))
+    if (m_hasRep || lastAnswerFailed())
         return;
     m_dotCount = (m_dotCount + 1) % 4;
     m_transText = thinking() + QLatin1Char(' ') + QString(m_dotCount, QLatin1Char('.'));

@@ -56,6 +56,8 @@ public:
     QString incompletenessOf(const QUuid& id) const { return m_incomplete.value(id); }
     // Whether the message holds text of the service's: not the waiting text, nor a failed answer's.
     bool hasArrived(const QUuid& id) const;
+    // The last answer's request failed before any of its text came: there is nothing to act on.
+    bool lastAnswerFailed() const;
 
     // Seeds the conversation and asks for the first answer (not in a read-aloud pop-up).
     void startAnswer();

@@ -227,6 +227,7 @@ QWidget* PopupView::buildToolbar()
     replace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (auto* button : {copy, share, reload, notes, replace})
         layout->addWidget(button, button == replace ? 1 : 0, Qt::AlignVCenter);
+    m_answerButtons = {copy, share, notes, replace};
 
     connect(copy, &QAbstractButton::clicked, this, &PopupView::copyClicked);
     connect(share, &QAbstractButton::clicked, this, &PopupView::shareClicked);
@@ -314,6 +315,7 @@ void PopupView::renderFrame()
         more = more || (bubble && bubble->rendersMore());
     }
     measureAndScroll();
+    updateAnswerButtons();
     if (more)
         scheduleFrame();
     emit frameRendered();
@@ -373,6 +375,8 @@ void PopupView::renderAnswer(qsizetype index)
         bubble->showAnswer(m_conversation->messageContent(index),
                            last ? m_conversation->answerRevision() : bubble->shownRevision().value_or(0));
     bubble->setIncomplete(m_conversation->incompletenessOf(id));
+    // A failed answer has nothing to read aloud: its button would do nothing.
+    bubble->playButton()->setEnabled(failure.isEmpty());
 }
 
 void PopupView::measureAndScroll()
@@ -422,6 +426,14 @@ void PopupView::updatePlayerRow()
     m_playerDivider->setVisible(shown);
     if (m_hasAppeared)
         scheduleFrame(); // the message area makes room for the player
+}
+
+void PopupView::updateAnswerButtons()
+{
+    // A failed answer leaves nothing to copy, share, keep or insert; a partial one keeps what came.
+    const bool enabled = !m_conversation->lastAnswerFailed();
+    for (QWidget* button : std::as_const(m_answerButtons))
+        button->setEnabled(enabled);
 }
 
 void PopupView::updatePlayButtons()

@@ -109,6 +109,7 @@ private:
     void scrollToEnd();
     void updatePlayerRow();
     void updatePlayButtons();
+    void updateAnswerButtons();
     void placeCloseButton();
 
     PopupServices m_services;
@@ -142,4 +143,5 @@ private:
     QWidget* m_playerDivider = nullptr;
     AudioPlayerView* m_player = nullptr;
     QWidget* m_toolbar = nullptr;
+    QList<QWidget*> m_answerButtons; // the toolbar's buttons that act on the last answer
 };

@@ -37,6 +37,7 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     , selectionGestureMonitor({platform.globalInput, pause, popBarWindowHidden, windowManager, accessibility,
                                platform.screens, customEditVisibility, gesture, popBarForSelection})
     , shortcutRefusalNotice(windowManager, platform.notifications)
+    , settingsWriteNotice(settings, platform.notifications)
 {
     windowManager.setOnboardingView(
         [this](std::function<void()> onCompletion) { return makeOnboardingView(std::move(onCompletion)); });

@@ -11,6 +11,7 @@
 #include "app/PlatformServices.h"
 #include "app/PopBarForSelection.h"
 #include "app/SelectionGestureMonitor.h"
+#include "app/SettingsWriteNotice.h"
 #include "app/ShortcutRefusalNotice.h"
 #include "capture/Accessibility.h"
 #include "capture/SelectionCapture.h"
@@ -67,6 +68,7 @@ public:
     PopBarForSelection popBarForSelection;
     SelectionGestureMonitor selectionGestureMonitor;
     ShortcutRefusalNotice shortcutRefusalNotice;
+    SettingsWriteNotice settingsWriteNotice;
 
 private:
     ServiceEnvironment serviceEnvironment();

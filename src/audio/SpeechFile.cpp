@@ -1,10 +1,11 @@
 #include "audio/SpeechFile.h"
 
+#include "platform/AtomicFileWrite.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace SpeechFile {
@@ -31,9 +32,10 @@ std::optional<QString> writeSpeechFile(const QByteArray& audio, const QString& t
     if (!QDir().mkpath(folder))
         return std::nullopt;
     const QString path = QDir(folder).filePath(fileName(textHash(text)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(audio) != audio.size() || !file.commit())
+    if (const std::optional<QString> failure = writeFileAtomically(path, audio)) {
+        logLine(QStringLiteral("Could not write speech file ") + path + QStringLiteral(": ") + *failure);
         return std::nullopt;
+    }
     return path;
 }
 

@@ -4,12 +4,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace Paths {
 
 namespace {
 const QString kAppFolder = QStringLiteral("QuillmothAI");
+
+QString temporaryDirectoryPath()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString base = !runtime.isEmpty() ? runtime
+                                            : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return QDir(base).filePath(kAppFolder);
+}
 
 bool makePrivateFolder(const QString& path)
 {
@@ -21,15 +30,19 @@ bool makePrivateFolder(const QString& path)
 
 QString temporaryDirectory()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString base = !runtime.isEmpty() ? runtime
-                                            : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString path = QDir(base).filePath(kAppFolder);
+    const QString path = temporaryDirectoryPath();
     if (!makePrivateFolder(path)) {
         logLine(QStringLiteral("Failed to create temporary folder ") + path);
         return {};
     }
     return path;
+}
+
+void removeTemporaryDirectory()
+{
+    const QString path = temporaryDirectoryPath();
+    if (QFileInfo::exists(path) && !QDir(path).removeRecursively())
+        logLine(QStringLiteral("Failed to remove temporary folder ") + path);
 }
 
 QString documentsDirectory()

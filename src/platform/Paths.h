@@ -8,6 +8,10 @@ namespace Paths {
 // folder. Created on first call; empty text when it cannot be made.
 QString temporaryDirectory();
 
+// Removes that folder and everything in it (speech files, recordings): at quit, once nothing writes
+// there any more.
+void removeTemporaryDirectory();
+
 // The user's Documents folder.
 QString documentsDirectory();
 

@@ -95,6 +95,9 @@ void LiquidGlassButton::paintEvent(QPaintEvent*)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // A button with nothing to act on looks it, rather than taking a press that does nothing.
+    if (!isEnabled())
+        painter.setOpacity(0.35);
     // Room for the shadow below and the hover scale around the body.
     const QRectF body = QRectF(rect()).adjusted(2, 1, -2, -4);
     painter.translate(body.center());

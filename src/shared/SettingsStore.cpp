@@ -1,5 +1,6 @@
 #include "shared/SettingsStore.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "platform/FileChangeWatch.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -191,19 +191,18 @@ void SettingsStore::keepAside(const QString& reason, bool startUp) const
 
 bool SettingsStore::writeFile(const QJsonObject& values) const
 {
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        logLine(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ")
-                + file.errorString());
-        return false;
-    }
-    // It may hold the service key.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        logLine(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ")
-                + file.errorString());
-        return false;
-    }
-    return true;
+    // It may hold the service key: the file and its folder are the user's alone, even after a hand edit.
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        logLine(QStringLiteral("Could not make the settings folder ") + folder + QStringLiteral(" private"));
+    const std::optional<QString> failure = writeFileAtomically(m_filePath,
+                                                               QJsonDocument(values).toJson(QJsonDocument::Indented),
+                                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!failure)
+        return true;
+    logLine(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ") + *failure);
+    auto* self = const_cast<SettingsStore*>(this);
+    QMetaObject::invokeMethod(
+        self, [self, reason = *failure] { emit self->writeFailed(reason); }, Qt::QueuedConnection);
+    return false;
 }

@@ -68,6 +68,9 @@ public:
 
 signals:
     void valueChanged(const QString& name);
+    // A change could not be written (the file on disk keeps what it had; the store holds the change).
+    // Delivered on the store's thread.
+    void writeFailed(const QString& reason);
 
 private:
     template <typename T>

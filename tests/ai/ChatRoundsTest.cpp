@@ -49,6 +49,21 @@ TEST_F(ChatRoundsTest, TextAnswerIsOneRoundReportedAtTheFirstIndex)
     EXPECT_EQ(value.query.messages[2].content, "Hello");
 }
 
+// Some services send the answer's last piece in the chunk that finishes it.
+TEST_F(ChatRoundsTest, TextOfTheFinishingChunkIsPartOfTheAnswer)
+{
+    server.enqueue(
+        FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::roleEvent(), FakeOpenAIServer::contentEvent("Hel"),
+                                          chunk({{"content", "lo"}}, "stop"), FakeOpenAIServer::doneEvent()}));
+    OpenAIPrompt value = prompt("{selected.text}");
+    start(value);
+
+    EXPECT_EQ(reports(),
+              (QStringList{"0 system initial new [Waiting]", "0 assistant updating new [Hel]",
+                           "0 assistant updating add [lo]", "0 assistant finished add []"}));
+    EXPECT_EQ(value.query.messages.last().content, "Hello");
+}
+
 TEST_F(ChatRoundsTest, ContinuingReportsAfterTheUsersMessageAndSendsItUnchanged)
 {
     server.enqueue(FakeOpenAIServer::chatAnswer({"Sure"}));
@@ -226,7 +241,9 @@ TEST_F(ChatRoundsTest, FailureEndsTheConversationWithOneReportAfterTheLatestMess
     const QList<Case> cases = {
         {"refused before the first piece",
          {FakeOpenAIServer::plainAnswer(500, "Internal Server Error", "application/json", jsonError("boom"))},
-         {"0 system initial new [Waiting…]", "0 system failure new [Error: boom]"},
+         {"0 system initial new [Waiting…]",
+          "0 system failure new [Error: The service had a fault (HTTP status 500 Internal Server Error). Try again "
+          "later. The service says: boom]"},
          2},
         {"cut after a piece",
          {cut},

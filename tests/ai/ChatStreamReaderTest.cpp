@@ -28,7 +28,7 @@ QString describe(const ChatStreamEvent& event)
     return text;
 }
 
-// Feeds the wire in the given pieces, then ends the stream.
+// Feeds the wire in the given pieces; the stream then ends.
 QStringList read(const QList<QByteArray>& pieces)
 {
     ChatStreamReader reader;
@@ -36,7 +36,6 @@ QStringList read(const QList<QByteArray>& pieces)
     const auto collect = [&events](const ChatStreamEvent& event) { events.append(describe(event)); };
     for (const QByteArray& piece : pieces)
         reader.feed(piece, collect);
-    reader.finish(collect);
     return events;
 }
 
@@ -102,7 +101,10 @@ QList<WireCase> wireCases()
              + content("x"),
          {"no choice", "choice content=x"}},
         {"stream without [DONE]", content("a") + stop, {"choice content=a", "choice finish=stop"}},
-        {"last event without its blank line", content("a").chopped(2), {"choice content=a"}},
+        // An event the stream ends inside is never dispatched, however much of it came.
+        {"last event without its blank line", content("a") + content("b").chopped(1), {"choice content=a"}},
+        {"stream cut inside an event's JSON", content("a") + content("bc").first(30), {"choice content=a"}},
+        {"stream cut after [DONE] without its blank line", content("a") + "data: [DONE]\n", {"choice content=a"}},
         {"error object inside the stream",
          content("a")
              + R"(data: {"error":{"message":"The server had an error while processing your request.","type":"server_error"}})"
@@ -143,7 +145,6 @@ TEST(ServerSentEventParser, AnEmptyReadBetweenACarriageReturnAndItsLineFeedChang
     const auto collect = [&events](const QByteArray& data) { events.append(data); };
     for (const QByteArray& piece : {QByteArray("data: a\r"), QByteArray(), QByteArray("\ndata: b\r\n\r\n")})
         parser.feed(piece, collect);
-    parser.finish(collect);
     EXPECT_EQ(events, QList<QByteArray>{"a\nb"});
 }
 

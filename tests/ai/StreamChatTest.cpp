@@ -74,18 +74,39 @@ TEST_F(StreamChatTest, ModelWithoutInstructionsSendsTheUserMessageAlone)
     EXPECT_EQ(messages[0]["role"].toString(), QStringLiteral("user"));
 }
 
-TEST_F(StreamChatTest, PassesContentPiecesInOrderAndSkipsRoleAndFinishingChunks)
+// Some services put the answer's last piece, or the whole of a short one, in the chunk that finishes it.
+TEST_F(StreamChatTest, PassesEveryContentPieceInOrderTheFinishingChunksToo)
 {
-    const QByteArray finishWithContent = R"(data: {"choices":[{"delta":{"content":"!"},"finish_reason":"stop"}]})"
-                                         "\n\n";
-    server.enqueue(FakeOpenAIServer::streamedAnswer(
-        {FakeOpenAIServer::roleEvent(), FakeOpenAIServer::contentEvent("Hel"), FakeOpenAIServer::contentEvent(""),
-         FakeOpenAIServer::contentEvent("lo") + finishWithContent, FakeOpenAIServer::doneEvent()}));
-    LogCapture log;
-    const TurnRecord record = run();
-    EXPECT_EQ(record.pieces, (QStringList{"Hel", "", "lo"}));
-    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed);
-    EXPECT_EQ(completionErrorLines(log), 0);
+    const auto finishing = [](const char* content) {
+        return QByteArray(R"(data: {"choices":[{"delta":{"content":")") + content + R"("},"finish_reason":"stop"}]})"
+            + "\n\n";
+    };
+    const QByteArray whole =
+        R"(data: {"choices":[{"delta":{"role":"assistant","content":"Hi"},"finish_reason":"stop"}]})"
+        "\n\n";
+    const struct {
+        const char* name;
+        QList<QByteArray> events;
+        QStringList pieces;
+    } cases[] = {
+        {"role, pieces, finish without content",
+         {FakeOpenAIServer::roleEvent(), FakeOpenAIServer::contentEvent("Hel"), FakeOpenAIServer::contentEvent(""),
+          FakeOpenAIServer::contentEvent("lo"), FakeOpenAIServer::finishEvent(), FakeOpenAIServer::doneEvent()},
+         {"Hel", "", "lo"}},
+        {"last piece in the finishing chunk",
+         {FakeOpenAIServer::contentEvent("Hel"), finishing("lo"), FakeOpenAIServer::doneEvent()},
+         {"Hel", "lo"}},
+        {"role, content and finish in one chunk", {whole, FakeOpenAIServer::doneEvent()}, {"Hi"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(FakeOpenAIServer::streamedAnswer(c.events));
+        LogCapture log;
+        const TurnRecord record = run();
+        EXPECT_EQ(record.pieces, c.pieces);
+        EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed);
+        EXPECT_EQ(completionErrorLines(log), 0);
+    }
 }
 
 TEST_F(StreamChatTest, InactivityTimeOutDoesNotCutAnAnswerThatKeepsArriving)
@@ -177,23 +198,32 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
          refusal(401, "Unauthorized", "Incorrect API key provided: sk-test."),
          {},
          Outcome::Failed,
-         "Incorrect API key provided: sk-test.",
-         QStringLiteral("127.0.0.1"),
-         QStringLiteral("HTTP status 401: ")},
+         "The service did not accept the API key (HTTP status 401 Unauthorized). Check \"OpenAIAPIKey\" in the "
+         "settings file "},
+        {"403 with a JSON body",
+         refusal(403, "Forbidden", "Country not supported."),
+         {},
+         Outcome::Failed,
+         "did not accept the API key (HTTP status 403 Forbidden)"},
         {"429 with a JSON body",
          refusal(429, "Too Many Requests", "Rate limit reached for gpt-4o."),
          {},
          Outcome::Failed,
-         "Rate limit reached for gpt-4o.",
-         QStringLiteral("127.0.0.1"),
-         QStringLiteral("HTTP status 429: ")},
+         "The service is limiting requests (HTTP status 429 Too Many Requests). Wait a moment and try again. The "
+         "service says: Rate limit reached for gpt-4o."},
         {"500 with a JSON body",
          refusal(500, "Internal Server Error", "The server had an error."),
          {},
          Outcome::Failed,
-         "The server had an error.",
+         "The service had a fault (HTTP status 500 Internal Server Error). Try again later. The service says: The "
+         "server had an error."},
+        {"400 with a JSON body",
+         refusal(400, "Bad Request", "Unknown model."),
+         {},
+         Outcome::Failed,
+         "Unknown model.",
          QStringLiteral("127.0.0.1"),
-         QStringLiteral("HTTP status 500: ")},
+         QStringLiteral("HTTP status 400: ")},
         {"HTML 502 from a proxy",
          FakeOpenAIServer::plainAnswer(502, "Bad Gateway", "text/html",
                                        "<html><body><h1>502 Bad Gateway</h1>data: [DONE]\n\n</body></html>"),
@@ -217,6 +247,29 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
          {"Hel"},
          Outcome::Completed,
          ""},
+        {"stream without [DONE] and without a finish reason",
+         FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel")}),
+         {"Hel"},
+         Outcome::Failed,
+         "The connection closed before the answer was complete."},
+        {"stream cut inside an event",
+         FakeOpenAIServer::streamedAnswer(
+             {FakeOpenAIServer::contentEvent("Hel"), FakeOpenAIServer::contentEvent("lo").first(25)}),
+         {"Hel"},
+         Outcome::Failed,
+         "The connection closed before the answer was complete."},
+        {"cut at the length limit",
+         FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel"),
+                                           FakeOpenAIServer::finishEvent("length"), FakeOpenAIServer::doneEvent()}),
+         {"Hel"},
+         Outcome::Failed,
+         "The service cut the answer off at its length limit."},
+        {"cut by the content filter",
+         FakeOpenAIServer::streamedAnswer(
+             {FakeOpenAIServer::contentEvent("Hel"), FakeOpenAIServer::finishEvent("content_filter")}),
+         {"Hel"},
+         Outcome::Failed,
+         "The service's content filter cut the answer off."},
     };
 
     timeoutMs = 500;

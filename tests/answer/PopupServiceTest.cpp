@@ -5,10 +5,14 @@
 #include "answer/QuietServices.h"
 #include "markdown/MarkdownView.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
+#include "shared/LiquidGlassButtonStyle.h"
 
 #include "ai/ServiceFixture.h"
 #include "fakes/FakeUrlOpener.h"
+#include "fakes/LoopbackTls.h"
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QTest>
@@ -48,6 +52,41 @@ protected:
                 return markdown && markdown->isVisible() && markdown->toPlainText() == text;
             },
             10000);
+    }
+
+    // The texts the last answer shows besides its Markdown: its failure or its incompleteness note.
+    static QStringList notes(PopupView& view)
+    {
+        QStringList texts;
+        AnswerBubble* bubble = lastBubble(view);
+        for (QLabel* label : bubble ? bubble->findChildren<QLabel*>() : QList<QLabel*>()) {
+            if (label->isVisible()
+                && (label->text().startsWith(QStringLiteral("No answer: "))
+                    || label->text().startsWith(QStringLiteral("The answer is incomplete: "))))
+                texts.append(label->text());
+        }
+        return texts;
+    }
+
+    // The pop-up as drawn, into the temporary folder.
+    static bool screenshot(PopupView& view, const QString& name)
+    {
+        QTest::qWait(100); // the last frame is drawn
+        view.resize(view.sizeHint());
+        return view.grab().save(QDir::temp().filePath(name));
+    }
+
+    static bool waitForNote(PopupView& view)
+    {
+        return QTest::qWaitFor([&] { return !notes(view).isEmpty(); }, 10000);
+    }
+
+    // The toolbar buttons that act on the answer, by their tooltip-free order: copy, share, notes, insert.
+    static QList<QAbstractButton*> answerButtons(PopupView& view)
+    {
+        QList<QAbstractButton*> buttons = view.toolbar()->findChildren<QAbstractButton*>();
+        buttons.removeAt(2); // reload
+        return buttons;
     }
 
     OpenAIAnswerStreamer streamer{environment()};
@@ -104,6 +143,116 @@ TEST_F(PopupServiceTest, AnAnswerCutShortIsMarkedIncomplete)
     ASSERT_TRUE(waitForAnswer(*view, QStringLiteral("Partial")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !view->conversation().incompletenessOf(view->conversation().messageId(0)).isNull(); }, 10000));
+}
+
+TEST_F(PopupServiceTest, TextOfTheFinishingChunkIsShown)
+{
+    const QByteArray finishing = R"(data: {"choices":[{"delta":{"content":"lo"},"finish_reason":"stop"}]})"
+                                 "\n\n";
+    const QByteArray whole =
+        R"(data: {"choices":[{"index":0,"delta":{"role":"assistant","content":"Short."},"finish_reason":"stop"}]})"
+        "\n\n";
+    server.enqueue(FakeOpenAIServer::streamedAnswer(
+        {FakeOpenAIServer::contentEvent("Hel"), finishing, FakeOpenAIServer::doneEvent()}));
+    server.enqueue(FakeOpenAIServer::streamedAnswer({whole, FakeOpenAIServer::doneEvent()}));
+    auto view = openPopup();
+    ASSERT_TRUE(waitForAnswer(*view, QStringLiteral("Hello")));
+    view->conversation().reloadAnswer();
+    ASSERT_TRUE(waitForAnswer(*view, QStringLiteral("Short.")));
+    EXPECT_TRUE(notes(*view).isEmpty());
+}
+
+// The connection over TLS ends after three pieces with a FIN that no close_notify came before, then a
+// reset: what came stays in view, marked as incomplete, and can still be copied.
+TEST_F(PopupServiceTest, AnAnswerCutBeneathTlsShowsItsPiecesAndSaysItIsIncomplete)
+{
+    trustLoopbackCertificate();
+    FakeOpenAIServer tlsServer(loopbackServerTls());
+    tlsServer.enqueue(FakeOpenAIServer::unframedAnswer({FakeOpenAIServer::contentEvent("One, "),
+                                                        FakeOpenAIServer::contentEvent("two, "),
+                                                        FakeOpenAIServer::contentEvent("three")},
+                                                       FakeOpenAIServer::Ending::FinThenReset));
+    ServiceEnvironment secure = environment();
+    secure.scheme = QStringLiteral("https");
+    secure.port = tlsServer.port();
+    streamer = OpenAIAnswerStreamer(secure);
+    auto view = openPopup();
+    ASSERT_TRUE(waitForAnswer(*view, QStringLiteral("One, two, three")));
+    ASSERT_TRUE(waitForNote(*view));
+    EXPECT_EQ(
+        notes(*view),
+        QStringList{QStringLiteral("The answer is incomplete: The connection closed before the answer was complete.")});
+    for (QAbstractButton* button : answerButtons(*view))
+        EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(lastBubble(*view)->playButton()->isEnabled());
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("quillmoth-popup-cut-answer.png")));
+}
+
+TEST_F(PopupServiceTest, ARedirectToAnotherPortIsNotFollowedAndIsNamed)
+{
+    trustLoopbackCertificate();
+    FakeOpenAIServer first(loopbackServerTls());
+    FakeOpenAIServer second(loopbackServerTls());
+    const QByteArray elsewhere = "https://127.0.0.1:" + QByteArray::number(second.port()) + "/v1/chat/completions";
+    first.enqueue(FakeOpenAIServer::redirect(307, elsewhere));
+    second.enqueue(FakeOpenAIServer::chatAnswer({"stolen"}));
+    ServiceEnvironment secure = environment();
+    secure.scheme = QStringLiteral("https");
+    secure.port = first.port();
+    streamer = OpenAIAnswerStreamer(secure);
+    auto view = openPopup();
+    ASSERT_TRUE(waitForNote(*view));
+    EXPECT_TRUE(notes(*view).first().contains(QString::fromLatin1(elsewhere))) << notes(*view).first().toStdString();
+    EXPECT_EQ(first.requests().size(), 1);
+    EXPECT_TRUE(second.requests().isEmpty());
+}
+
+TEST_F(PopupServiceTest, WithoutAKeyNothingIsSentAndTheSettingsFileIsNamed)
+{
+    settings.set(Keys::OpenAIAPIKey, QString());
+    server.enqueue(FakeOpenAIServer::chatAnswer({"unreached"}));
+    auto view = openPopup();
+    ASSERT_TRUE(waitForNote(*view));
+    EXPECT_EQ(notes(*view),
+              QStringList{QStringLiteral("No answer: No API key is set. Add your key as "
+                                         "\"OpenAIAPIKey\" to the settings file ")
+                          + settings.filePath() + QLatin1Char('.')});
+    EXPECT_TRUE(server.requests().isEmpty());
+    // Nothing arrived: nothing to copy, share, keep, insert or read aloud.
+    for (QAbstractButton* button : answerButtons(*view))
+        EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(lastBubble(*view)->playButton()->isEnabled());
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("quillmoth-popup-no-key.png")));
+}
+
+TEST_F(PopupServiceTest, ARefusedKeyARateLimitAndAServiceFaultReadDifferently)
+{
+    const auto refusal = [](int status, const QByteArray& reason, const QByteArray& message) {
+        return FakeOpenAIServer::plainAnswer(status, reason, "application/json",
+                                             R"({"error":{"message":")" + message + R"("}})");
+    };
+    server.enqueue(refusal(401, "Unauthorized", "Incorrect API key provided."));
+    server.enqueue(refusal(429, "Too Many Requests", "Rate limit reached."));
+    server.enqueue(refusal(500, "Internal Server Error", "The server had an error."));
+    auto view = openPopup();
+    QStringList shown;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            view->conversation().reloadAnswer();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !notes(*view).isEmpty() && !shown.contains(notes(*view).first()); }, 10000));
+        shown.append(notes(*view).first());
+    }
+    EXPECT_EQ(
+        shown,
+        (QStringList{QStringLiteral("No answer: The service did not accept the API key (HTTP status 401 "
+                                    "Unauthorized). Check \"OpenAIAPIKey\" in the settings file ")
+                         + settings.filePath() + QStringLiteral(". The service says: Incorrect API key provided."),
+                     QStringLiteral("No answer: The service is limiting requests (HTTP status 429 Too Many "
+                                    "Requests). Wait a moment and try again. The service says: Rate limit "
+                                    "reached."),
+                     QStringLiteral("No answer: The service had a fault (HTTP status 500 Internal Server "
+                                    "Error). Try again later. The service says: The server had an error.")}));
 }
 
 } // namespace

@@ -97,6 +97,16 @@ void FakeOpenAIServer::readRequest(QTcpSocket* socket)
     play(socket, answer, 0);
 }
 
+namespace {
+void resetConnection(QTcpSocket* socket)
+{
+    // A zero linger time makes closing send a reset instead of an orderly end.
+    const linger abortive{1, 0};
+    ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    socket->abort();
+}
+} // namespace
+
 void FakeOpenAIServer::play(QTcpSocket* socket, const Answer& answer, int next)
 {
     if (next == answer.segments.size()) {
@@ -104,14 +114,14 @@ void FakeOpenAIServer::play(QTcpSocket* socket, const Answer& answer, int next)
         case Ending::Close:
             socket->disconnectFromHost();
             break;
-        case Ending::Reset: {
-            // A zero linger time makes closing send a reset instead of an orderly end.
-            const linger abortive{1, 0};
-            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
-                         sizeof abortive);
-            socket->abort();
+        case Ending::Reset:
+            resetConnection(socket);
             break;
-        }
+        case Ending::FinThenReset:
+            // Beneath TLS: the peer reads the end of the connection without a close_notify.
+            ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+            QTimer::singleShot(100, socket, [socket] { resetConnection(socket); });
+            break;
         case Ending::Stall:
             break;
         }
@@ -153,6 +163,24 @@ FakeOpenAIServer::Answer FakeOpenAIServer::streamedAnswer(const QList<QByteArray
         answer.segments.append({delayMs, chunk(bytes)});
     answer.segments.append({0, lastChunk()});
     return answer;
+}
+
+FakeOpenAIServer::Answer FakeOpenAIServer::unframedAnswer(const QList<QByteArray>& bodySegments, Ending ending)
+{
+    Answer answer;
+    answer.segments.append({0, head(200, "OK", "text/event-stream; charset=utf-8", false)});
+    for (const QByteArray& bytes : bodySegments)
+        answer.segments.append({0, bytes});
+    answer.segments.append({100, QByteArray()}); // the body is read before the end comes
+    answer.ending = ending;
+    return answer;
+}
+
+FakeOpenAIServer::Answer FakeOpenAIServer::redirect(int status, const QByteArray& location)
+{
+    const QByteArray text = "HTTP/1.1 " + QByteArray::number(status) + " Temporary Redirect\r\nLocation: " + location
+        + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    return Answer{{{0, text}}, Ending::Close};
 }
 
 FakeOpenAIServer::Answer FakeOpenAIServer::plainAnswer(int status, const QByteArray& reason,

@@ -15,7 +15,8 @@ class QTcpSocket;
 
 // A fake OpenAI-compatible service on 127.0.0.1, scripted per test. Every connection carries one
 // request, which is recorded and answered with the next scripted answer: byte segments written after
-// their delays, then a close, a reset or a stall. Plain HTTP unless TLS is given; any free port
+// their delays, then a close (over TLS: close_notify, then FIN), a reset, a FIN without TLS's
+// close_notify followed by a reset, or a stall. Plain HTTP unless TLS is given; any free port
 // unless one is asked for.
 class FakeOpenAIServer {
 public:
@@ -23,7 +24,7 @@ public:
         int delayMs = 0; // after the previous segment (or the request)
         QByteArray bytes;
     };
-    enum class Ending { Close, Reset, Stall };
+    enum class Ending { Close, Reset, FinThenReset, Stall };
     struct Answer {
         QList<Segment> segments;
         Ending ending = Ending::Close;
@@ -59,6 +60,10 @@ public:
     static QByteArray chunk(const QByteArray& bytes);
     static QByteArray lastChunk() { return QByteArrayLiteral("0\r\n\r\n"); }
     static Answer streamedAnswer(const QList<QByteArray>& bodySegments, int delayMs = 0);
+    // A streamed answer without framing: no length and no chunks, its end marked by the connection's end.
+    static Answer unframedAnswer(const QList<QByteArray>& bodySegments, Ending ending);
+    // A redirect to `location`.
+    static Answer redirect(int status, const QByteArray& location);
     static Answer plainAnswer(int status, const QByteArray& reason, const QByteArray& contentType,
                               const QByteArray& body);
 

@@ -1,5 +1,6 @@
 #include "platform/qt/XdgLoginItemService.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,28 @@ TEST_F(XdgLoginItem, FailuresGiveTheirDescription)
     const std::optional<QString> removal = service.unregisterLoginItem();
     ASSERT_TRUE(removal);
     EXPECT_TRUE(removal->contains(entryPath())) << removal->toStdString();
+}
+
+// A disk that runs out while the entry is written leaves the entry that was there, whole.
+TEST_F(XdgLoginItem, AWriteThatRunsOutOfSpaceKeepsThePreviousEntry)
+{
+    const QByteArray handMade = "[Desktop Entry]\nType=Application\nName=QuillmothAI\nExec=quillmothai --old\n";
+    writeEntry(handMade);
+    QProcess probe;
+    limitChildFileSize(probe, 16);
+    probe.start(QStringLiteral(LOGIN_ITEM_PROBE));
+    ASSERT_TRUE(probe.waitForFinished(10000));
+    const QString failure = QString::fromUtf8(probe.readAllStandardOutput());
+    const QString log = QString::fromUtf8(probe.readAllStandardError());
+    EXPECT_EQ(probe.exitCode(), 1);
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Cannot write ") + entryPath() + QStringLiteral(": ")))
+        << failure.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Cannot write ") + entryPath()), 1) << log.toStdString();
+
+    QFile entry(entryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entry.readAll(), handMade);
+    EXPECT_EQ(QDir(QFileInfo(entryPath()).path()).entryList(QDir::Files), QStringList{"quillmothai.desktop"});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A separate process for the restart test: "write FILE" stores typed values, "read FILE" prints what a
-// fresh store reads back, as one JSON object.
+// fresh store reads back, as one JSON object. "write-long FILE" stores a long host and prints
+// "write failed: " and the reason when the store reports that it could not write it.
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
@@ -17,6 +18,14 @@ int main(int argc, char* argv[])
         return 2;
     SettingsStore store(QString::fromLocal8Bit(argv[2]));
     const QString mode = QString::fromLocal8Bit(argv[1]);
+    if (mode == QLatin1String("write-long")) {
+        QObject::connect(&store, &SettingsStore::writeFailed, [](const QString& reason) {
+            std::fputs(("write failed: " + reason.toUtf8() + '\n').constData(), stdout);
+        });
+        store.set(Keys::OpenAIAPIHost, QString(4'000, QLatin1Char('h')));
+        QCoreApplication::processEvents();
+        return store.get(Keys::OpenAIAPIHost).size() == 4'000 ? 0 : 1; // the change is still held
+    }
     if (mode == QLatin1String("write")) {
         store.setStringList(PlainSettings::pinnedActions, {QStringLiteral("quillmothai.copy")});
         store.setStringList(PlainSettings::actionOrder, {});

@@ -1,5 +1,6 @@
 #include "shared/SettingsStore.h"
 #include "shared/SettingsKeys.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
 
@@ -209,11 +210,58 @@ TEST_F(SettingsStoreTest, ReadsFromWorkerThreadsSeeWrites)
     EXPECT_EQ(seen, QStringLiteral("gpt-4o-mini"));
 }
 
-TEST_F(SettingsStoreTest, FileIsPrivateToTheUser)
+TEST_F(SettingsStoreTest, FileAndFolderArePrivateToTheUserAgainAfterAHandEdit)
 {
     SettingsStore store(file);
     store.set(Keys::OpenAIAPIKey, QStringLiteral("sk-secret"));
-    EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto folderOwner = owner | QFileDevice::ExeOwner;
+    const auto mode = [](const QString& path) {
+        return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    const QString folder = QFileInfo(file).absolutePath();
+    EXPECT_EQ(mode(file), owner);
+    EXPECT_EQ(mode(folder), folderOwner);
+
+    // An editor that saved the file readable by all, and a folder opened to others.
+    QFile::setPermissions(file, owner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(folder, folderOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    store.set(Keys::OpenAIVoice, QStringLiteral("alloy"));
+    EXPECT_EQ(mode(file), owner);
+    EXPECT_EQ(mode(folder), folderOwner);
+}
+
+// A full disk surfaces only when the buffered write is flushed: the file must still never be replaced
+// by a short one.
+TEST_F(SettingsStoreTest, AWriteThatRunsOutOfSpaceKeepsThePreviousFileAndSaysSo)
+{
+    {
+        SettingsStore store(file);
+        store.set(Keys::OpenAIAPIKey, QStringLiteral("sk-precious"));
+    }
+    const QByteArray before = readFile(file);
+    ASSERT_FALSE(before.isEmpty());
+
+    QProcess probe;
+    limitChildFileSize(probe, 1024); // smaller than the new file, which is smaller than a write buffer
+    probe.start(QStringLiteral(SETTINGS_PROBE), {QStringLiteral("write-long"), file});
+    ASSERT_TRUE(probe.waitForFinished(10000));
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+    const QString log = QString::fromUtf8(probe.readAllStandardError());
+    EXPECT_EQ(probe.exitCode(), 0) << log.toStdString();
+
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), QStringList{"settings.json"})
+        << "the short new file was left behind";
+    EXPECT_EQ(log.count(QStringLiteral("Could not write settings file ") + file + QStringLiteral(": ")), 1)
+        << log.toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("write failed: "))) << output.toStdString();
+
+    // The same write with room to spare replaces the file: the limit alone made it fail.
+    QProcess roomy;
+    roomy.start(QStringLiteral(SETTINGS_PROBE), {QStringLiteral("write-long"), file});
+    ASSERT_TRUE(roomy.waitForFinished(10000));
+    EXPECT_GT(readFile(file).size(), 4'000);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/LocationProvider.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
+#include "platform/Paths.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
@@ -131,5 +132,8 @@ int main(int argc, char* argv[])
     const int status = QApplication::exec();
     // An answer still being typed must not outlive the process with a key held down.
     keys.stop();
-    return finishQuitting(status);
+    const int exitStatus = finishQuitting(status);
+    // The pool's tasks, which write speech files, are done: nothing of ours stays in the runtime folder.
+    Paths::removeTemporaryDirectory();
+    return exitStatus;
 }

@@ -81,7 +81,8 @@ bool MarkdownNoteStore::saveNote(const QString& name, const QString& markdownBod
     const QByteArray content =
         (QStringLiteral("# ") + name.simplified() + QStringLiteral("\n\n") + markdownBody + QLatin1Char('\n')).toUtf8();
     if (file.write(content) != content.size() || !file.flush()) {
-        logLine(QStringLiteral("Failed to save the note: ") + file.errorString());
+        logLine(QStringLiteral("Failed to save the note ") + file.fileName() + QStringLiteral(": ")
+                + file.errorString());
         file.remove();
         return false;
     }

@@ -1,12 +1,12 @@
 #include "platform/qt/MenuSharePicker.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
 #include "platform/UrlOpener.h"
 
 #include <QFileDialog>
 #include <QMenu>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -62,9 +62,8 @@ void MenuSharePicker::saveAs(const QString& text, QWidget* anchor, const std::fu
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("txt"));
     QObject::connect(dialog, &QFileDialog::fileSelected, [text](const QString& path) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            logLine(QStringLiteral("Failed to save the answer: ") + file.errorString());
+        if (const std::optional<QString> failure = writeFileAtomically(path, text.toUtf8()))
+            logLine(QStringLiteral("Failed to save the answer to ") + path + QStringLiteral(": ") + *failure);
     });
     QObject::connect(dialog, &QDialog::finished, [finished] { finished(); });
     dialog->open();

@@ -1,12 +1,13 @@
 #include "platform/qt/XdgLoginItemService.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "platform/BuildInfo.h"
+#include "platform/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -67,9 +68,11 @@ std::optional<QString> XdgLoginItemService::registerLoginItem()
                                             "Exec=%1\n"
                                             "X-GNOME-Autostart-enabled=true\n")
                                  .arg(execValue(m_executablePath));
-    QSaveFile entry(m_entryPath);
-    if (!entry.open(QIODevice::WriteOnly) || entry.write(contents.toUtf8()) < 0 || !entry.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(m_entryPath, entry.errorString());
+    if (const std::optional<QString> failure = writeFileAtomically(m_entryPath, contents.toUtf8())) {
+        const QString error = QStringLiteral("Cannot write %1: %2").arg(m_entryPath, *failure);
+        logLine(error);
+        return error;
+    }
     return std::nullopt;
 }
 

@@ -1,11 +1,13 @@
 // The real program as a new user meets it: reading a selection aloud and closing the pop-up with its
 // own button, while the speech plays, after it ended and while it loads, leaves the program running
-// and silent; a web search whose engine cannot start shows the pop-up's message and nothing else
-// ends.
+// and silent, and a clean quit afterwards leaves none of its speech files behind; a web search whose
+// engine cannot start shows the pop-up's message and nothing else ends.
 #include "audio/Mp3Fixture.h"
 #include "e2e/RealProgram.h"
 #include "fakes/FakeOpenAIServer.h"
 #include "support/PrivateSoundServer.h"
+
+#include <QDir>
 
 #include <unistd.h>
 
@@ -55,7 +57,13 @@ TEST_F(PopupCloseTest, ClosingAReadAloudPopupWhilePlayingAfterTheEndAndWhileLoad
         answer.segments[0].delayMs = delayMs;
         service.enqueue(answer);
     };
-    startProgram(); // the test's PULSE_SERVER: the program plays into the private server
+    // The test's PULSE_SERVER: the program plays into the private server. A runtime folder of its own.
+    const QString runtime = folder.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    startProgram(environment);
 
     // While playing.
     speech(10, 0);
@@ -95,6 +103,13 @@ TEST_F(PopupCloseTest, ClosingAReadAloudPopupWhilePlayingAfterTheEndAndWhileLoad
     QTest::qWait(2000);
     EXPECT_EQ(program.state(), QProcess::Running);
     EXPECT_EQ(PrivateSoundServer::playingStreams(), 0);
+
+    const QDir speechFiles(runtime + QStringLiteral("/QuillmothAI/QuillmothAITTS"));
+    EXPECT_EQ(speechFiles.entryList({QStringLiteral("tts-*.mp3")}, QDir::Files).size(), 3);
+    program.terminate(); // a clean quit, as the session's end asks for one
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList())
+        << "the runtime folder keeps something of ours";
 }
 
 TEST_F(PopupCloseTest, AWebSearchWhoseEngineCannotStartFailsAlone)

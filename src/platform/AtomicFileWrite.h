@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+#include <optional>
+
+// Puts `bytes` in place of the file at `path` whole, or leaves that file as it was: the write and
+// the flush are checked before the new file takes the old one's place, since a buffered write
+// reports a full disk only when it is flushed. `permissions`, when given, are the new file's.
+// Gives the reason of a failure; none on success. Any thread.
+std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                           std::optional<QFileDevice::Permissions> permissions = std::nullopt);

@@ -1,0 +1,113 @@
+// The key goes only where the user sent it, and nothing goes without one.
+#include "ServiceFixture.h"
+#include "ai/OpenAIPrompt.h"
+#include "ai/SpeechService.h"
+#include "fakes/LoopbackTls.h"
+#include "support/LogCapture.h"
+
+#include <QTest>
+
+namespace {
+
+class KeyProtectionTest : public ServiceFixture {
+protected:
+    KeyProtectionTest() { trustLoopbackCertificate(); }
+
+    ServiceEnvironment secure()
+    {
+        ServiceEnvironment environment = this->environment();
+        environment.scheme = QStringLiteral("https");
+        environment.port = first.port();
+        return environment;
+    }
+
+    // One chat turn; its pieces, and its error when it failed.
+    std::pair<QStringList, std::optional<QString>> chat(const ServiceEnvironment& environment)
+    {
+        QStringList pieces;
+        std::optional<ChatTurn::Outcome> outcome;
+        QString error;
+        ChatTurn* turn = OpenAIPrompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), environment)
+                             .streamChat(QStringLiteral("secret text"),
+                                         [&pieces](const QString& piece) { pieces.append(piece); });
+        QObject::connect(turn, &ChatTurn::ended, [&](ChatTurn::Outcome end, const QString& message) {
+            outcome = end;
+            error = message;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        if (outcome == ChatTurn::Outcome::Completed)
+            return {pieces, std::nullopt};
+        return {pieces, error};
+    }
+
+    std::optional<QByteArray> speak(const ServiceEnvironment& environment)
+    {
+        SpeechService speech(environment);
+        QObject context;
+        bool answered = false;
+        std::optional<QByteArray> audio;
+        speech.fetchSpeechAudio(QStringLiteral("Read me"), &context, [&](const std::optional<QByteArray>& result) {
+            answered = true;
+            audio = result;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+        return audio;
+    }
+
+    FakeOpenAIServer first{loopbackServerTls()};
+    FakeOpenAIServer second{loopbackServerTls()};
+};
+
+TEST_F(KeyProtectionTest, ARedirectToAnotherPortIsNotFollowedAndIsNamed)
+{
+    const QByteArray elsewhere = "https://127.0.0.1:" + QByteArray::number(second.port()) + "/v1/chat/completions";
+    first.enqueue(FakeOpenAIServer::redirect(307, elsewhere));
+    second.enqueue(FakeOpenAIServer::chatAnswer({"stolen"}));
+    LogCapture log;
+    const auto [pieces, error] = chat(secure());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QString::fromLatin1(elsewhere))) << error->toStdString();
+    EXPECT_TRUE(pieces.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("completion error ") + *error));
+
+    const QByteArray speechElsewhere = "https://127.0.0.1:" + QByteArray::number(second.port()) + "/v1/audio/speech";
+    first.enqueue(FakeOpenAIServer::redirect(308, speechElsewhere));
+    second.enqueue(FakeOpenAIServer::plainAnswer(200, "OK", "audio/mpeg", "ID3 stolen"));
+    EXPECT_EQ(speak(secure()), std::nullopt);
+    EXPECT_TRUE(log.contains(QString::fromLatin1(speechElsewhere)));
+
+    EXPECT_EQ(first.requests().size(), 2);
+    QTest::qWait(200);
+    EXPECT_TRUE(second.requests().isEmpty()) << "the key went to another port";
+}
+
+TEST_F(KeyProtectionTest, ARedirectWithinTheOriginIsFollowed)
+{
+    first.enqueue(FakeOpenAIServer::redirect(307, "/v2/chat/completions"));
+    first.enqueue(FakeOpenAIServer::chatAnswer({"Hel", "lo"}));
+    const auto [pieces, error] = chat(secure());
+    EXPECT_EQ(error, std::nullopt);
+    EXPECT_EQ(pieces, (QStringList{"Hel", "lo"}));
+    ASSERT_EQ(first.requests().size(), 2);
+    EXPECT_EQ(first.requests()[1].path, "/v2/chat/completions");
+    EXPECT_EQ(first.requests()[1].header("authorization"), "Bearer sk-test");
+}
+
+TEST_F(KeyProtectionTest, WithoutAKeyNothingIsSentAndTheMessageNamesTheSettingsFile)
+{
+    settings.set(Keys::OpenAIAPIKey, QString());
+    first.enqueue(FakeOpenAIServer::chatAnswer({"unreached"}));
+    first.enqueue(FakeOpenAIServer::plainAnswer(200, "OK", "audio/mpeg", "ID3"));
+    LogCapture log;
+    const auto [pieces, error] = chat(secure());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error,
+              QStringLiteral("No API key is set. Add your key as \"OpenAIAPIKey\" to the settings file ")
+                  + settings.filePath() + QLatin1Char('.'));
+    EXPECT_EQ(speak(secure()), std::nullopt);
+    EXPECT_TRUE(log.contains(QStringLiteral("Speech not requested: No API key is set.")));
+    QTest::qWait(200);
+    EXPECT_TRUE(first.requests().isEmpty());
+}
+
+} // namespace
