@@ -7,6 +7,7 @@
 #include "platform/x11/AtSpiRoles.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Selection.h"
+#include "platform/x11/X11SelectionOwner.h"
 #include "platform/x11/XTestKeyboard.h"
 
 #include "platform/x11/XlibSupport.h"
@@ -30,7 +31,16 @@ constexpr auto kCopyLimit = 1s;
 
 bool primaryOwnedBy(X11Connection& x, WindowId window)
 {
-    return x.sameClient(XGetSelectionOwner(x.display(), XA_PRIMARY), window);
+    return selectionOwnedByProgramOf(x, XA_PRIMARY, window);
+}
+
+// What browsers and office suites put in a text for each child object.
+constexpr QChar kObjectReplacement = u'\ufffc';
+
+// A reading of the accessibility bus that names child objects instead of their text is no reading.
+bool namesObjects(const QString& text)
+{
+    return text.contains(kObjectReplacement);
 }
 
 bool primaryIsFresh(X11Connection& x)
@@ -87,11 +97,18 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
     X11Connection& x = X11Connection::ofThisThread();
     if (!x.isOpen())
         return {true, std::nullopt};
-    if (std::optional<QString> text = m_atSpi.selectedText(source.window, kAccessibilityLimit);
-        text && !text->isEmpty())
+    std::optional<QString> text = m_atSpi.selectedText(source.window, kAccessibilityLimit);
+    if (text && !text->isEmpty() && !namesObjects(*text))
         return {false, text};
+    // A page or document answers with an object character for each child that holds the selected
+    // text; the program owns PRIMARY with the text itself.
     if (primaryOwnedBy(x, source.window))
         return {false, X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit))};
+    if (text) {
+        text->remove(kObjectReplacement);
+        if (!text->trimmed().isEmpty())
+            return {false, text};
+    }
     return {false, std::nullopt};
 }
 
