@@ -208,10 +208,13 @@ std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline dead
     // (GTK's notebook answers no child for its pages): look below the focused element too.
     if (const std::optional<AtSpiObject> focused = focusedIn(*window, deadline);
         focused && AtSpi::extents(m_bus, *focused, deadline).value_or(QRect()).contains(pointer)) {
-        const AtSpiObject below = deepestAt(*focused, pointer, deadline);
-        const std::optional<Look> belowSeen = look(below, deadline);
-        if (belowSeen && isTextAt(below, *belowSeen, pointer, deadline))
-            return AccessibleElement{systemRoleName(belowSeen->role, belowSeen->multiLine, true), true};
+        // Below it (a page's paragraph under its document), else itself (a text view whose viewport
+        // answers for its place).
+        for (const AtSpiObject& candidate : {deepestAt(*focused, pointer, deadline), *focused}) {
+            const std::optional<Look> candidateSeen = look(candidate, deadline);
+            if (candidateSeen && isTextAt(candidate, *candidateSeen, pointer, deadline))
+                return AccessibleElement{systemRoleName(candidateSeen->role, candidateSeen->multiLine, true), true};
+        }
     }
     if (!seen)
         return std::nullopt;
