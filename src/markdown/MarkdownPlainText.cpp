@@ -66,7 +66,7 @@ private:
     {
         const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
         const QString delimiter = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? QStringLiteral(")")
-                                                                                        : QStringLiteral(".");
+                                                                                       : QStringLiteral(".");
         int number = cmark_node_get_list_start(node);
         QStringList items;
         for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
@@ -74,9 +74,8 @@ private:
             marker += u' ';
             if (isType(item, "tasklist"))
                 marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? QStringLiteral("[x] ")
-                                                                              : QStringLiteral("[ ] ");
-            const QString separator = cmark_node_get_list_tight(node) ? QStringLiteral("\n")
-                                                                       : QStringLiteral("\n\n");
+                                                                               : QStringLiteral("[ ] ");
+            const QString separator = cmark_node_get_list_tight(node) ? QStringLiteral("\n") : QStringLiteral("\n\n");
             // The item's later lines line up under its first word, as they were written.
             QString content = blocks(item, separator);
             content.replace(u'\n', u'\n' + QString(marker.size(), u' '));

@@ -29,7 +29,6 @@
 
 #include <gtest/gtest.h>
 
-
 // The program's services as start-up builds them, made once for the whole suite: the monitor is
 // never removed, as in the program. Selection, input, hot keys, screens and windows are the real X11
 // ones; what the bar's actions would reach is fake: clicking them is not tested here.
