@@ -177,6 +177,14 @@ protected:
                 << "read '" << read.toStdString() << "'";
         }
 
+        // The page's own reading of the selection names its paragraph by an object character (so
+        // does Firefox ESR 115); the direct reading is the words all the same.
+        dragAndRead(at(kParagraphTop, 0.1), at(kParagraphTop, 14.5));
+        const FrontmostApplication browser = road->appIdentity.frontmostApplication();
+        const SelectionReadResult direct = road->selectionReader.readSelectedText(browser);
+        EXPECT_TRUE(direct.text && direct.text->size() >= 13 && kParagraph.startsWith(*direct.text))
+            << direct.text.value_or(QStringLiteral("<none>")).toStdString();
+
         // Over the image the pointer is on no text, while the focused page offers its selection.
         const QPoint image(kLeft + 50, kImageTop + 60);
         xdotool({"mousemove", QString::number(image.x()), QString::number(image.y())});
