@@ -116,29 +116,34 @@ private:
         return rows.join(u'\n');
     }
 
-    QString inlines(cmark_node* parent)
+    // Walked without recursion: emphasis may nest as deep as the answer has asterisks.
+    static QString inlines(cmark_node* parent)
     {
         QString text;
-        for (cmark_node* child = cmark_node_first_child(parent); child; child = cmark_node_next(child))
-            text += inlineNode(child);
-        return text;
-    }
-
-    QString inlineNode(cmark_node* node)
-    {
-        switch (cmark_node_get_type(node)) {
-        case CMARK_NODE_TEXT:
-        case CMARK_NODE_CODE:
-        case CMARK_NODE_HTML_INLINE:
-            return literal(node);
-        case CMARK_NODE_SOFTBREAK:
-        case CMARK_NODE_LINEBREAK:
-            return QStringLiteral("\n");
-        case CMARK_NODE_LINK:
-            return writtenInAngleBrackets(node) ? u'<' + inlines(node) + u'>' : inlines(node);
-        default:
-            return inlines(node);
+        cmark_iter* iterator = cmark_iter_new(parent);
+        for (cmark_event_type event = cmark_iter_next(iterator); event != CMARK_EVENT_DONE;
+             event = cmark_iter_next(iterator)) {
+            cmark_node* node = cmark_iter_get_node(iterator);
+            switch (cmark_node_get_type(node)) {
+            case CMARK_NODE_TEXT:
+            case CMARK_NODE_CODE:
+            case CMARK_NODE_HTML_INLINE:
+                text += literal(node);
+                break;
+            case CMARK_NODE_SOFTBREAK:
+            case CMARK_NODE_LINEBREAK:
+                text += u'\n';
+                break;
+            case CMARK_NODE_LINK:
+                if (writtenInAngleBrackets(node))
+                    text += event == CMARK_EVENT_ENTER ? u'<' : u'>';
+                break;
+            default:
+                break;
+            }
         }
+        cmark_iter_free(iterator);
+        return text;
     }
 
     // An autolink written `<https://…>` or `<name@host>`: its text is all it holds, one column in

@@ -50,6 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "| a | <b>b</b> |\n| --- | --- |\n| 1 | 2 |"},
                       Conversion{"&amp; \\* *emph* **strong**", "& * emph strong"}));
 
+TEST(MarkdownConversionTest, EmphasisNestedAsDeepAsItsAsterisksConverts)
+{
+    const QString stars(100000, u'*');
+    EXPECT_EQ(MarkdownConversion::plainText(stars + u'x' + stars), QStringLiteral("x"));
+}
+
 TEST(MarkdownConversionTest, DropsOnlyOneTrailingLineBreak)
 {
     // A code block keeps its own blank last line: only the renderer's final line feed goes.
