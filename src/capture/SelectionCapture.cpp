@@ -136,7 +136,7 @@ std::optional<SelectionReadResult> SelectionCapture::read(const FrontmostApplica
 {
     if (!Accessibility::isSandboxed()) {
         if (selectedTextHint == true)
-            return m_reader.readSelectedText(source);
+            return m_reader.readSelectedText(source, gestureStart);
         if (gestureStart) {
             if (std::optional<QString> made = m_reader.readSelectionMadeSince(source, *gestureStart))
                 return SelectionReadResult{false, std::move(made)};

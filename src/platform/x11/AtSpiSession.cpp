@@ -164,8 +164,20 @@ bool AtSpiSession::isTextAt(const AtSpiObject& element, const Look& seen, QPoint
 std::optional<AtSpiObject> AtSpiSession::focusedElementOf(unsigned long window, Deadline deadline)
 {
     const std::optional<AtSpiObject> application = applicationOf(processOf(m_x, window), deadline);
-    const std::optional<AtSpiObject> active = application ? activeWindowOf(*application, deadline) : std::nullopt;
-    return active ? focusedIn(*active, deadline) : std::nullopt;
+    if (!application)
+        return std::nullopt;
+    if (const std::optional<AtSpiObject> active = activeWindowOf(*application, deadline))
+        return focusedIn(*active, deadline);
+    // Chromium marks none of its windows active, and keeps hidden ones: the focus is in a shown one.
+    for (const AtSpiObject& shown : AtSpi::children(m_bus, *application, deadline).value_or(QList<AtSpiObject>())) {
+        if (pastDeadline(deadline))
+            break;
+        if (!AtSpi::has(AtSpi::states(m_bus, shown, deadline).value_or(0), AtSpi::Showing))
+            continue;
+        if (std::optional<AtSpiObject> focused = focusedIn(shown, deadline))
+            return focused;
+    }
+    return std::nullopt;
 }
 
 std::optional<AccessibleElement> AtSpiSession::focusedElement(Deadline deadline)

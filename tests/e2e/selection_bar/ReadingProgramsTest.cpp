@@ -156,9 +156,9 @@ protected:
             30000);
     }
 
-    // Page text shows the bar with its words; where the page names its focused element, a drag over
-    // the image does not, and the drag after that refused one shows it again; then xterm does too.
-    void readThePage(bool namesTheFocus)
+    // Page text shows the bar with its words, a drag over the image does not, and the drag after that
+    // refused one shows it again; then xterm does too.
+    void readThePage()
     {
         ASSERT_TRUE(waitForPage()) << "the page never counted as text under the pointer";
         screenshot(QStringLiteral("reading-page"));
@@ -181,7 +181,7 @@ protected:
         // does Firefox ESR 115); the direct reading is the words all the same.
         dragAndRead(at(kParagraphTop, 0.1), at(kParagraphTop, 14.5));
         const FrontmostApplication browser = road->appIdentity.frontmostApplication();
-        const SelectionReadResult direct = road->selectionReader.readSelectedText(browser);
+        const SelectionReadResult direct = road->selectionReader.readSelectedText(browser, std::nullopt);
         EXPECT_TRUE(direct.text && direct.text->size() >= 13 && kParagraph.startsWith(*direct.text))
             << direct.text.value_or(QStringLiteral("<none>")).toStdString();
 
@@ -191,10 +191,8 @@ protected:
         const std::optional<AccessibleElement> overImage = road->accessibilityBackend.elementUnderPointer();
         ASSERT_TRUE(overImage);
         EXPECT_NE(overImage->role, QStringLiteral("AXStaticText"));
-        if (namesTheFocus) {
-            EXPECT_TRUE(road->accessibilityBackend.focusedElement().value_or(AccessibleElement{}).offersSelectedText);
-            EXPECT_EQ(dragAndRead(image, image + QPoint(300, 30)), QString()) << "a drag over the image shows nothing";
-        }
+        EXPECT_TRUE(road->accessibilityBackend.focusedElement().value_or(AccessibleElement{}).offersSelectedText);
+        EXPECT_EQ(dragAndRead(image, image + QPoint(300, 30)), QString()) << "a drag over the image shows nothing";
 
         // The text area right after shows the bar: the refused drag left no stale hints.
         const QString field = dragAndRead(at(kFieldTop + 10, 0.1), at(kFieldTop + 10, 12.5));
@@ -237,10 +235,9 @@ TEST_F(ReadingProgramsTest, FirefoxPageText)
                            {"--kiosk", "--no-remote", "--new-instance", "--profile", profile, pageAddress()},
                            environment());
     ASSERT_FALSE(OutsideProgram::waitForWindow(QStringLiteral("firefox"), 60000).isEmpty());
-    readThePage(true);
+    readThePage();
 }
 
-// Chromium names no focused element on the bus here: a drag that begins off text is not refused.
 TEST_F(ReadingProgramsTest, ChromiumPageText)
 {
     OutsideProgram chromium(QStringLiteral("chromium"),
@@ -249,7 +246,7 @@ TEST_F(ReadingProgramsTest, ChromiumPageText)
                              pageAddress()},
                             environment());
     ASSERT_FALSE(OutsideProgram::waitForWindow(QStringLiteral("chromium"), 60000).isEmpty());
-    readThePage(false);
+    readThePage();
 }
 
 // LibreOffice's own X11 back-end is on no accessibility bus, and owns PRIMARY from a connection of
