@@ -63,7 +63,7 @@ void BM_RouteA_GtkEditor_Capture(benchmark::State& state)
 }
 BENCHMARK(BM_RouteA_GtkEditor_Capture)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// What the first drag of a gesture costs the GUI thread: both probes, as the gesture monitor asks them.
+// What the first drag of a gesture costs the capture thread: both probes, as the gesture asks them.
 void BM_GtkEditor_FirstDragProbes(benchmark::State& state)
 {
     for (auto _ : state) {
