@@ -42,7 +42,7 @@ Setup* g_setup = nullptr;
 void BM_RouteA_SelectionToText(benchmark::State& state)
 {
     for (auto _ : state) {
-        const SelectionReadResult read = g_setup->services.reader.readSelectedText(g_setup->source);
+        const SelectionReadResult read = g_setup->services.reader.readSelectedText(g_setup->source, std::nullopt);
         if (!read.text || read.text->size() != 40)
             state.SkipWithError("route A did not read the selection");
         benchmark::DoNotOptimize(read);

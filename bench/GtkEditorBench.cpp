@@ -43,7 +43,7 @@ Setup* g_setup = nullptr;
 void BM_RouteA_GtkEditor_SelectionToText(benchmark::State& state)
 {
     for (auto _ : state) {
-        const SelectionReadResult read = g_setup->services.reader.readSelectedText(g_setup->source);
+        const SelectionReadResult read = g_setup->services.reader.readSelectedText(g_setup->source, std::nullopt);
         if (read.text != kText.left(kSelected))
             state.SkipWithError("route A did not read the editor's selection");
     }
@@ -63,7 +63,7 @@ void BM_RouteA_GtkEditor_Capture(benchmark::State& state)
 }
 BENCHMARK(BM_RouteA_GtkEditor_Capture)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// What the first drag of a gesture costs the GUI thread: both probes, as the gesture monitor asks them.
+// What the first drag of a gesture costs the capture thread: both probes, as the gesture asks them.
 void BM_GtkEditor_FirstDragProbes(benchmark::State& state)
 {
     for (auto _ : state) {

@@ -29,15 +29,21 @@ PopBarForSelection::PopBarForSelection(SelectionCapture& capture, PopBarMaker& b
 {
 }
 
-void PopBarForSelection::showForShortcut(std::optional<bool> selectedTextHint)
+void PopBarForSelection::takeHints(std::shared_ptr<GestureHints> hints)
 {
-    captureAndShow(selectedTextHint, SelectionTrigger::shortcut, std::nullopt, 1, {});
+    m_capture.takeHints(std::move(hints));
 }
 
-void PopBarForSelection::show(std::optional<bool> selectedTextHint, std::optional<EventTime> gestureStart,
-                              int shortestText, std::function<void()> then)
+void PopBarForSelection::showForShortcut(std::shared_ptr<const GestureHints> hints)
 {
-    captureAndShow(selectedTextHint, SelectionTrigger::gesture, gestureStart, shortestText, std::move(then));
+    captureAndShow(std::move(hints), false, SelectionTrigger::shortcut, std::nullopt, 1, {});
+}
+
+void PopBarForSelection::show(std::shared_ptr<const GestureHints> hints, bool dragSelection,
+                              std::optional<EventTime> gestureStart, int shortestText, std::function<void()> then)
+{
+    captureAndShow(std::move(hints), dragSelection, SelectionTrigger::gesture, gestureStart, shortestText,
+                   std::move(then));
 }
 
 void PopBarForSelection::abandonCaptures()
@@ -45,11 +51,11 @@ void PopBarForSelection::abandonCaptures()
     m_capture.abandonCaptures();
 }
 
-void PopBarForSelection::captureAndShow(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
-                                        std::optional<EventTime> gestureStart, int shortestText,
-                                        std::function<void()> then)
+void PopBarForSelection::captureAndShow(std::shared_ptr<const GestureHints> hints, bool dragSelection,
+                                        SelectionTrigger trigger, std::optional<EventTime> gestureStart,
+                                        int shortestText, std::function<void()> then)
 {
-    m_capture.capture(selectedTextHint, trigger, gestureStart)
+    m_capture.capture(std::move(hints), dragSelection, trigger, gestureStart)
         .then(this, [this, shortestText, then = std::move(then)](const std::optional<SelectedTextContext>& captured) {
             if (captured && hasAtLeastCharacters(captured->Text, shortestText))
                 m_windows.showInPanel(m_bars.makePopBar(*captured), WindowType::Transparent, false);

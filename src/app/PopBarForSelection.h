@@ -1,10 +1,12 @@
 #pragma once
 
+#include "capture/GestureHints.h"
 #include "platform/SelectionReader.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PopBarMaker;
@@ -19,19 +21,23 @@ class PopBarForSelection : public QObject {
 public:
     PopBarForSelection(SelectionCapture& capture, PopBarMaker& bars, WindowManager& windows, QObject* parent = nullptr);
 
-    // The selection gesture's bar: captures with `selectedTextHint` and the gesture's start, and
-    // shows the bar when the text has at least `shortestText` characters, counted as a reader sees
-    // them; then, shown or not, runs `then`. Neither runs once this object is gone.
-    void show(std::optional<bool> selectedTextHint, std::optional<EventTime> gestureStart, int shortestText,
-              std::function<void()> then = {});
-    // The global shortcut's bar: for any text at all.
-    void showForShortcut(std::optional<bool> selectedTextHint);
+    // Asks the hints of a drag that begins now, off the GUI thread (SelectionCapture::takeHints).
+    void takeHints(std::shared_ptr<GestureHints> hints);
+
+    // The selection gesture's bar: captures with the gesture's hints and start (a drag-select only
+    // where the hints say it went over text), and shows the bar when the text has at least
+    // `shortestText` characters, counted as a reader sees them; then, shown or not, runs `then`.
+    // Neither runs once this object is gone.
+    void show(std::shared_ptr<const GestureHints> hints, bool dragSelection, std::optional<EventTime> gestureStart,
+              int shortestText, std::function<void()> then = {});
+    // The global shortcut's bar, with the hints the last gesture left: for any text at all.
+    void showForShortcut(std::shared_ptr<const GestureHints> hints);
 
     // The user pressed a key: the captures under way synthesise no key and show nothing.
     void abandonCaptures();
 
 private:
-    void captureAndShow(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
+    void captureAndShow(std::shared_ptr<const GestureHints> hints, bool dragSelection, SelectionTrigger trigger,
                         std::optional<EventTime> gestureStart, int shortestText, std::function<void()> then);
 
     SelectionCapture& m_capture;

@@ -22,7 +22,7 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     , settings(settingsStore)
     , popBarWindowHidden(settings)
     , windowManager(settings, platform.screens, platform.compositor, popBarWindowHidden, platform.hotKeys,
-                    [this] { popBarForSelection.showForShortcut(gesture.selectedTextHint); })
+                    [this] { popBarForSelection.showForShortcut(gesture.hints); })
     , accessibility(platform.accessibility, platform.keys, platform.clipboard)
     , capture(accessibility, platform.appIdentity, platform.selectionReader, settings)
     , location(platform.location)
@@ -34,8 +34,8 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     , plugins(actionPreferences, settings, behaviours)
     , bars(plugins, popBarServices(), popBarWindowHidden)
     , popBarForSelection(capture, bars, windowManager)
-    , selectionGestureMonitor({platform.globalInput, pause, popBarWindowHidden, windowManager, accessibility,
-                               platform.screens, customEditVisibility, gesture, popBarForSelection})
+    , selectionGestureMonitor({platform.globalInput, pause, popBarWindowHidden, windowManager, platform.screens,
+                               customEditVisibility, gesture, popBarForSelection})
     , shortcutRefusalNotice(windowManager, platform.notifications)
     , settingsWriteNotice(settings, platform.notifications)
 {

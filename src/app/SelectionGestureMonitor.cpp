@@ -2,7 +2,6 @@
 
 #include "actions/CustomEditActionVisibilityModel.h"
 #include "app/PopBarForSelection.h"
-#include "capture/Accessibility.h"
 #include "capture/SelectionGesture.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/MainQueue.h"
@@ -47,9 +46,9 @@ void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
 
     SelectionGestureState& gesture = m_services.gesture;
     if (event.type != EventType::MouseMoved) {
-        if (event.type == EventType::LeftMouseDragged && !gesture.holdsDrag()) {
-            gesture.selectedTextHint = m_services.accessibility.focusedElementSupportsSelectedText();
-            gesture.textRoleHint = m_services.accessibility.isTextElementUnderMouse();
+        if (gesture.beginsDrag(event.type)) {
+            gesture.hints = std::make_shared<GestureHints>();
+            m_services.popBar.takeHints(gesture.hints);
             gesture.startedAt = event.time;
         }
         gesture.record(event.type);
@@ -81,7 +80,8 @@ void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
     if (event.type == EventType::KeyDown)
         gesture.startedAt = event.time;
     m_services.customEditVisibility.lastMousePosition = m_services.screens.mouseLocation();
-    m_pendingShowWorkItem = CancellableWorkItem::post([this] { showPopBarForSelection(); });
+    const bool dragSelection = event.type == EventType::LeftMouseUp;
+    m_pendingShowWorkItem = CancellableWorkItem::post([this, dragSelection] { showPopBarForSelection(dragSelection); });
 }
 
 bool SelectionGestureMonitor::isSelectionGesture(const GlobalEvent& event) const
@@ -89,9 +89,9 @@ bool SelectionGestureMonitor::isSelectionGesture(const GlobalEvent& event) const
     return ::isSelectionGesture(event, m_services.gesture);
 }
 
-void SelectionGestureMonitor::showPopBarForSelection()
+void SelectionGestureMonitor::showPopBarForSelection(bool dragSelection)
 {
     SelectionGestureState& gesture = m_services.gesture;
-    m_services.popBar.show(gesture.selectedTextHint, gesture.startedAt, kShortestSelection,
+    m_services.popBar.show(gesture.hints, dragSelection, gesture.startedAt, kShortestSelection,
                            [&gesture] { gesture.clear(); });
 }

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class Accessibility;
 class CancellableWorkItem;
 class CustomEditActionVisibilityModel;
 class GlobalInputMonitor;
@@ -26,7 +25,6 @@ public:
         PauseModel& pause;
         PopBarWindowHidden& popBarWindowHidden;
         WindowManager& windows;
-        Accessibility& accessibility;
         const ScreenInfo& screens;
         CustomEditActionVisibilityModel& customEditVisibility;
         SelectionGestureState& gesture;
@@ -44,8 +42,8 @@ public:
     void handleGlobalEvent(const GlobalEvent& event);
     bool isSelectionGesture(const GlobalEvent& event) const;
     // Captures the selection and shows the bar for a text of at least 4 characters; then the gesture
-    // starts afresh.
-    void showPopBarForSelection();
+    // starts afresh. A drag-select shows nothing where its hints say it did not go over text.
+    void showPopBarForSelection(bool dragSelection);
 
 private:
     Services m_services;

@@ -29,7 +29,8 @@ public:
     // The one alert of the system; modal, GUI thread.
     void showAccessibilityPermissionAlert();
 
-    // Probes for the selection gesture, on the GUI thread; each waits at most about 100 ms.
+    // Probes for the selection gesture, asked on the capture thread (they wait on other programs,
+    // each at most about 100 ms): never on the GUI thread.
     bool focusedElementSupportsSelectedText();
     std::optional<AccessibleElement> elementUnderMouse();
     bool isTextElementUnderMouse();

@@ -30,8 +30,10 @@ SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& id
 
 SelectionCapture::~SelectionCapture()
 {
-    // The captures still queued are refused as they start: none copies while the program quits.
+    // The captures and probes still queued are refused as they start: none copies or asks other
+    // programs while this program quits.
     ++m_newest;
+    m_closing = true;
 }
 
 QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::optional<bool> selectedTextHint,
@@ -45,6 +47,33 @@ QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::optio
     return QtConcurrent::run(&m_captureThread, [this, selectedTextHint, trigger, gestureStart, keyPresses, ticket] {
         return run(selectedTextHint, trigger, gestureStart, keyPresses, ticket);
     });
+}
+
+void SelectionCapture::takeHints(std::shared_ptr<GestureHints> hints)
+{
+    (void)QtConcurrent::run(&m_captureThread, [this, hints = std::move(hints)] {
+        if (m_closing)
+            return;
+        hints->selectedTextHint = m_accessibility.focusedElementSupportsSelectedText();
+        hints->textRoleHint = m_accessibility.isTextElementUnderMouse();
+    });
+}
+
+QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::shared_ptr<const GestureHints> hints,
+                                                                      bool dragSelection, SelectionTrigger trigger,
+                                                                      std::optional<EventTime> gestureStart)
+{
+    const uint64_t keyPresses = m_keyPresses;
+    const uint64_t ticket = ++m_newest;
+    return QtConcurrent::run(&m_captureThread,
+                             [this, hints = std::move(hints), dragSelection, trigger, gestureStart, keyPresses,
+                              ticket]() -> std::optional<SelectedTextContext> {
+                                 // The probe that filled them ran before, on this same thread.
+                                 const GestureHints taken = hints ? *hints : GestureHints{};
+                                 if (dragSelection && !isDragOverText(taken))
+                                     return std::nullopt;
+                                 return run(taken.selectedTextHint, trigger, gestureStart, keyPresses, ticket);
+                             });
 }
 
 std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<bool> selectedTextHint,
@@ -107,7 +136,7 @@ std::optional<SelectionReadResult> SelectionCapture::read(const FrontmostApplica
 {
     if (!Accessibility::isSandboxed()) {
         if (selectedTextHint == true)
-            return m_reader.readSelectedText(source);
+            return m_reader.readSelectedText(source, gestureStart);
         if (gestureStart) {
             if (std::optional<QString> made = m_reader.readSelectionMadeSince(source, *gestureStart))
                 return SelectionReadResult{false, std::move(made)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/GestureHints.h"
 #include "capture/SelectedTextContext.h"
 #include "platform/SelectionReader.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -31,6 +33,17 @@ public:
     // is read at once. The result is none when the capture is refused or abandoned; get it back on
     // the GUI thread with `future.then(context, handler)`.
     QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
+                                                        std::optional<EventTime> gestureStart = std::nullopt);
+
+    // Fills `hints` for a drag that begins now, on the capture thread: the GUI thread never waits for
+    // the accessibility bus. The captures asked for afterwards run after it and read them there.
+    void takeHints(std::shared_ptr<GestureHints> hints);
+
+    // A capture with the hints of a gesture (none when no drag asked for them), read when it runs.
+    // `dragSelection`: the gesture was a drag-select, refused when the hints tell that it did not go
+    // over text (isDragOverText).
+    QFuture<std::optional<SelectedTextContext>> capture(std::shared_ptr<const GestureHints> hints, bool dragSelection,
+                                                        SelectionTrigger trigger,
                                                         std::optional<EventTime> gestureStart = std::nullopt);
 
     // The capture itself, on the calling thread (never the GUI thread: it waits on other programs).
@@ -69,6 +82,7 @@ private:
     std::mutex m_oneAtATime;
     std::atomic<uint64_t> m_newest = 0;
     std::atomic<uint64_t> m_keyPresses = 0;
+    std::atomic<bool> m_closing = false;
     // One thread that lives as long as this object, so that what the reader keeps for its thread
     // (an open connection to the desktop) serves every capture. Last: its task uses the members above.
     QThreadPool m_captureThread;

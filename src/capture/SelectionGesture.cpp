@@ -18,11 +18,7 @@ bool endsDragSelection(const SelectionGestureState& state)
 {
     const auto& types = state.recentEventTypes;
     const auto window = std::min<std::ptrdiff_t>(kReleaseWindow, static_cast<std::ptrdiff_t>(types.size()));
-    if (std::count(types.end() - window, types.end(), EventType::LeftMouseDragged) != kDragsBeforeRelease)
-        return false;
-    if (state.textRoleHint == true)
-        return true;
-    return state.selectedTextHint != true;
+    return std::count(types.end() - window, types.end(), EventType::LeftMouseDragged) == kDragsBeforeRelease;
 }
 
 bool isSelectionChord(const GlobalEvent& event)
@@ -44,6 +40,10 @@ SelectionGestureState::SelectionGestureState()
 
 void SelectionGestureState::record(uint64_t eventType)
 {
+    if (eventType == EventType::LeftMouseDragged)
+        m_dragging = true;
+    else if (eventType == EventType::LeftMouseUp)
+        m_dragging = false;
     recentEventTypes.push_back(eventType);
     if (recentEventTypes.size() > kHistoryLength)
         recentEventTypes.erase(recentEventTypes.begin());
@@ -55,12 +55,17 @@ bool SelectionGestureState::holdsDrag() const
         != recentEventTypes.end();
 }
 
+bool SelectionGestureState::beginsDrag(uint64_t eventType) const
+{
+    return eventType == EventType::LeftMouseDragged && (!m_dragging || !holdsDrag());
+}
+
 void SelectionGestureState::clear()
 {
     recentEventTypes.clear();
-    selectedTextHint.reset();
-    textRoleHint.reset();
+    hints.reset();
     startedAt.reset();
+    m_dragging = false;
 }
 
 bool isSelectionGesture(const GlobalEvent& event, const SelectionGestureState& state)

@@ -1,5 +1,6 @@
 #include "markdown/MarkdownConversion.h"
 
+#include "markdown/MarkdownPlainText.h"
 #include "markdown/ParsedMarkdown.h"
 
 #include <QtConcurrent>
@@ -39,7 +40,10 @@ void convert(QString (*conversion)(const QString&), const QString& markdown, QOb
 
 QString plainText(const QString& markdown)
 {
-    return render(markdown, cmark_render_plaintext);
+    if (markdown.isEmpty())
+        return {};
+    const ParsedMarkdown parsed(markdown);
+    return markdownPlainText(parsed.document(), markdown.toUtf8());
 }
 
 QString commonMark(const QString& markdown)

@@ -10,7 +10,8 @@ class QObject;
 // tables) made into other forms by cmark-gfm's own renderers. One trailing line break is dropped.
 namespace MarkdownConversion {
 
-// What the reader sees, without the mark-up: for copying, sharing, inserting and reading aloud.
+// What the answer says, without Markdown's own mark-up (MarkdownPlainText.h): for copying, sharing,
+// inserting and reading aloud.
 QString plainText(const QString& markdown);
 
 // The same Markdown written out again in CommonMark form: for notes.

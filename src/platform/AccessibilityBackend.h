@@ -22,7 +22,7 @@ public:
     // The platform's own prompt for trust, after the user asked for it. GUI thread.
     virtual void promptForTrust() = 0;
 
-    // The element with the keyboard focus, or the element under the pointer. Callable on the GUI
+    // The element with the keyboard focus, or the element under the pointer. Any thread but the GUI
     // thread: each waits a short bounded time and gives none when the answer is late or missing.
     virtual std::optional<AccessibleElement> focusedElement() = 0;
     virtual std::optional<AccessibleElement> elementUnderPointer() = 0;

@@ -28,8 +28,10 @@ public:
     virtual ~SelectionReader() = default;
 
     // Route A: asks the application through the accessibility interface, else takes a selection it
-    // owns. The clipboard is not touched.
-    virtual SelectionReadResult readSelectedText(const FrontmostApplication& source) = 0;
+    // owns, one made at or after `madeSince` (a GlobalEvent time) when given. The clipboard is not
+    // touched.
+    virtual SelectionReadResult readSelectedText(const FrontmostApplication& source,
+                                                 std::optional<EventTime> madeSince) = 0;
 
     // Direct reading, without asking the accessibility interface: the selection the application
     // made at or after `since` (a GlobalEvent time), which is what the gesture that began then

@@ -145,16 +145,15 @@ TEST_F(HotKeyTest, CapturesWithTheGesturesHintAndLeavesTheGestureAlone)
     manager.registerHotkey();
     selection.select(QStringLiteral("text"));
     gesture.record(EventType::LeftMouseDragged);
-    gesture.selectedTextHint = true;
-    gesture.textRoleHint = false;
+    gesture.hints = std::make_shared<GestureHints>(GestureHints{true, false});
 
     press(Shortcut::ctrlAltSpace());
     finishCaptures();
     ASSERT_EQ(bars.contexts.size(), 1u);
     EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor"}) << "read directly, as the hint says";
     EXPECT_EQ(gesture.recentEventTypes, std::vector<uint64_t>{EventType::LeftMouseDragged});
-    EXPECT_EQ(gesture.selectedTextHint, true);
-    EXPECT_EQ(gesture.textRoleHint, false);
+    EXPECT_EQ(gesture.hints->selectedTextHint, true);
+    EXPECT_EQ(gesture.hints->textRoleHint, false);
 
     gesture.clear();
     press(Shortcut::ctrlAltSpace());

@@ -31,7 +31,7 @@ public:
 class SelectionGestureMonitorFixture : public WindowStack<FakeScreenInfo, FakeCompositor, RecordingWindowManager> {
 public:
     SelectionGestureMonitorFixture()
-        : WindowStack([this] { popBar.showForShortcut(gesture.selectedTextHint); })
+        : WindowStack([this] { popBar.showForShortcut(gesture.hints); })
     {
         monitor.installGlobalEventMonitor();
     }
@@ -45,6 +45,12 @@ public:
         for (int i = 0; i < 3; ++i)
             send(EventType::LeftMouseDragged);
         send(EventType::LeftMouseUp);
+    }
+    // The hints the current drag asked for, once the capture thread has taken them.
+    GestureHints hints()
+    {
+        selection.capture.waitForCaptures();
+        return gesture.hints ? *gesture.hints : GestureHints{};
     }
     // Runs the queued show work items, the captures they started and what the captures hand back.
     void runPendingShows()
@@ -62,6 +68,6 @@ public:
     SelectionGestureState gesture;
     FakePopBarMaker bars;
     PopBarForSelection popBar{selection.capture, bars, manager};
-    SelectionGestureMonitor monitor{{input, pause, popBarWindowHidden, windows, selection.accessibility, screens,
-                                     customEditVisibility, gesture, popBar}};
+    SelectionGestureMonitor monitor{
+        {input, pause, popBarWindowHidden, windows, screens, customEditVisibility, gesture, popBar}};
 };

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QThread>
 
 #include <condition_variable>
 #include <mutex>
@@ -57,8 +58,7 @@ TEST_F(SelectionGestureMonitorTest, DragSelectShowsTheBarForTheSelection)
     ASSERT_NE(windows.windowCtr(), nullptr);
     EXPECT_EQ(windows.windowCtr()->type(), WindowType::Transparent);
     EXPECT_TRUE(gesture.recentEventTypes.empty());
-    EXPECT_EQ(gesture.selectedTextHint, std::nullopt);
-    EXPECT_EQ(gesture.textRoleHint, std::nullopt);
+    EXPECT_EQ(gesture.hints, nullptr);
 }
 
 TEST_F(SelectionGestureMonitorTest, AClickOrAShortDragShowsNothing)
@@ -78,13 +78,13 @@ TEST_F(SelectionGestureMonitorTest, TheFirstDragTakesTheHintsOnce)
     selection.backend.focused = AccessibleElement{QStringLiteral("AXWebArea"), true};
     selection.backend.underPointer = AccessibleElement{QStringLiteral("AXTextArea"), false};
     send(Drag);
-    EXPECT_EQ(gesture.selectedTextHint, true);
-    EXPECT_EQ(gesture.textRoleHint, true);
+    EXPECT_EQ(hints().selectedTextHint, true);
+    EXPECT_EQ(hints().textRoleHint, true);
 
     selection.backend.underPointer = AccessibleElement{QStringLiteral("AXButton"), false};
     send(Drag);
     send(Drag);
-    EXPECT_EQ(gesture.textRoleHint, true) << "later drags of the gesture keep the first hints";
+    EXPECT_EQ(hints().textRoleHint, true) << "later drags of the gesture keep the first hints";
     send(Up);
     runPendingShows();
     EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor"}) << "read directly: the focus offered it";
@@ -92,12 +92,69 @@ TEST_F(SelectionGestureMonitorTest, TheFirstDragTakesTheHintsOnce)
 
     // The next gesture begins elsewhere in the same application: not a text selection.
     send(Drag);
-    EXPECT_EQ(gesture.textRoleHint, false);
+    EXPECT_EQ(hints().textRoleHint, false);
     send(Drag);
     send(Drag);
     send(Up);
     runPendingShows();
     EXPECT_EQ(bars.contexts.size(), 1u);
+    EXPECT_EQ(selection.reader.calls.size(), 1) << "nothing read";
+}
+
+// A drag that showed nothing must not leave its hints to the drags after it, however many of its
+// events the history still holds.
+TEST_F(SelectionGestureMonitorTest, AMouseUpEndsTheDragAndItsHints)
+{
+    // Over a button while the focus offers its selected text: refused.
+    selection.backend.focused = AccessibleElement{QStringLiteral("AXWebArea"), true};
+    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXButton"), false};
+    dragSelect();
+    runPendingShows();
+    EXPECT_TRUE(bars.contexts.empty());
+
+    // A mouse-up while a bar is shown is never tested, and its drags stay in the history.
+    showBar();
+    send(Drag);
+    send(Drag);
+    send(Up);
+    ASSERT_TRUE(gesture.holdsDrag());
+    EXPECT_EQ(gesture.recentEventTypes, (std::vector<uint64_t>{Drag, Drag, Up}));
+
+    // The next drag, over a text field, takes fresh hints and shows the bar.
+    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXTextField"), false};
+    send(Drag);
+    EXPECT_EQ(hints().textRoleHint, true);
+    send(Drag);
+    send(Drag);
+    send(Up);
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+}
+
+// The probes ask other programs: they run on the capture thread, never on the GUI thread.
+TEST_F(SelectionGestureMonitorTest, TheHintsAreTakenOffTheGuiThread)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    selection.backend.onProbe = [&] {
+        EXPECT_NE(QThread::currentThread(), QCoreApplication::instance()->thread());
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+    };
+    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXStaticText"), false};
+    send(Drag); // returns while the probe waits
+    send(Drag);
+    send(Drag);
+    send(Up);
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    runPendingShows();
+    EXPECT_EQ(bars.contexts.size(), 1u);
+    EXPECT_EQ(hints().textRoleHint, std::nullopt) << "cleared with the show attempt";
 }
 
 TEST_F(SelectionGestureMonitorTest, TheCaptureReadsAtOnceASelectionMadeSinceTheGestureBegan)
@@ -254,7 +311,7 @@ TEST_F(SelectionGestureMonitorTest, WithShowOnSelectionOffGesturesAreRecordedBut
     runPendingShows();
     EXPECT_TRUE(bars.contexts.empty());
     EXPECT_EQ(gesture.recentEventTypes, (std::vector<uint64_t>{Drag, Drag, Drag, Up, Key}));
-    EXPECT_EQ(gesture.textRoleHint, true) << "the first drag still takes the hints";
+    EXPECT_EQ(hints().textRoleHint, true) << "the first drag still takes the hints";
     EXPECT_EQ(customEditVisibility.lastMousePosition, QPointF(700, 500));
 
     showBar();

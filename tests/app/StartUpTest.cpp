@@ -121,7 +121,7 @@ protected:
     CustomEditActionVisibilityModel customEditVisibility;
     SelectionGestureState gesture;
     SelectionGestureMonitor selectionGestureMonitor{
-        {input, pause, popBarWindowHidden, manager, accessibility, screens, customEditVisibility, gesture, popBar}};
+        {input, pause, popBarWindowHidden, manager, screens, customEditVisibility, gesture, popBar}};
     AppDelegate delegate{settings, manager, analytics, accessibility, selectionGestureMonitor};
 };
 

@@ -310,7 +310,7 @@ TEST_F(SelectionCaptureTest, CapturesRunOnOneThreadOfTheirOwnEvenWhenTheSharedPo
 // (two captures that borrow the clipboard together put back each other's copied text).
 class GatedReader final : public SelectionReader {
 public:
-    SelectionReadResult readSelectedText(const FrontmostApplication&) override { return {}; }
+    SelectionReadResult readSelectedText(const FrontmostApplication&, std::optional<EventTime>) override { return {}; }
     std::optional<QString> readSelectionMadeSince(const FrontmostApplication&, EventTime) override { return {}; }
     SelectionReadResult copySelectedText(const FrontmostApplication&, SelectionTrigger, const Abandoned&) override
     {

@@ -18,8 +18,6 @@ struct GestureCase {
     const char* name;
     std::vector<uint64_t> recordedBefore; // event types recorded before the event under test
     GlobalEvent event;
-    std::optional<bool> selectedTextHint;
-    std::optional<bool> textRoleHint;
     bool expected;
 };
 
@@ -39,39 +37,64 @@ TEST_P(SelectionGestureTable, DecidesAsTheRulesSay)
     for (uint64_t type : c.recordedBefore)
         state.record(type);
     state.record(c.event.type);
-    state.selectedTextHint = c.selectedTextHint;
-    state.textRoleHint = c.textRoleHint;
     EXPECT_EQ(isSelectionGesture(c.event, state), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SelectionGestureTable,
-    ::testing::Values(
-        GestureCase{"ThreeDragsThenRelease", {Drag, Drag, Drag}, release, {}, {}, true},
-        GestureCase{"TwoDragsThenRelease", {Drag, Drag}, release, {}, {}, false},
-        GestureCase{"AClick", {}, release, {}, {}, false},
-        GestureCase{"ScrollAmongTheDrags", {Drag, Scroll, Drag, Drag}, release, {}, {}, false},
-        GestureCase{"FourDragsThenRelease", {Drag, Drag, Drag, Drag}, release, {}, {}, true},
-        GestureCase{"OlderEventsFallOutOfTheWindow", {Up, Key, Up, Drag, Drag, Drag}, release, {}, {}, true},
-        GestureCase{"KeyAmongTheDrags", {Drag, Drag, Key, Drag}, release, {}, {}, false},
-        GestureCase{"OverTextWhileTheFocusOffersSelectedText", {Drag, Drag, Drag}, release, true, true, true},
-        GestureCase{"ElsewhereWhileTheFocusOffersSelectedText", {Drag, Drag, Drag}, release, true, false, false},
-        GestureCase{"ElsewhereWhileTheFocusOffersNoSelectedText", {Drag, Drag, Drag}, release, false, false, true},
-        GestureCase{"OnlyTheRoleProbed", {Drag, Drag, Drag}, release, {}, false, true},
-        GestureCase{"CommandA", {}, key(KeyCode::A, Cmd), {}, {}, true},
-        GestureCase{"CommandShiftA", {}, key(KeyCode::A, Cmd | Shift), {}, {}, false},
-        GestureCase{"CommandControlA", {}, key(KeyCode::A, Cmd | Ctrl), {}, {}, false},
-        GestureCase{"CommandOptionA", {}, key(KeyCode::A, Cmd | Opt), {}, {}, true},
-        GestureCase{"PlainA", {}, key(KeyCode::A, 0), {}, {}, false},
-        GestureCase{"CommandShiftLeft", {}, key(KeyCode::LeftArrow, Cmd | Shift), {}, {}, true},
-        GestureCase{"CommandShiftRight", {}, key(KeyCode::RightArrow, Cmd | Shift), {}, {}, true},
-        GestureCase{"CommandShiftDown", {}, key(KeyCode::DownArrow, Cmd | Shift), {}, {}, true},
-        GestureCase{"CommandShiftOptionUp", {}, key(KeyCode::UpArrow, Cmd | Shift | Opt), {}, {}, true},
-        GestureCase{"ShiftArrow", {}, key(KeyCode::LeftArrow, Shift), {}, {}, false},
-        GestureCase{"CommandArrow", {}, key(KeyCode::LeftArrow, Cmd), {}, {}, false},
-        GestureCase{"CommandShiftOtherKey", {}, key(KeyCode::C, Cmd | Shift), {}, {}, false},
-        GestureCase{"ADragItself", {Drag, Drag}, GlobalEvent{Drag, KeyCode::None, 0}, {}, {}, false}),
+    ::testing::Values(GestureCase{"ThreeDragsThenRelease", {Drag, Drag, Drag}, release, true},
+                      GestureCase{"TwoDragsThenRelease", {Drag, Drag}, release, false},
+                      GestureCase{"AClick", {}, release, false},
+                      GestureCase{"ScrollAmongTheDrags", {Drag, Scroll, Drag, Drag}, release, false},
+                      GestureCase{"FourDragsThenRelease", {Drag, Drag, Drag, Drag}, release, true},
+                      GestureCase{"OlderEventsFallOutOfTheWindow", {Up, Key, Up, Drag, Drag, Drag}, release, true},
+                      GestureCase{"KeyAmongTheDrags", {Drag, Drag, Key, Drag}, release, false},
+                      GestureCase{"CommandA", {}, key(KeyCode::A, Cmd), true},
+                      GestureCase{"CommandShiftA", {}, key(KeyCode::A, Cmd | Shift), false},
+                      GestureCase{"CommandControlA", {}, key(KeyCode::A, Cmd | Ctrl), false},
+                      GestureCase{"CommandOptionA", {}, key(KeyCode::A, Cmd | Opt), true},
+                      GestureCase{"PlainA", {}, key(KeyCode::A, 0), false},
+                      GestureCase{"CommandShiftLeft", {}, key(KeyCode::LeftArrow, Cmd | Shift), true},
+                      GestureCase{"CommandShiftRight", {}, key(KeyCode::RightArrow, Cmd | Shift), true},
+                      GestureCase{"CommandShiftDown", {}, key(KeyCode::DownArrow, Cmd | Shift), true},
+                      GestureCase{"CommandShiftOptionUp", {}, key(KeyCode::UpArrow, Cmd | Shift | Opt), true},
+                      GestureCase{"ShiftArrow", {}, key(KeyCode::LeftArrow, Shift), false},
+                      GestureCase{"CommandArrow", {}, key(KeyCode::LeftArrow, Cmd), false},
+                      GestureCase{"CommandShiftOtherKey", {}, key(KeyCode::C, Cmd | Shift), false},
+                      GestureCase{"ADragItself", {Drag, Drag}, GlobalEvent{Drag, KeyCode::None, 0}, false}),
     [](const ::testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.name); });
+
+TEST(SelectionGesture, ADragOverTextIsJudgedByItsHints)
+{
+    struct Case {
+        const char* name;
+        GestureHints hints;
+        bool overText;
+    };
+    for (const Case& c : {Case{"over text while the focus offers selected text", {true, true}, true},
+                          Case{"elsewhere while the focus offers selected text", {true, false}, false},
+                          Case{"elsewhere while the focus offers no selected text", {false, false}, true},
+                          Case{"only the role probed", {std::nullopt, false}, true}, Case{"not probed", {}, true}})
+        EXPECT_EQ(isDragOverText(c.hints), c.overText) << c.name;
+}
+
+TEST(SelectionGestureState, AMouseUpEndsADragWhateverTheHistoryHolds)
+{
+    SelectionGestureState state;
+    EXPECT_TRUE(state.beginsDrag(Drag));
+    EXPECT_FALSE(state.beginsDrag(Key));
+    state.record(Drag);
+    EXPECT_FALSE(state.beginsDrag(Drag)) << "the same drag goes on";
+    state.record(Key);
+    EXPECT_FALSE(state.beginsDrag(Drag));
+    state.record(Up);
+    EXPECT_TRUE(state.holdsDrag());
+    EXPECT_TRUE(state.beginsDrag(Drag)) << "the next drag is a new one";
+    state.record(Drag);
+    EXPECT_FALSE(state.beginsDrag(Drag));
+    state.clear();
+    EXPECT_TRUE(state.beginsDrag(Drag));
+}
 
 TEST(SelectionGestureState, KeepsTheLastSixTypesAndClearsWithTheHints)
 {
@@ -81,13 +104,13 @@ TEST(SelectionGestureState, KeepsTheLastSixTypesAndClearsWithTheHints)
     EXPECT_EQ(state.recentEventTypes, (std::vector<uint64_t>{Drag, Key, Scroll, Drag, Up, Key}));
     EXPECT_TRUE(state.holdsDrag());
 
-    state.selectedTextHint = true;
-    state.textRoleHint = false;
+    state.hints = std::make_shared<GestureHints>(GestureHints{true, false});
+    state.startedAt = 1000;
     state.clear();
     EXPECT_TRUE(state.recentEventTypes.empty());
     EXPECT_FALSE(state.holdsDrag());
-    EXPECT_EQ(state.selectedTextHint, std::nullopt);
-    EXPECT_EQ(state.textRoleHint, std::nullopt);
+    EXPECT_EQ(state.hints, nullptr);
+    EXPECT_EQ(state.startedAt, std::nullopt);
 }
 
 } // namespace

@@ -2,16 +2,29 @@
 
 #include "platform/AccessibilityBackend.h"
 
+#include <functional>
+
 // Answers what the test sets; counts the prompts.
 class FakeAccessibilityBackend final : public AccessibilityBackend {
 public:
     bool isProcessTrusted() override { return trusted; }
     void promptForTrust() override { ++prompts; }
-    std::optional<AccessibleElement> focusedElement() override { return focused; }
-    std::optional<AccessibleElement> elementUnderPointer() override { return underPointer; }
+    std::optional<AccessibleElement> focusedElement() override
+    {
+        if (onProbe)
+            onProbe();
+        return focused;
+    }
+    std::optional<AccessibleElement> elementUnderPointer() override
+    {
+        if (onProbe)
+            onProbe();
+        return underPointer;
+    }
 
     bool trusted = true;
     int prompts = 0;
     std::optional<AccessibleElement> focused;
     std::optional<AccessibleElement> underPointer;
+    std::function<void()> onProbe; // runs in each probe, on the caller's thread
 };

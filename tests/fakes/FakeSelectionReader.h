@@ -9,7 +9,7 @@
 // reading gives route A's text when the selection was made since the time asked about.
 class FakeSelectionReader final : public SelectionReader {
 public:
-    SelectionReadResult readSelectedText(const FrontmostApplication& source) override
+    SelectionReadResult readSelectedText(const FrontmostApplication& source, std::optional<EventTime>) override
     {
         calls.append(QStringLiteral("A ") + source.bundleID);
         return routeA;

@@ -19,13 +19,42 @@ TEST_P(PlainTextTest, RendersWhatTheReaderSees)
 }
 
 INSTANTIATE_TEST_SUITE_P(CmarkFixtures, PlainTextTest,
-                         ::testing::Values(Conversion{"**bold**", "bold"}, Conversion{"- one", "  - one"},
+                         ::testing::Values(Conversion{"**bold**", "bold"}, Conversion{"- one", "- one"},
                                            Conversion{"", ""},
                                            Conversion{"# Title\n\nSome *text*.", "Title\n\nSome text."},
-                                           Conversion{"~~gone~~ kept", "~gone~ kept"},
+                                           Conversion{"~~gone~~ kept", "gone kept"},
                                            Conversion{"Line one\n\n\n", "Line one"},
                                            Conversion{"`code` and [link](https://example.com)", "code and link"},
                                            Conversion{"Café 👍🏽 \"quoted\"", "Café 👍🏽 \"quoted\""}));
+
+// What the answer says arrives as written; only Markdown's own mark-up goes.
+INSTANTIATE_TEST_SUITE_P(
+    WrittenAsSaid, PlainTextTest,
+    ::testing::Values(Conversion{"Write to <team@example.com> and use List<String>",
+                                 "Write to <team@example.com> and use List<String>"},
+                      Conversion{"a < b > c", "a < b > c"},
+                      Conversion{"see <https://example.com/a?b=1>", "see <https://example.com/a?b=1>"},
+                      Conversion{"Map<K, V> and <br> and <T>", "Map<K, V> and <br> and <T>"},
+                      Conversion{"a bare https://example.com link", "a bare https://example.com link"},
+                      Conversion{"[the docs](https://example.com)", "the docs"},
+                      Conversion{"Steps:\n\n- first\n- second\n  - nested\n* star",
+                                 "Steps:\n\n- first\n- second\n  - nested\n\n* star"},
+                      Conversion{"3. three\n4. four\n\n1) paren", "3. three\n4. four\n\n1) paren"},
+                      Conversion{"- one\n\n- two\n\n  more of two", "- one\n\n- two\n\n  more of two"},
+                      Conversion{"1. `List<String>` here\n2. <b>bold</b>", "1. List<String> here\n2. <b>bold</b>"},
+                      Conversion{"- [ ] task\n- [x] done", "- [ ] task\n- [x] done"},
+                      Conversion{"> quoted <tag>\n\n---\n\nafter", "quoted <tag>\n\nafter"},
+                      Conversion{"<div>block</div>\n\ntext", "<div>block</div>\n\ntext"},
+                      Conversion{"one\ntwo  \nthree", "one\ntwo\nthree"},
+                      Conversion{"| a | <b>b</b> |\n|---|---|\n| 1 | 2 |",
+                                 "| a | <b>b</b> |\n| --- | --- |\n| 1 | 2 |"},
+                      Conversion{"&amp; \\* *emph* **strong**", "& * emph strong"}));
+
+TEST(MarkdownConversionTest, EmphasisNestedAsDeepAsItsAsterisksConverts)
+{
+    const QString stars(100000, u'*');
+    EXPECT_EQ(MarkdownConversion::plainText(stars + u'x' + stars), QStringLiteral("x"));
+}
 
 TEST(MarkdownConversionTest, DropsOnlyOneTrailingLineBreak)
 {

@@ -247,4 +247,12 @@ std::optional<QString> text(AccessibilityBus& bus, const AtSpiObject& object, in
     return text ? std::optional<QString>(QString::fromUtf8(*text)) : std::nullopt;
 }
 
+std::optional<int> offsetAtPoint(AccessibilityBus& bus, const AtSpiObject& object, QPoint point, Deadline deadline)
+{
+    const DBusMessagePtr reply = ask(bus, object, kText, "GetOffsetAtPoint", deadline, [point](DBusMessageIter* in) {
+        return appendInt(in, point.x()) && appendInt(in, point.y()) && appendUint(in, kScreenCoordinates);
+    });
+    return readOnly<dbus_int32_t>(reply.get(), DBUS_TYPE_INT32);
+}
+
 } // namespace AtSpi

@@ -51,5 +51,7 @@ std::optional<int> selectionCount(AccessibilityBus& bus, const AtSpiObject& obje
 std::optional<std::pair<int, int>> selection(AccessibilityBus& bus, const AtSpiObject& object, int index,
                                              Deadline deadline);
 std::optional<QString> text(AccessibilityBus& bus, const AtSpiObject& object, int start, int end, Deadline deadline);
+// The offset of the character at `point` (screen coordinates); negative where there is none.
+std::optional<int> offsetAtPoint(AccessibilityBus& bus, const AtSpiObject& object, QPoint point, Deadline deadline);
 
 } // namespace AtSpi

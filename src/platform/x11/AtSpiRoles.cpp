@@ -13,11 +13,11 @@ enum Role : int {
     Image = 27,
     Label = 29,
     List = 31,
+    ListItem = 32,
     Menu = 33,
     MenuBar = 34,
     MenuItem = 35,
     Panel = 39,
-    PasswordText = 40,
     PushButton = 43,
     RadioButton = 44,
     ScrollBar = 48,
@@ -50,30 +50,23 @@ enum Role : int {
 };
 } // namespace
 
-QString systemRoleName(int atspiRole, bool multiLine)
+QString systemRoleName(int atspiRole, bool multiLine, bool text)
 {
-    if (atspiRole == Text)
-        return multiLine ? QStringLiteral("AXTextArea") : QStringLiteral("AXTextField");
+    if (text) {
+        switch (atspiRole) {
+        case Text:
+            return multiLine ? QStringLiteral("AXTextArea") : QStringLiteral("AXTextField");
+        case Entry:
+        case Editbar:
+            return QStringLiteral("AXTextField");
+        case DocumentText:
+            return QStringLiteral("AXTextView");
+        default:
+            return groupsText(atspiRole) ? QStringLiteral("AXGroup") : QStringLiteral("AXStaticText");
+        }
+    }
     static const QHash<int, QString> roles{
-        // the text roles the selection gesture looks for
-        {Entry, QStringLiteral("AXTextField")},
-        {PasswordText, QStringLiteral("AXTextField")},
-        {Editbar, QStringLiteral("AXTextField")},
-        {Terminal, QStringLiteral("AXTextArea")},
-        {DocumentText, QStringLiteral("AXTextView")},
-        {Label, QStringLiteral("AXStaticText")},
-        {Static, QStringLiteral("AXStaticText")},
-        {Paragraph, QStringLiteral("AXStaticText")},
-        {Heading, QStringLiteral("AXStaticText")},
-        {Caption, QStringLiteral("AXStaticText")},
-        {BlockQuote, QStringLiteral("AXStaticText")},
-        {Panel, QStringLiteral("AXGroup")},
-        {Filler, QStringLiteral("AXGroup")},
-        {Section, QStringLiteral("AXGroup")},
-        {Grouping, QStringLiteral("AXGroup")},
-        {Form, QStringLiteral("AXGroup")},
-        {Article, QStringLiteral("AXGroup")},
-        // the others, for what they are
+        {Terminal, QStringLiteral("AXTerminal")},
         {DocumentWeb, QStringLiteral("AXWebArea")},
         {DocumentFrame, QStringLiteral("AXWebArea")},
         {PushButton, QStringLiteral("AXButton")},
@@ -102,6 +95,44 @@ QString systemRoleName(int atspiRole, bool multiLine)
     return roles.value(atspiRole, QStringLiteral("AXUnknown"));
 }
 
+bool bearsText(int atspiRole)
+{
+    switch (atspiRole) {
+    case Text:
+    case Entry:
+    case Editbar:
+    case DocumentText:
+    case Paragraph:
+    case Heading:
+    case Label:
+    case Static:
+    case Caption:
+    case ListItem:
+    case TableCell:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool groupsText(int atspiRole)
+{
+    switch (atspiRole) {
+    case Panel:
+    case Filler:
+    case Section:
+    case Grouping:
+    case Form:
+    case Article:
+    case BlockQuote:
+    case DocumentWeb:
+    case DocumentFrame:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool holdsCopyableText(int atspiRole)
 {
     switch (atspiRole) {
@@ -121,4 +152,9 @@ bool holdsCopyableText(int atspiRole)
     default:
         return false;
     }
+}
+
+bool isTerminal(int atspiRole)
+{
+    return atspiRole == Terminal;
 }

@@ -12,6 +12,9 @@ constexpr int kSearchBudget = 2000;
 // Deeper than any real user interface.
 constexpr int kMaxDepth = 64;
 
+// What browsers and office suites put in a text for each child object.
+constexpr QChar kObjectReplacement = u'\ufffc';
+
 bool pastDeadline(Deadline deadline)
 {
     return std::chrono::steady_clock::now() >= deadline;
@@ -127,7 +130,7 @@ AtSpiObject AtSpiSession::deepestAt(AtSpiObject current, QPoint point, Deadline 
     return current;
 }
 
-std::optional<AccessibleElement> AtSpiSession::describe(const AtSpiObject& element, Deadline deadline)
+std::optional<AtSpiSession::Look> AtSpiSession::look(const AtSpiObject& element, Deadline deadline)
 {
     const std::optional<int> role = AtSpi::role(m_bus, element, deadline);
     if (!role)
@@ -138,14 +141,43 @@ std::optional<AccessibleElement> AtSpiSession::describe(const AtSpiObject& eleme
                           .contains(QStringLiteral("org.a11y.atspi.Text"));
     if (pastDeadline(deadline))
         return std::nullopt;
-    return AccessibleElement{systemRoleName(*role, multiLine), text};
+    return Look{*role, multiLine, text};
+}
+
+bool AtSpiSession::isTextAt(const AtSpiObject& element, const Look& seen, QPoint point, Deadline deadline)
+{
+    if (!seen.offersText)
+        return false;
+    if (bearsText(seen.role))
+        return true;
+    if (!groupsText(seen.role))
+        return false;
+    // A page's document and sections hold an object character for each child: text only where a
+    // character of their own lies under the pointer.
+    const int offset = AtSpi::offsetAtPoint(m_bus, element, point, deadline).value_or(-1);
+    if (offset < 0)
+        return false;
+    const QString character = AtSpi::text(m_bus, element, offset, offset + 1, deadline).value_or(QString());
+    return !character.trimmed().isEmpty() && !character.contains(kObjectReplacement);
 }
 
 std::optional<AtSpiObject> AtSpiSession::focusedElementOf(unsigned long window, Deadline deadline)
 {
     const std::optional<AtSpiObject> application = applicationOf(processOf(m_x, window), deadline);
-    const std::optional<AtSpiObject> active = application ? activeWindowOf(*application, deadline) : std::nullopt;
-    return active ? focusedIn(*active, deadline) : std::nullopt;
+    if (!application)
+        return std::nullopt;
+    if (const std::optional<AtSpiObject> active = activeWindowOf(*application, deadline))
+        return focusedIn(*active, deadline);
+    // Chromium marks none of its windows active, and keeps hidden ones: the focus is in a shown one.
+    for (const AtSpiObject& shown : AtSpi::children(m_bus, *application, deadline).value_or(QList<AtSpiObject>())) {
+        if (pastDeadline(deadline))
+            break;
+        if (!AtSpi::has(AtSpi::states(m_bus, shown, deadline).value_or(0), AtSpi::Showing))
+            continue;
+        if (std::optional<AtSpiObject> focused = focusedIn(shown, deadline))
+            return focused;
+    }
+    return std::nullopt;
 }
 
 std::optional<AccessibleElement> AtSpiSession::focusedElement(Deadline deadline)
@@ -153,7 +185,12 @@ std::optional<AccessibleElement> AtSpiSession::focusedElement(Deadline deadline)
     if (!m_x.isOpen())
         return std::nullopt;
     const std::optional<AtSpiObject> focused = focusedElementOf(activeWindow(m_x.display(), m_x.root()), deadline);
-    return focused ? describe(*focused, deadline) : std::nullopt;
+    const std::optional<Look> seen = focused ? look(*focused, deadline) : std::nullopt;
+    if (!seen)
+        return std::nullopt;
+    // A terminal's selection is its own (PRIMARY): it offers none to read, so a drag over it counts.
+    const bool offersSelectedText = seen->offersText && !isTerminal(seen->role);
+    return AccessibleElement{systemRoleName(seen->role, seen->multiLine, false), offersSelectedText};
 }
 
 std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline deadline)
@@ -175,12 +212,25 @@ std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline dead
     const std::optional<AtSpiObject> window = application ? windowAt(*application, pointer, deadline) : std::nullopt;
     if (!window)
         return std::nullopt;
-    // The press that starts a drag focuses what it hits; toolkits do not all find it by position
-    // (GTK's notebook answers no child for its pages).
+    const AtSpiObject deepest = deepestAt(*window, pointer, deadline);
+    const std::optional<Look> seen = look(deepest, deadline);
+    if (seen && isTextAt(deepest, *seen, pointer, deadline))
+        return AccessibleElement{systemRoleName(seen->role, seen->multiLine, true), true};
+    // The press that starts a drag focuses what it hits, and toolkits do not all find it by position
+    // (GTK's notebook answers no child for its pages): look below the focused element too.
     if (const std::optional<AtSpiObject> focused = focusedIn(*window, deadline);
-        focused && AtSpi::extents(m_bus, *focused, deadline).value_or(QRect()).contains(pointer))
-        return describe(*focused, deadline);
-    return describe(deepestAt(*window, pointer, deadline), deadline);
+        focused && AtSpi::extents(m_bus, *focused, deadline).value_or(QRect()).contains(pointer)) {
+        // Below it (a page's paragraph under its document), else itself (a text view whose viewport
+        // answers for its place).
+        for (const AtSpiObject& candidate : {deepestAt(*focused, pointer, deadline), *focused}) {
+            const std::optional<Look> candidateSeen = look(candidate, deadline);
+            if (candidateSeen && isTextAt(candidate, *candidateSeen, pointer, deadline))
+                return AccessibleElement{systemRoleName(candidateSeen->role, candidateSeen->multiLine, true), true};
+        }
+    }
+    if (!seen)
+        return std::nullopt;
+    return AccessibleElement{systemRoleName(seen->role, seen->multiLine, false), seen->offersText};
 }
 
 std::optional<QString> AtSpiSession::selectedText(WindowId window, Deadline deadline)

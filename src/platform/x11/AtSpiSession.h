@@ -32,7 +32,14 @@ private:
     std::optional<AtSpiObject> focusedIn(const AtSpiObject& window, Deadline deadline);
     std::optional<AtSpiObject> searchFocused(const AtSpiObject& node, int& budget, int depth, Deadline deadline);
     AtSpiObject deepestAt(AtSpiObject current, QPoint point, Deadline deadline);
-    std::optional<AccessibleElement> describe(const AtSpiObject& element, Deadline deadline);
+    struct Look {
+        int role = 0;
+        bool multiLine = false;
+        bool offersText = false;
+    };
+    std::optional<Look> look(const AtSpiObject& element, Deadline deadline);
+    // Whether the element counts as text at `point` (AtSpiRoles.h: bearsText, groupsText).
+    bool isTextAt(const AtSpiObject& element, const Look& seen, QPoint point, Deadline deadline);
     // The focused element of the application that made `window`.
     std::optional<AtSpiObject> focusedElementOf(unsigned long window, Deadline deadline);
 

@@ -7,7 +7,10 @@
 #include "platform/x11/AtSpiRoles.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Selection.h"
+#include "platform/x11/X11SelectionOwner.h"
 #include "platform/x11/XTestKeyboard.h"
+
+#include <thread>
 
 #include "platform/x11/XlibSupport.h"
 #include <X11/extensions/Xfixes.h>
@@ -20,6 +23,9 @@ constexpr auto kAccessibilityLimit = 200ms;
 // Finding the focused element asks the application a few questions more than reading its text.
 constexpr auto kFocusedRoleLimit = 300ms;
 constexpr auto kSelectionLimit = 1s;
+// A browser takes PRIMARY a moment after the mouse-up that ended the selection.
+constexpr auto kNewSelectionLimit = 500ms;
+constexpr auto kNewSelectionPoll = 20ms;
 // A PRIMARY selection taken this recently belongs to the gesture that just ended.
 constexpr unsigned long kFreshSelectionMs = 3000;
 // The keys of the shortcut that started the capture may still be down: the chord waits this long
@@ -30,7 +36,28 @@ constexpr auto kCopyLimit = 1s;
 
 bool primaryOwnedBy(X11Connection& x, WindowId window)
 {
-    return x.sameClient(XGetSelectionOwner(x.display(), XA_PRIMARY), window);
+    return selectionOwnedByProgramOf(x, XA_PRIMARY, window);
+}
+
+// The PRIMARY selection `window`'s program took at or after `since`.
+std::optional<QString> primaryMadeSince(X11Connection& x, WindowId window, EventTime since)
+{
+    if (!primaryOwnedBy(x, window))
+        return std::nullopt;
+    // Input events and selections are stamped by the same server clock.
+    const std::optional<unsigned long> madeAt = X11Selection::ownedSince(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
+    if (!madeAt || !isAtOrAfter(EventTime(*madeAt), since))
+        return std::nullopt;
+    return X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
+}
+
+// What browsers and office suites put in a text for each child object.
+constexpr QChar kObjectReplacement = u'\ufffc';
+
+// A reading of the accessibility bus that names child objects instead of their text is no reading.
+bool namesObjects(const QString& text)
+{
+    return text.contains(kObjectReplacement);
 }
 
 bool primaryIsFresh(X11Connection& x)
@@ -82,29 +109,41 @@ X11SelectionReader::X11SelectionReader(AtSpiClient& atSpi, Clipboard& clipboard)
 {
 }
 
-SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplication& source)
+SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplication& source,
+                                                         std::optional<EventTime> madeSince)
 {
     X11Connection& x = X11Connection::ofThisThread();
     if (!x.isOpen())
         return {true, std::nullopt};
-    if (std::optional<QString> text = m_atSpi.selectedText(source.window, kAccessibilityLimit);
-        text && !text->isEmpty())
+    std::optional<QString> text = m_atSpi.selectedText(source.window, kAccessibilityLimit);
+    if (text && !text->isEmpty() && !namesObjects(*text))
         return {false, text};
-    if (primaryOwnedBy(x, source.window))
+    // A page or a document answers with an object character for each child that holds the selected
+    // text. The program owns PRIMARY with the text itself, taken a moment after the gesture ended.
+    if (madeSince) {
+        const Deadline deadline = deadlineIn(kNewSelectionLimit);
+        for (;;) {
+            if (std::optional<QString> made = primaryMadeSince(x, source.window, *madeSince))
+                return {false, made};
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(kNewSelectionPoll);
+        }
+    } else if (primaryOwnedBy(x, source.window)) {
         return {false, X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit))};
+    }
+    if (text) {
+        text->remove(kObjectReplacement);
+        if (!text->trimmed().isEmpty())
+            return {false, text};
+    }
     return {false, std::nullopt};
 }
 
 std::optional<QString> X11SelectionReader::readSelectionMadeSince(const FrontmostApplication& source, EventTime since)
 {
     X11Connection& x = X11Connection::ofThisThread();
-    if (!x.isOpen() || !primaryOwnedBy(x, source.window))
-        return std::nullopt;
-    // Input events and selections are stamped by the same server clock.
-    const std::optional<unsigned long> madeAt = X11Selection::ownedSince(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
-    if (!madeAt || !isAtOrAfter(EventTime(*madeAt), since))
-        return std::nullopt;
-    return X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
+    return x.isOpen() ? primaryMadeSince(x, source.window, since) : std::nullopt;
 }
 
 SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,

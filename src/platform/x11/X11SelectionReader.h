@@ -16,7 +16,8 @@ class X11SelectionReader final : public SelectionReader {
 public:
     X11SelectionReader(AtSpiClient& atSpi, Clipboard& clipboard);
 
-    SelectionReadResult readSelectedText(const FrontmostApplication& source) override;
+    SelectionReadResult readSelectedText(const FrontmostApplication& source,
+                                         std::optional<EventTime> madeSince) override;
     std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since) override;
     SelectionReadResult copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
                                          const Abandoned& abandoned) override;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+
+// Two accessibility hints taken when a drag begins. They are asked on the capture thread, so that the
+// GUI thread never waits for the accessibility bus, and read there by the captures asked for after.
+struct GestureHints {
+    std::optional<bool> selectedTextHint; // the focused element offered its selected text
+    std::optional<bool> textRoleHint;     // the element under the pointer was text
+};
+
+// Whether a drag-select with these hints went over text: it began over a text element, or the focused
+// element did not offer its selected text (or was not probed).
+bool isDragOverText(const GestureHints& hints);

@@ -1,0 +1,170 @@
+#include "markdown/MarkdownPlainText.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <cstring>
+
+namespace {
+
+bool isType(cmark_node* node, const char* type)
+{
+    return std::strcmp(cmark_node_get_type_string(node), type) == 0;
+}
+
+QString literal(cmark_node* node)
+{
+    return QString::fromUtf8(cmark_node_get_literal(node));
+}
+
+class Renderer {
+public:
+    explicit Renderer(const QByteArray& source)
+        : m_lines(source.split('\n'))
+    {
+    }
+
+    // Blocks one after another, a blank line between them (a line break only between tight items).
+    QString blocks(cmark_node* parent, const QString& separator = QStringLiteral("\n\n"))
+    {
+        QStringList parts;
+        for (cmark_node* child = cmark_node_first_child(parent); child; child = cmark_node_next(child)) {
+            if (cmark_node_get_type(child) == CMARK_NODE_THEMATIC_BREAK)
+                continue;
+            parts.append(block(child));
+        }
+        return parts.join(separator);
+    }
+
+private:
+    QString block(cmark_node* node)
+    {
+        switch (cmark_node_get_type(node)) {
+        case CMARK_NODE_PARAGRAPH:
+        case CMARK_NODE_HEADING:
+            return inlines(node);
+        case CMARK_NODE_CODE_BLOCK:
+        case CMARK_NODE_HTML_BLOCK: {
+            QString text = literal(node);
+            if (text.endsWith(u'\n'))
+                text.chop(1);
+            return text;
+        }
+        case CMARK_NODE_BLOCK_QUOTE:
+            return blocks(node);
+        case CMARK_NODE_LIST:
+            return list(node);
+        default:
+            return isType(node, "table") ? table(node) : blocks(node);
+        }
+    }
+
+    QString list(cmark_node* node)
+    {
+        const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+        const QString delimiter = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? QStringLiteral(")")
+                                                                                       : QStringLiteral(".");
+        int number = cmark_node_get_list_start(node);
+        QStringList items;
+        for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
+            QString marker = ordered ? QString::number(number++) + delimiter : QString(bulletOf(item));
+            marker += u' ';
+            if (isType(item, "tasklist"))
+                marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? QStringLiteral("[x] ")
+                                                                               : QStringLiteral("[ ] ");
+            const QString separator = cmark_node_get_list_tight(node) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+            // The item's later lines line up under its first word, as they were written.
+            QString content = blocks(item, separator);
+            content.replace(u'\n', u'\n' + QString(marker.size(), u' '));
+            items.append(marker + content);
+        }
+        // Trailing blanks of empty lines inside an item say nothing.
+        QString text = items.join(cmark_node_get_list_tight(node) ? QStringLiteral("\n") : QStringLiteral("\n\n"));
+        static const QRegularExpression blankLineSpaces(QStringLiteral("\n +(?=\n)"));
+        return text.replace(blankLineSpaces, QStringLiteral("\n"));
+    }
+
+    // The bullet the item was written with.
+    char bulletOf(cmark_node* item) const
+    {
+        const int line = cmark_node_get_start_line(item) - 1;
+        const int column = cmark_node_get_start_column(item) - 1;
+        if (line >= 0 && line < m_lines.size() && column >= 0 && column < m_lines[line].size()) {
+            const char written = m_lines[line][column];
+            if (written == '-' || written == '*' || written == '+')
+                return written;
+        }
+        return '-';
+    }
+
+    // Rows as cmark writes them: cells between bars, a line of dashes under the header.
+    QString table(cmark_node* node)
+    {
+        QStringList rows;
+        for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
+            QStringList cells;
+            for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
+                cells.append(inlines(cell));
+            rows.append(QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
+            if (isType(row, "table_header"))
+                rows.append(QStringLiteral("|") + QStringList(cells.size(), QStringLiteral(" --- ")).join(u'|')
+                            + QStringLiteral("|"));
+        }
+        return rows.join(u'\n');
+    }
+
+    // Walked without recursion: emphasis may nest as deep as the answer has asterisks.
+    static QString inlines(cmark_node* parent)
+    {
+        QString text;
+        cmark_iter* iterator = cmark_iter_new(parent);
+        for (cmark_event_type event = cmark_iter_next(iterator); event != CMARK_EVENT_DONE;
+             event = cmark_iter_next(iterator)) {
+            cmark_node* node = cmark_iter_get_node(iterator);
+            switch (cmark_node_get_type(node)) {
+            case CMARK_NODE_TEXT:
+            case CMARK_NODE_CODE:
+            case CMARK_NODE_HTML_INLINE:
+                text += literal(node);
+                break;
+            case CMARK_NODE_SOFTBREAK:
+            case CMARK_NODE_LINEBREAK:
+                text += u'\n';
+                break;
+            case CMARK_NODE_LINK:
+                if (writtenInAngleBrackets(node))
+                    text += event == CMARK_EVENT_ENTER ? u'<' : u'>';
+                break;
+            default:
+                break;
+            }
+        }
+        cmark_iter_free(iterator);
+        return text;
+    }
+
+    // An autolink written `<https://…>` or `<name@host>`: its text is all it holds, one column in
+    // from either end. A link written `[text](target)` ends well after its text.
+    static bool writtenInAngleBrackets(cmark_node* link)
+    {
+        cmark_node* text = cmark_node_first_child(link);
+        if (!text || cmark_node_next(text) || cmark_node_get_type(text) != CMARK_NODE_TEXT
+            || cmark_node_get_start_line(link) == 0)
+            return false;
+        return cmark_node_get_start_line(text) == cmark_node_get_start_line(link)
+            && cmark_node_get_start_column(text) == cmark_node_get_start_column(link) + 1
+            && cmark_node_get_end_column(text) + 1 == cmark_node_get_end_column(link);
+    }
+
+    QList<QByteArray> m_lines;
+};
+
+} // namespace
+
+QString markdownPlainText(cmark_node* document, const QByteArray& source)
+{
+    return Renderer(source).blocks(document);
+}
