@@ -4,7 +4,6 @@
 #include "events/EventManager.h"
 #include "platform/Log.h"
 #include "platform/LoginItemService.h"
-#include "platform/MainQueue.h"
 #include "settings/GeneralSettingsChoices.h"
 #include "settings/IconView.h"
 #include "settings/SettingToggle.h"
@@ -318,12 +317,8 @@ void GeneralSettingsView::observeChanges()
         updateView();
     });
     store.observe<QString>(Keys::OpenAIVoice, this, [this](const QString&) { updateView(); });
-    std::function<void()> registerHotkey = m_services.registerHotkey;
-    store.observe<Shortcut>(Keys::showPopupShortcut, this, [this, registerHotkey](const Shortcut&) {
-        // After the change has been stored; the page may be gone by then.
-        MainQueue::post(registerHotkey);
-        updateView();
-    });
+    // The window manager grabs a new shortcut itself, wherever it was changed.
+    store.observe<Shortcut>(Keys::showPopupShortcut, this, [this](const Shortcut&) { updateView(); });
 }
 
 void GeneralSettingsView::updateView()

@@ -27,6 +27,7 @@ WindowManager::WindowManager(SettingsStore& settings, const ScreenInfo& screens,
     , m_hotKeys(hotKeys)
     , m_showPopBarForSelection(std::move(showPopBarForSelection))
 {
+    followShortcutSetting();
 }
 
 WindowManager::~WindowManager() = default;

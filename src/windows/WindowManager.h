@@ -55,6 +55,7 @@ public:
     void showWindow(const std::shared_ptr<WindowController>& controller) { present(controller); }
     virtual bool closeIfMouseOutside(HideMode mode, const std::shared_ptr<WindowController>& controller);
     // Registers the global shortcut of the settings, replacing the previous one once the new one holds.
+    // Done again on the next turn after every change of the setting, wherever it was changed.
     virtual void registerHotkey();
 
     void closePanel();
@@ -71,6 +72,7 @@ signals:
     void hotkeyRefused(const Shortcut& shortcut);
 
 private:
+    void followShortcutSetting();
     std::shared_ptr<WindowController> makePanel(QWidget* view, WindowType type, bool key);
     void present(const std::shared_ptr<WindowController>& controller);
     void observeClose(const std::shared_ptr<WindowController>& controller);

@@ -77,7 +77,6 @@ TEST(GeneralSettingsView, OpeningThePageRecordsItsEventAndWritesNothing)
         EXPECT_EQ(fileBytes(harness.settingsPath()), before);
         EXPECT_EQ(fileBytes(harness.settingsPath()).isNull(), c.file.isNull());
         EXPECT_EQ(harness.loginItems.registrations + harness.loginItems.unregistrations, 0);
-        EXPECT_EQ(harness.hotkeyRegistrations, 0);
 
         // What the page shows.
         EXPECT_EQ(page->searchEnginePicker()->currentText(), c.searchRow);
@@ -210,7 +209,6 @@ TEST(GeneralSettingsView, EachChangeRecordsItsEvent)
         QStringList expected{QStringLiteral("settings_general_view")};
         expected += c.events;
         EXPECT_EQ(harness.features(), expected);
-        EXPECT_EQ(harness.hotkeyRegistrations, 0);
         c.check(harness, *page);
     }
 }
@@ -226,7 +224,7 @@ TEST(GeneralSettingsView, AFailedLoginItemCallLogsOneLineWithItsDescription)
               QStringList{"Failed to register for launch at login: Cannot create the folder /x/autostart"});
 }
 
-TEST(GeneralSettingsView, RecordingAShortcutStoresItAndRegistersTheHotKeyOnTheNextTurn)
+TEST(GeneralSettingsView, RecordingAShortcutStoresIt)
 {
     SettingsHarness harness;
     harness.settings->set(Keys::showOnSelection, false);
@@ -239,20 +237,17 @@ TEST(GeneralSettingsView, RecordingAShortcutStoresItAndRegistersTheHotKeyOnTheNe
     const Shortcut stored = harness.settings->get(Keys::showPopupShortcut);
     EXPECT_EQ(stored.keyCode, 40);
     EXPECT_EQ(stored.modifierFlags, ModifierFlag::Command | ModifierFlag::Shift);
-    EXPECT_EQ(harness.hotkeyRegistrations, 0) << "not before the change has been stored and the turn ends";
     QCoreApplication::processEvents();
-    EXPECT_EQ(harness.hotkeyRegistrations, 1);
     EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Shift+K"));
     EXPECT_EQ(harness.features(), QStringList{"settings_general_view"});
 
-    // A change made elsewhere shows in the control and registers the key again too.
+    // A change made elsewhere shows in the control.
     Shortcut elsewhere;
     elsewhere.keyCode = KeyCode::Space;
     elsewhere.modifierFlags = ModifierFlag::Command | ModifierFlag::Option;
     harness.settings->set(Keys::showPopupShortcut, elsewhere);
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Alt+Space"));
-    EXPECT_EQ(harness.hotkeyRegistrations, 2);
 }
 
 TEST(GeneralSettingsView, AccessibilityWarningOpensTheAlertAndStaysUntilThePageIsRebuilt)

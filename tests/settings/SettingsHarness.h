@@ -57,7 +57,7 @@ public:
 
     SettingsServices services()
     {
-        return {*settings, pauseModel, events, loginItems, accessibility, [this] { ++hotkeyRegistrations; }};
+        return {*settings, pauseModel, events, loginItems, accessibility};
     }
 
     SettingsView& open(SettingsPages pages = {})
@@ -111,7 +111,6 @@ public:
     FakeKeySynthesizer keys{journal};
     FakeClipboard clipboard{journal};
     Accessibility accessibility{accessibilityBackend, keys, clipboard};
-    int hotkeyRegistrations = 0;
     std::unique_ptr<SettingsView> view;
 };
 
