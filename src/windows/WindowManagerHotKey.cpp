@@ -27,8 +27,9 @@ void WindowManager::registerHotkey()
 void WindowManager::followShortcutSetting()
 {
     // The settings window, the settings file edited by hand: once the change is stored, the grab follows.
-    m_settings.observe<Shortcut>(Keys::showPopupShortcut, this,
-                                 [this](const Shortcut&) { QTimer::singleShot(0, this, [this] { registerHotkey(); }); });
+    m_settings.observe<Shortcut>(Keys::showPopupShortcut, this, [this](const Shortcut&) {
+        QTimer::singleShot(0, this, [this] { registerHotkey(); });
+    });
 }
 
 bool WindowManager::isHotkeyEvent(const GlobalEvent& event) const

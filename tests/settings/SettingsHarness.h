@@ -55,10 +55,7 @@ public:
 
     QString settingsPath() const { return home.path(QStringLiteral("settings.json")); }
 
-    SettingsServices services()
-    {
-        return {*settings, pauseModel, events, loginItems, accessibility};
-    }
+    SettingsServices services() { return {*settings, pauseModel, events, loginItems, accessibility}; }
 
     SettingsView& open(SettingsPages pages = {})
     {
