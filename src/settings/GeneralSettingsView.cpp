@@ -31,6 +31,8 @@ namespace {
 constexpr int kDefaultSpacing = 8;
 constexpr int kStandardInset = 16;
 constexpr int kSettingsSpacing = 25;
+// The warning's symbol in the 13-point body font: a triangle 17 points wide and 15 high.
+constexpr int kWarningSymbolSize = 18;
 
 // The page's colours, chosen by the shared colour scheme when the page is built.
 struct PageColors {
@@ -162,7 +164,8 @@ QWidget* GeneralSettingsView::makeWarning()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(12);
-    layout->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), colors.warning, 16, row));
+    layout->addWidget(
+        symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), colors.warning, kWarningSymbolSize, row));
     //: Alert title for accessibility permission
     layout->addWidget(settingsLabel(tr("Accessibility Permission Required"), 13, QFont::DemiBold, colors.warning, row));
     layout->addStretch(1);
@@ -203,6 +206,7 @@ QWidget* GeneralSettingsView::makeSettings()
                                 {[&pauseModel] { return pauseModel.pause(); },
                                  [&pauseModel](const bool& pause) { pauseModel.setPause(pause); }},
                                 {}, settings);
+    m_pause->setContentsMargins(0, 4, 0, 4);
     layout->addWidget(m_pause);
     layout->addSpacing(kSettingsSpacing);
 
@@ -213,6 +217,7 @@ QWidget* GeneralSettingsView::makeSettings()
                                           {[&store] { return store.get(Keys::showOnSelection); },
                                            [&store](const bool& on) { store.set(Keys::showOnSelection, on); }},
                                           {}, settings);
+    m_showOnSelection->setContentsMargins(0, 4, 0, 4);
     layout->addWidget(m_showOnSelection);
     // The shortcut row carries the gap above it, so that it opens and closes smoothly.
     layout->addWidget(makeShortcutRow());
@@ -259,7 +264,6 @@ QWidget* GeneralSettingsView::makeShortcutRow()
     layout->addWidget(new IconView(QStringLiteral("keyboard"), colors.text, row));
     //: Show popup shortcut setting
     layout->addWidget(settingsLabel(tr("Show Popup Shortcut"), 13, QFont::Normal, colors.text, row));
-    layout->addStretch(1);
     SettingsStore& store = m_services.settings;
     m_shortcutRecorder = new ShortcutRecorderView(
         {[&store] { return store.get(Keys::showPopupShortcut); },

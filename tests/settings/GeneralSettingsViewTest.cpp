@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -276,6 +277,32 @@ TEST(GeneralSettingsView, AccessibilityWarningOpensTheAlertAndStaysUntilThePageI
     // Any change rebuilds the page, and the warning is decided afresh.
     harness.pauseModel.setPause(true);
     EXPECT_FALSE(page->accessibilityWarning()->isVisible());
+}
+
+TEST(GeneralSettingsView, RowsKeepTheirInsetsAndTheRecorderTakesTheWidthLeft)
+{
+    SettingsHarness harness;
+    harness.accessibilityBackend.trusted = false;
+    harness.settings->set(Keys::showOnSelection, false);
+    harness.open();
+    GeneralSettingsView* page = harness.generalPage();
+    QCoreApplication::processEvents();
+
+    // A plain row is inset 4 points above and below; a switch row holds its own 4 inside that.
+    const int plainRow = page->searchEnginePicker()->parentWidget()->height();
+    EXPECT_EQ(page->pauseRow()->height(), plainRow + 8);
+    EXPECT_EQ(page->showOnSelectionRow()->height(), plainRow + 8);
+    EXPECT_EQ(page->launchAtLoginRow()->height(), plainRow + 2);
+
+    // Icon, title, 12 points, and the recorder up to the row's end.
+    QWidget* recorder = page->shortcutRecorder();
+    const QWidget* row = recorder->parentWidget();
+    const auto* title = row->findChildren<QLabel*>().constLast();
+    EXPECT_EQ(recorder->geometry().left(), title->geometry().right() + 1 + 12);
+    EXPECT_EQ(recorder->geometry().right(), row->contentsRect().right());
+
+    const auto* warningSymbol = page->accessibilityWarning()->findChildren<QLabel*>().constFirst();
+    EXPECT_EQ(warningSymbol->size(), QSize(18, 18)) << "as drawn in the 13-point body font";
 }
 
 } // namespace
