@@ -6,6 +6,7 @@
 #include "windows/WindowType.h"
 
 #include <QObject>
+#include <QPointF>
 
 #include <functional>
 #include <memory>
@@ -73,6 +74,7 @@ signals:
 
 private:
     void followShortcutSetting();
+    bool showsAt(const WindowController& controller, QPointF mouse) const;
     std::shared_ptr<WindowController> makePanel(QWidget* view, WindowType type, bool key);
     void present(const std::shared_ptr<WindowController>& controller);
     void observeClose(const std::shared_ptr<WindowController>& controller);

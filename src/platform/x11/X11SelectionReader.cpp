@@ -92,7 +92,7 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
         return {false, text};
     if (primaryOwnedBy(x, source.window))
         return {false, X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit))};
-    return {false, std::nullopt};
+    return {true, std::nullopt}; // neither way of reading it directly answered
 }
 
 std::optional<QString> X11SelectionReader::readSelectionMadeSince(const FrontmostApplication& source, EventTime since)
