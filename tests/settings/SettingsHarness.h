@@ -72,8 +72,11 @@ public:
     {
         QCoreApplication::processEvents();
         if (view) {
-            // Animations delete themselves when they end.
-            for (QPointer<QAbstractAnimation> animation : view->findChildren<QAbstractAnimation*>())
+            // Animations delete themselves, and what they faded, when they end: watched all at once.
+            QList<QPointer<QAbstractAnimation>> animations;
+            for (QAbstractAnimation* animation : view->findChildren<QAbstractAnimation*>())
+                animations.append(animation);
+            for (const QPointer<QAbstractAnimation>& animation : animations)
                 EXPECT_TRUE(QTest::qWaitFor(
                     [animation] { return !animation || animation->state() == QAbstractAnimation::Stopped; }));
         }
