@@ -31,8 +31,9 @@ TEST(EngineChatter, OnceInstalledTheEnginesReportIsPrintedOnlyWhenAskedFor)
     qWarning() << "a warning of the program's own";
     qInstallMessageHandler(before);
 
-    EXPECT_EQ(g_printed, (QStringList{"quillmoth.platform.webengine.engine: Init Parameters:",
-                                      "default: a warning of the program's own"}));
+    EXPECT_EQ(g_printed,
+              (QStringList{"quillmoth.platform.webengine.engine: Init Parameters:",
+                           "default: a warning of the program's own"}));
 }
 
 TEST(EngineChatter, TheEnginesCategoriesAndThePagesConsoleAreTheEngines)
