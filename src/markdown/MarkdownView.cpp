@@ -180,7 +180,6 @@ void MarkdownView::renderStep(const QString& markdown)
             ++to;
         if (cuts[to].position - start > budget && budget < longestStep)
             break; // a step draws one part at least, however long
-
         appendHtml(markdownToHtml(part(markdown, m_nextCut, to)));
         if (cuts[to].forced && !m_firstForcedPart)
             m_firstForcedPart = Seam{start, m_tailPosition};
