@@ -49,6 +49,8 @@ void streamInPieces(const QString& answer, qsizetype piece)
     while (view.rendersMore())
         view.streamMarkdown(shown, true);
     view.finishMarkdown(shown);
+    while (view.rendersMore())
+        view.streamMarkdown(shown, true);
 }
 
 void renderWhole(const QString& answer)
@@ -96,6 +98,28 @@ void renderNestedLists(benchmark::State& state)
 void streamLongFence(benchmark::State& state)
 {
     measure(state, longFence, [](const QString& answer) { streamInPieces(answer, 20); });
+}
+
+// What the end of an answer costs when a code block was cut while it streamed: the block drawn again
+// whole, in the steps that follow the end (the longest of them is the block itself).
+void drawLongFenceWholeOnceEnded(benchmark::State& state)
+{
+    const QString words = QStringLiteral("Some words before the code. ");
+    const QString answer = words.repeated(MarkdownView::longestWhole / words.size()) + QStringLiteral("\n\n")
+        + longFence(state.range(0)) + QStringLiteral("```\n\nAfter it.");
+    for (auto _ : state) {
+        state.PauseTiming();
+        MarkdownView view;
+        view.setTextWidth(550);
+        view.streamMarkdown(answer, false); // all drawn, the code block cut, the answer not ended
+        while (view.rendersMore())
+            view.streamMarkdown(answer, true);
+        state.ResumeTiming();
+        view.finishMarkdown(answer);
+        while (view.rendersMore())
+            view.streamMarkdown(answer, true);
+    }
+    state.counters["chars"] = double(answer.size());
 }
 
 void streamLongParagraph(benchmark::State& state)
@@ -146,6 +170,7 @@ BENCHMARK(streamNestedQuotes)->Apply([](auto* b) { doubling(b, 500, 16'000); });
 BENCHMARK(renderNestedQuotes)->Apply([](auto* b) { doubling(b, 2'000, 64'000); });
 BENCHMARK(renderNestedLists)->Apply([](auto* b) { doubling(b, 2'000, 64'000); });
 BENCHMARK(streamLongFence)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
+BENCHMARK(drawLongFenceWholeOnceEnded)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(streamLongParagraph)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(streamLongToken)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(plainTextOfNestedLists)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });

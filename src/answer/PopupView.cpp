@@ -355,8 +355,11 @@ void PopupView::finishAnswer(const QUuid& id)
 {
     renderFrame();
     const qsizetype last = m_conversation->messageCount() - 1;
-    if (AnswerBubble* bubble = m_answerBubbles.value(id); bubble && m_conversation->messageId(last) == id)
+    if (AnswerBubble* bubble = m_answerBubbles.value(id); bubble && m_conversation->messageId(last) == id) {
         bubble->finishAnswer(m_conversation->messageContent(last));
+        if (bubble->rendersMore()) // drawn again, a frame at a time
+            scheduleFrame();
+    }
 }
 
 void PopupView::renderAnswer(qsizetype index)

@@ -51,8 +51,7 @@ void MenuItemView::render()
     m_menu.addSeparator();
     m_menu.addAction(symbol(QStringLiteral("envelope"), m_menu), tr("Feedback"), this,
                      [this] { m_openURL.openUrl(feedbackPageURL()); });
-    m_menu.addAction(symbol(QStringLiteral("info.circle"), m_menu), tr("About"), this,
-                     [this] { m_actions.showAbout(); });
+    m_menu.addAction(symbol(QStringLiteral("info.circle"), m_menu), tr("About"), this, &MenuItemView::showAbout);
     m_menu.addSeparator();
     m_menu.addAction(Symbols::icon(QStringLiteral("power"), ColorTheme::red()), tr("Quit"), this, &MenuItemView::quit);
 }
@@ -66,6 +65,11 @@ void MenuItemView::openSettings()
 void MenuItemView::togglePause()
 {
     m_pause.setPause(!m_pause.pause());
+}
+
+void MenuItemView::showAbout()
+{
+    m_actions.showAbout();
 }
 
 void MenuItemView::quit()

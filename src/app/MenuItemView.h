@@ -27,10 +27,11 @@ public:
     // Fills the menu from the current state.
     void render();
 
-    // What the Settings, Pause or Resume, and Quit items do; reached without the menu too, when no
-    // tray shows it.
+    // What the Settings, Pause or Resume, About and Quit items do; reached without the menu too, when
+    // no tray shows it.
     void openSettings();
     void togglePause();
+    void showAbout();
     void quit();
 
 private:

@@ -34,8 +34,8 @@ QuillmothAIApp::QuillmothAIApp(std::unique_ptr<AppDelegate> delegate, WindowMana
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         logLine(QStringLiteral("No system tray: the status item is not shown. Start QuillmothAI again to open its "
-                               "settings; its entry in the applications menu also offers Settings, Pause/Resume "
-                               "and Quit"));
+                               "settings; its entry in the applications menu also offers Settings, Pause/Resume, "
+                               "About and Quit"));
         return;
     }
     m_statusItem = new QSystemTrayIcon(trayIcon(), this);

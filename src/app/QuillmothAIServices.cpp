@@ -64,9 +64,7 @@ QWidget* QuillmothAIServices::makeSettingsView()
     pages.excludedApps = [this] {
         return new ApplicationActionListView(settings, events(), platform.runningApplications, platform.appRegistry);
     };
-    return new SettingsView(
-        {settings, pause, events(), platform.loginItems, accessibility, [this] { windowManager.registerHotkey(); }},
-        std::move(pages));
+    return new SettingsView({settings, pause, events(), platform.loginItems, accessibility}, std::move(pages));
 }
 
 QWidget* QuillmothAIServices::makeOnboardingView(std::function<void()> onCompletion)

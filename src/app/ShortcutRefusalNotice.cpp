@@ -14,9 +14,9 @@ ShortcutRefusalNotice::ShortcutRefusalNotice(WindowManager& windowManager, Notif
 
 void ShortcutRefusalNotice::tell(const Shortcut& shortcut)
 {
-    if (m_told)
+    if (m_told == shortcut)
         return;
-    m_told = true;
+    m_told = shortcut;
     const QString chord = ShortcutKeys::text(shortcut);
     //: Notification title when another program holds the keys of the global shortcut
     m_notifications.postNotification(tr("Shortcut %1 Is Taken").arg(chord),

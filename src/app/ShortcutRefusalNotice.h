@@ -1,14 +1,17 @@
 #pragma once
 
+#include "shared/Shortcut.h"
+
 #include <QObject>
+
+#include <optional>
 
 class NotificationCenter;
 class WindowManager;
-struct Shortcut;
 
 // Tells the user, with a desktop notification, that the global shortcut could not be registered
-// because another program holds its keys, and where to choose another; once per start, however
-// often the registration is tried again.
+// because another program holds its keys, and where to choose another; once per chord, however
+// often the registration of that chord is tried again.
 class ShortcutRefusalNotice : public QObject {
     Q_OBJECT
 public:
@@ -18,5 +21,5 @@ private:
     void tell(const Shortcut& shortcut);
 
     NotificationCenter& m_notifications;
-    bool m_told = false;
+    std::optional<Shortcut> m_told; // the chord told last
 };

@@ -22,6 +22,8 @@ QString methodFor(SingleInstance::Request request)
     switch (request) {
     case SingleInstance::Request::pauseResume:
         return QStringLiteral("PauseResume");
+    case SingleInstance::Request::about:
+        return QStringLiteral("About");
     case SingleInstance::Request::quit:
         return QStringLiteral("Quit");
     default:
@@ -36,6 +38,8 @@ SingleInstance::Request SingleInstance::requestFrom(const QStringList& arguments
         return Request::settings;
     if (arguments.contains(QStringLiteral("--pause-resume")))
         return Request::pauseResume;
+    if (arguments.contains(QStringLiteral("--about")))
+        return Request::about;
     if (arguments.contains(QStringLiteral("--quit")))
         return Request::quit;
     return Request::start;
@@ -78,6 +82,12 @@ void SingleInstance::PauseResume()
 {
     if (m_actions.togglePause)
         m_actions.togglePause();
+}
+
+void SingleInstance::About()
+{
+    if (m_actions.showAbout)
+        m_actions.showAbout();
 }
 
 void SingleInstance::Quit()

@@ -12,14 +12,15 @@ class SingleInstance : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "quillmothai.QuillmothAI")
 public:
-    enum class Request { start, settings, pauseResume, quit };
+    enum class Request { start, settings, pauseResume, about, quit };
 
-    // "--settings", "--pause-resume" or "--quit" on the command line; a plain start otherwise.
+    // "--settings", "--pause-resume", "--about" or "--quit" on the command line; a plain start otherwise.
     static Request requestFrom(const QStringList& arguments);
 
     struct Actions {
         std::function<void()> openSettings;
         std::function<void()> togglePause;
+        std::function<void()> showAbout;
         std::function<void()> quit;
     };
 
@@ -37,6 +38,7 @@ public slots:
     // The requests, as the bus delivers them.
     void Settings();
     void PauseResume();
+    void About();
     void Quit();
 
 private:

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,6 +59,8 @@ void MarkdownView::setMarkdown(const QString& markdown)
     while (rendersMore())
         streamMarkdown(markdown, true);
     finishMarkdown(markdown);
+    while (rendersMore())
+        streamMarkdown(markdown, true);
 }
 
 void MarkdownView::streamMarkdown(const QString& markdown, bool continues)
@@ -94,8 +97,12 @@ void MarkdownView::renderAgainWhole(const QString& markdown)
     std::optional<Seam> from = m_firstForcedPart;
     if (markdown.size() <= longestWhole || markdown.contains(referenceDefinition))
         from = Seam{};
-    if (!from || markdown.size() - from->source > longestWhole)
+    if (!from)
         return;
+    if (markdown.size() - from->source > longestWhole) {
+        renderVerbatimBlocksWhole(markdown, *from);
+        return;
+    }
     for (const MarkdownStreamCut::Cut& cut : m_cut.cuts()) {
         if (cut.insideWord && cut.position > from->source)
             return; // a long word stays cut
@@ -111,6 +118,37 @@ void MarkdownView::renderAgainWhole(const QString& markdown)
     m_shownLength = markdown.size();
     m_firstForcedPart.reset();
     contentChanged();
+}
+
+// Too long to render again whole: the text from `from` on is rendered again a step at a time, its code
+// blocks (and other verbatim blocks) each in one piece, so that none stays cut for its length. A block
+// with a line too long to wrap stays cut, as a long word does.
+void MarkdownView::renderVerbatimBlocksWhole(const QString& markdown, Seam from)
+{
+    if (m_cut.keepsVerbatimWhole())
+        return;
+    bool verbatimCut = false;
+    for (const MarkdownStreamCut::Cut& cut : m_cut.cuts()) {
+        if (cut.position <= from.source || cut.reopening.isEmpty())
+            continue;
+        if (cut.insideWord)
+            return;
+        verbatimCut = true;
+    }
+    if (!verbatimCut)
+        return;
+    MarkdownStreamCut whole(longestTail, MarkdownStreamCut::Verbatim::whole);
+    whole.advance(markdown);
+    const auto& cuts = whole.cuts();
+    const auto start = std::find_if(cuts.begin(), cuts.end(),
+                                    [&](const auto& cut) { return cut.position == from.source; });
+    if (start == cuts.end())
+        return;
+    m_nextCut = size_t(start - cuts.begin());
+    m_cut = std::move(whole);
+    m_tailPosition = from.position;
+    m_firstForcedPart.reset();
+    renderStep(markdown);
 }
 
 void MarkdownView::restart()
@@ -140,8 +178,8 @@ void MarkdownView::renderStep(const QString& markdown)
         size_t to = m_nextCut + 1;
         while (to + 1 < cuts.size() && !cuts[to].insideWord && cuts[to + 1].position - start <= budget)
             ++to;
-        if (cuts[to].position - start > budget)
-            break;
+        if (cuts[to].position - start > budget && budget < longestStep)
+            break; // a step draws one part at least, however long
         appendHtml(markdownToHtml(part(markdown, m_nextCut, to)));
         if (cuts[to].forced && !m_firstForcedPart)
             m_firstForcedPart = Seam{start, m_tailPosition};

@@ -35,7 +35,8 @@ public:
     // whole; in a longer one, where the parts rendered apart differ from the whole (a block cut for its
     // length, a link reference definition that reaches back to earlier text), the text from there on is
     // rendered again whole, when that is no longer than longestWhole: at once, or once the parts still
-    // waiting are drawn.
+    // waiting are drawn. When it is longer, it is rendered again a step at a time with each of its code
+    // blocks whole: rendersMore() is then true until it is done.
     void finishMarkdown(const QString& markdown);
 
     // Wraps lines at `width` whatever the view's own width, so the height is known before layout.
@@ -60,6 +61,7 @@ private:
     void restart();
     void renderStep(const QString& markdown);
     void renderAgainWhole(const QString& markdown);
+    void renderVerbatimBlocksWhole(const QString& markdown, Seam from);
     QString part(const QString& markdown, size_t from, size_t to) const;
     void appendHtml(const QString& html);
     void removeTail();

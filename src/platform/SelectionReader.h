@@ -9,7 +9,7 @@
 #include <optional>
 
 struct SelectionReadResult {
-    bool failed = false;         // the reader could not work at all
+    bool failed = false;         // the reader could not work, or no way of reading it answered
     std::optional<QString> text; // none when nothing was selected or nothing could be read
 };
 

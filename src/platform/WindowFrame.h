@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
 #include <QWindow>
 
 // Where a top-level window lies on screen, its decorations included. A frameless window has none, but
@@ -9,4 +10,16 @@
 inline QRect windowFrame(const QWindow& window)
 {
     return window.flags().testFlag(Qt::FramelessWindowHint) ? window.geometry() : window.frameGeometry();
+}
+
+// Whether the window shows at `position` (screen coordinates): inside its frame and, for a window cut
+// down to a shape (a panel where no compositor draws its clear parts), inside that shape. Beside the
+// shape the screen shows, and input goes to, the window below.
+inline bool windowShowsAt(const QWindow& window, QPoint position)
+{
+    if (!windowFrame(window).contains(position))
+        return false;
+    const QRegion shape = window.mask();
+    return shape.isEmpty() || !window.geometry().contains(position)
+        || shape.contains(position - window.geometry().topLeft());
 }

@@ -7,7 +7,9 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal rowHeight = 50;
+// As high as the list's room for each action, so that the list shows its rows whole: the icon's
+// 30-point frame leaves 5 points above and below.
+constexpr qreal rowHeight = BarMetrics::overflowRowHeight;
 constexpr qreal padding = 8;
 constexpr qreal iconFrame = 30;
 constexpr qreal spacing = 8;

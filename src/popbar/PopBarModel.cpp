@@ -16,6 +16,13 @@ PopBarModel::PopBarModel(QList<PerformAction> actions, QList<PerformAction> more
     , m_isCompactMode(m_services.showOnSelection() && isSingleWord(m_ctx.Text))
     , m_canShowDropdownBelow(m_services.canShowDropdownBelow(static_cast<int>(m_moreActions.size())))
 {
+    // Pausing or resuming from the menu while a load runs makes the pause the user's.
+    if (m_services.pauseModel) {
+        connect(m_services.pauseModel, &PauseModel::pauseChanged, this, [this] {
+            if (!m_writingPause)
+                m_pausedForLoading = false;
+        });
+    }
 }
 
 PopBarFace PopBarModel::face() const
@@ -32,7 +39,19 @@ qreal PopBarModel::windowHeight() const
 void PopBarModel::setLoading(bool loading)
 {
     setFlag(m_isLoading, loading);
-    m_services.pauseModel->setPause(m_isLoading);
+    PauseModel& pause = *m_services.pauseModel;
+    if (loading && !pause.pause())
+        setPauseForLoading(true);
+    else if (!loading && m_pausedForLoading)
+        setPauseForLoading(false);
+}
+
+void PopBarModel::setPauseForLoading(bool pause)
+{
+    m_pausedForLoading = pause;
+    m_writingPause = true;
+    m_services.pauseModel->setPause(pause);
+    m_writingPause = false;
 }
 
 void PopBarModel::setLoadingFlag(bool loading)

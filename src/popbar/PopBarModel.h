@@ -26,7 +26,8 @@ public:
 
     bool isLoading() const { return m_isLoading; }
     // Loading, mirrored into the pause flag so the selection monitor rests while it lasts (the Smart
-    // Edit submit and the stop button).
+    // Edit submit and the stop button). Only the pause the load raised is lifted: one the user set,
+    // before or meanwhile, stays.
     void setLoading(bool loading);
     // Loading alone, as a bar button and an overflow row raise and lower it.
     void setLoadingFlag(bool loading);
@@ -58,6 +59,7 @@ signals:
 
 private:
     void setFlag(bool& flag, bool value);
+    void setPauseForLoading(bool pause);
 
     QList<PerformAction> m_actions;
     QList<PerformAction> m_moreActions;
@@ -71,5 +73,7 @@ private:
     QString m_inputText;
     bool m_isCompactMode;
     bool m_isLoading = false;
+    bool m_pausedForLoading = false; // the pause is the load's, to lift when it ends
+    bool m_writingPause = false;
     bool m_canShowDropdownBelow;
 };

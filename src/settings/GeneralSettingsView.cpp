@@ -4,7 +4,6 @@
 #include "events/EventManager.h"
 #include "platform/Log.h"
 #include "platform/LoginItemService.h"
-#include "platform/MainQueue.h"
 #include "settings/GeneralSettingsChoices.h"
 #include "settings/IconView.h"
 #include "settings/SettingToggle.h"
@@ -32,6 +31,8 @@ namespace {
 constexpr int kDefaultSpacing = 8;
 constexpr int kStandardInset = 16;
 constexpr int kSettingsSpacing = 25;
+// The warning's symbol in the 13-point body font: a triangle 17 points wide and 15 high.
+constexpr int kWarningSymbolSize = 18;
 
 // The page's colours, chosen by the shared colour scheme when the page is built.
 struct PageColors {
@@ -163,7 +164,8 @@ QWidget* GeneralSettingsView::makeWarning()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(12);
-    layout->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), colors.warning, 16, row));
+    layout->addWidget(
+        symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), colors.warning, kWarningSymbolSize, row));
     //: Alert title for accessibility permission
     layout->addWidget(settingsLabel(tr("Accessibility Permission Required"), 13, QFont::DemiBold, colors.warning, row));
     layout->addStretch(1);
@@ -204,6 +206,7 @@ QWidget* GeneralSettingsView::makeSettings()
                                 {[&pauseModel] { return pauseModel.pause(); },
                                  [&pauseModel](const bool& pause) { pauseModel.setPause(pause); }},
                                 {}, settings);
+    m_pause->setContentsMargins(0, 4, 0, 4);
     layout->addWidget(m_pause);
     layout->addSpacing(kSettingsSpacing);
 
@@ -214,6 +217,7 @@ QWidget* GeneralSettingsView::makeSettings()
                                           {[&store] { return store.get(Keys::showOnSelection); },
                                            [&store](const bool& on) { store.set(Keys::showOnSelection, on); }},
                                           {}, settings);
+    m_showOnSelection->setContentsMargins(0, 4, 0, 4);
     layout->addWidget(m_showOnSelection);
     // The shortcut row carries the gap above it, so that it opens and closes smoothly.
     layout->addWidget(makeShortcutRow());
@@ -260,7 +264,6 @@ QWidget* GeneralSettingsView::makeShortcutRow()
     layout->addWidget(new IconView(QStringLiteral("keyboard"), colors.text, row));
     //: Show popup shortcut setting
     layout->addWidget(settingsLabel(tr("Show Popup Shortcut"), 13, QFont::Normal, colors.text, row));
-    layout->addStretch(1);
     SettingsStore& store = m_services.settings;
     m_shortcutRecorder = new ShortcutRecorderView(
         {[&store] { return store.get(Keys::showPopupShortcut); },
@@ -318,12 +321,8 @@ void GeneralSettingsView::observeChanges()
         updateView();
     });
     store.observe<QString>(Keys::OpenAIVoice, this, [this](const QString&) { updateView(); });
-    std::function<void()> registerHotkey = m_services.registerHotkey;
-    store.observe<Shortcut>(Keys::showPopupShortcut, this, [this, registerHotkey](const Shortcut&) {
-        // After the change has been stored; the page may be gone by then.
-        MainQueue::post(registerHotkey);
-        updateView();
-    });
+    // The window manager grabs a new shortcut itself, wherever it was changed.
+    store.observe<Shortcut>(Keys::showPopupShortcut, this, [this](const Shortcut&) { updateView(); });
 }
 
 void GeneralSettingsView::updateView()

@@ -3,13 +3,16 @@
 #include "settings/CustomTabStyle.h"
 #include "shared/LiquidGlass.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace {
 
-// The strip's glass background.
+// The strip's glass background, and under each button its fill.
 class TabStrip : public QWidget {
 public:
     using QWidget::QWidget;
@@ -19,8 +22,12 @@ protected:
     {
         QPainter painter(this);
         LiquidGlassModifier{10}.paint(painter, QRectF(rect()), false);
+        for (const CustomTabStyle* button : findChildren<CustomTabStyle*>(Qt::FindDirectChildrenOnly))
+            button->paintFill(painter);
     }
 };
+
+constexpr int kPageChangeMs = 300;
 
 } // namespace
 
@@ -68,9 +75,36 @@ void ModernTabView::select(int index)
 
 void ModernTabView::showPage()
 {
+    QPixmap leaving;
+    if (m_page && m_page->isVisible())
+        leaving = m_page->grab();
     // The page of the tab left goes at once, and with it everything it observed.
     delete m_page;
     m_page = m_content();
     m_pageArea->layout()->addWidget(m_page);
     m_page->show();
+    if (!leaving.isNull())
+        fadeOut(leaving);
+}
+
+// Only a picture of the page left stays, fading over the new one; a change of tab meanwhile ends it.
+void ModernTabView::fadeOut(const QPixmap& leaving)
+{
+    delete m_leavingPage;
+    auto* picture = new QLabel(m_pageArea);
+    picture->setPixmap(leaving);
+    picture->setGeometry(m_pageArea->rect());
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* opacity = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(opacity);
+    picture->show();
+    picture->raise();
+    auto* fade = new QPropertyAnimation(opacity, "opacity", picture);
+    fade->setDuration(kPageChangeMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(fade, &QAbstractAnimation::finished, picture, &QObject::deleteLater);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    m_leavingPage = picture;
 }

@@ -11,7 +11,8 @@
 class CustomTabStyle;
 
 // A page above a strip of tab buttons. The caller owns the selection; `content` builds the page for
-// the current selection and is asked again, for a new page, each time another tab is chosen.
+// the current selection and is asked again, for a new page, each time another tab is chosen. The
+// page left fades out over the new one, and the buttons spring to their new looks.
 class ModernTabView : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
                   QWidget* parent = nullptr);
 
     QWidget* page() const { return m_page; }
+    // The picture of the page left, while it fades out over the new one.
+    QWidget* leavingPage() const { return m_leavingPage; }
     QWidget* strip() const { return m_strip; }
     CustomTabStyle* tabButton(int index) const { return m_buttons.at(index); }
     int count() const { return m_buttons.size(); }
@@ -36,6 +39,7 @@ signals:
 
 private:
     void showPage();
+    void fadeOut(const QPixmap& leaving);
 
     Binding<int> m_selection;
     std::function<QWidget*()> m_content;
@@ -43,4 +47,5 @@ private:
     QWidget* m_pageArea;
     QWidget* m_strip;
     QPointer<QWidget> m_page;
+    QPointer<QWidget> m_leavingPage;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class Accessibility;
 class EventManager;
 class LoginItemService;
@@ -15,6 +13,4 @@ struct SettingsServices {
     EventManager& eventManager;
     LoginItemService& loginItems;
     Accessibility& accessibility;
-    // Replaces the global hot key with the stored shortcut.
-    std::function<void()> registerHotkey;
 };

@@ -4,6 +4,7 @@
 #include "platform/Installed.h"
 #include "platform/MainQueue.h"
 #include "platform/ScreenInfo.h"
+#include "platform/WindowFrame.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 #include "windows/ApplicationDelegate.h"
@@ -29,6 +30,7 @@ WindowManager::WindowManager(SettingsStore& settings, const ScreenInfo& screens,
     , m_hotKeys(hotKeys)
     , m_showPopBarForSelection(std::move(showPopBarForSelection))
 {
+    followShortcutSetting();
 }
 
 WindowManager::~WindowManager() = default;
@@ -97,7 +99,8 @@ bool WindowManager::closeIfMouseOutside(HideMode mode, const std::shared_ptr<Win
         keepZone = controller->frame().adjusted(-100, -100, 100, 100);
     else if (mode == HideMode::original)
         keepZone = controller->frame();
-    if (keepZone && pointInRect(m_screens.mouseLocation(), *keepZone))
+    const QPointF mouse = m_screens.mouseLocation();
+    if (keepZone && pointInRect(mouse, *keepZone) && (mode != HideMode::original || showsAt(*controller, mouse)))
         return false;
 
     controller->window()->setContentView(nullptr);
@@ -106,6 +109,13 @@ bool WindowManager::closeIfMouseOutside(HideMode mode, const std::shared_ptr<Win
     if (m_windowCtr == controller)
         m_windowCtr.reset();
     return true;
+}
+
+// A panel cut to its shape keeps only what it shows: the strip beside the shape is the window below's.
+bool WindowManager::showsAt(const WindowController& controller, QPointF mouse) const
+{
+    const QWindow* handle = controller.window()->windowHandle();
+    return !handle || windowShowsAt(*handle, m_screens.coordinates().toQt(mouse).toPoint());
 }
 
 void WindowManager::closePanel()

@@ -6,6 +6,7 @@
 #include "windows/WindowType.h"
 
 #include <QObject>
+#include <QPointF>
 
 #include <functional>
 #include <memory>
@@ -58,6 +59,7 @@ public:
     void showWindow(const std::shared_ptr<WindowController>& controller) { present(controller); }
     virtual bool closeIfMouseOutside(HideMode mode, const std::shared_ptr<WindowController>& controller);
     // Registers the global shortcut of the settings, replacing the previous one once the new one holds.
+    // Done again on the next turn after every change of the setting, wherever it was changed.
     virtual void registerHotkey();
 
     void closePanel();
@@ -74,6 +76,8 @@ signals:
     void hotkeyRefused(const Shortcut& shortcut);
 
 private:
+    void followShortcutSetting();
+    bool showsAt(const WindowController& controller, QPointF mouse) const;
     std::shared_ptr<WindowController> makePanel(QWidget* view, WindowType type, bool key);
     void present(const std::shared_ptr<WindowController>& controller);
     void observeClose(const std::shared_ptr<WindowController>& controller);

@@ -7,6 +7,8 @@
 #include "shared/SettingsStore.h"
 #include "windows/PopBarWindowHidden.h"
 
+#include <QTimer>
+
 void WindowManager::registerHotkey()
 {
     const Shortcut shortcut = m_settings.get(Keys::showPopupShortcut);
@@ -20,6 +22,14 @@ void WindowManager::registerHotkey()
     m_hotkey = std::move(registration.hotKey);
     m_hotkeyShortcut = shortcut;
     m_hotkey->setKeyDownHandler([this] { onHotkeyDown(); });
+}
+
+void WindowManager::followShortcutSetting()
+{
+    // The settings window, the settings file edited by hand: once the change is stored, the grab follows.
+    m_settings.observe<Shortcut>(Keys::showPopupShortcut, this, [this](const Shortcut&) {
+        QTimer::singleShot(0, this, [this] { registerHotkey(); });
+    });
 }
 
 bool WindowManager::isHotkeyEvent(const GlobalEvent& event) const

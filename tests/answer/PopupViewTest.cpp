@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +113,38 @@ TEST_F(PopupViewTest, AReferenceLinkDefinedAfterItsUseWorksOnceTheAnswerEnds)
     QCoreApplication::processEvents();
     EXPECT_TRUE(markdown->toHtml().contains(QStringLiteral("href=\"https://example.com/docs\"")));
     EXPECT_EQ(markdown->toPlainText(), QStringLiteral("See the docs.\nMore text."));
+}
+
+TEST_F(PopupViewTest, ALongCodeBlockCutWhileItStreamsIsDrawnWholeOnceTheAnswerEnds)
+{
+    auto view = makeView();
+    view->show();
+    const QString words = QStringLiteral("Some words before the code. ");
+    send(*view, 0, words.repeated(int(2 * MarkdownView::longestWhole / words.size())) + QStringLiteral("\n\n```cpp\n"));
+    const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
+    for (int piece = 0; piece < 30; ++piece)
+        send(*view, 0, line.repeated(int(MarkdownView::longestWhole / 10 / line.size())));
+    send(*view, 0, QStringLiteral("```\n\nThat is all."));
+    MarkdownView* markdown = lastBubble(*view)->markdownView();
+    // Boxes of lines that do not wrap: a box begins where such a line has room above it.
+    const auto codeBlocks = [markdown] {
+        int count = 0;
+        bool inCode = false;
+        for (QTextBlock block = markdown->document()->begin(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            count += format.nonBreakableLines() && (!inCode || format.topMargin() > 0);
+            inCode = format.nonBreakableLines();
+        }
+        return count;
+    };
+    ASSERT_GT(codeBlocks(), 1) << "cut while it streams";
+
+    streamer.requests[0].finish();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(markdown->rendersMore()) << "drawn again, a frame at a time";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !markdown->rendersMore(); }, 5000));
+    EXPECT_EQ(codeBlocks(), 1);
+    EXPECT_TRUE(markdown->toPlainText().endsWith(QStringLiteral("That is all.")));
 }
 
 TEST_F(PopupViewTest, MessageAreaFollowsTheContentUpTo600)

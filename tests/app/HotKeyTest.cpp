@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,14 @@ TEST_F(HotKeyTest, RegistersTheShortcutOfTheSettings)
     EXPECT_NE(manager.hotkey(), nullptr);
 }
 
-TEST_F(HotKeyTest, ChangingTheShortcutMovesTheHotKey)
+TEST_F(HotKeyTest, ChangingTheShortcutMovesTheHotKeyOnTheNextTurn)
 {
     manager.registerHotkey();
     settings.set(Keys::showPopupShortcut, commandOptionJ);
-    manager.registerHotkey();
+    EXPECT_EQ(backend.registrations.size(), 1u) << "not before the change has been stored and the turn ends";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(backend.registrations.size(), 2u);
+    EXPECT_EQ(backend.registrations.back()->keyCode, kJ);
     ASSERT_EQ(backend.aliveCount(), 1);
     EXPECT_FALSE(backend.registrations.front()->alive);
 
@@ -59,16 +63,28 @@ TEST_F(HotKeyTest, ChangingTheShortcutMovesTheHotKey)
     EXPECT_EQ(bars.contexts.size(), 1u);
 }
 
+TEST_F(HotKeyTest, TheHotKeyFollowsTheSettingsFileEditedWhileItRuns)
+{
+    settings.set(Keys::showOnSelection, false); // the file the program has written before
+    manager.registerHotkey();
+    SettingsStore(settings.filePath()).set(Keys::showPopupShortcut, commandOptionJ); // as an editor would
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.registrations.size() == 2; }, 5000));
+    EXPECT_EQ(backend.registrations.back()->keyCode, kJ);
+    EXPECT_EQ(backend.registrations.back()->modifierFlags, commandOptionJ.modifierFlags);
+    EXPECT_EQ(backend.aliveCount(), 1) << "the old chord is released";
+    EXPECT_FALSE(backend.registrations.front()->alive);
+}
+
 TEST_F(HotKeyTest, ARefusedShortcutLeavesThePreviousOneWorking)
 {
     manager.registerHotkey();
     const HotKey* previous = manager.hotkey();
     backend.takenByOthers.insert({kJ, commandOptionJ.modifierFlags});
-    settings.set(Keys::showPopupShortcut, commandOptionJ);
     QList<Shortcut> refused;
     QObject::connect(&manager, &WindowManager::hotkeyRefused, &manager,
                      [&refused](const Shortcut& shortcut) { refused.append(shortcut); });
-    manager.registerHotkey();
+    settings.set(Keys::showPopupShortcut, commandOptionJ);
+    QCoreApplication::processEvents();
     EXPECT_EQ(manager.hotkey(), previous);
     EXPECT_EQ(refused, QList<Shortcut>{commandOptionJ}) << "told, for the user to hear of it";
 
@@ -84,7 +100,7 @@ TEST_F(HotKeyTest, ARefusedShortcutLeavesThePreviousOneWorking)
     // A key code the keyboard lacks is no other program's doing.
     settings.set(Keys::showPopupShortcut, Shortcut{KeyCode::None, ModifierFlag::Command, {}, {}});
     backend.takenByOthers.clear();
-    manager.registerHotkey();
+    QCoreApplication::processEvents();
     EXPECT_EQ(refused.size(), 1);
 }
 

@@ -1,4 +1,4 @@
-// The user hears once per start that another program holds the global shortcut's keys.
+// The user hears once per chord that another program holds the global shortcut's keys.
 #include "app/ShortcutRefusalNotice.h"
 #include "fakes/FakeNotificationCenter.h"
 #include "platform/KeyboardVocabulary.h"
@@ -15,7 +15,7 @@ protected:
     ShortcutRefusalNotice notice{manager, notifications};
 };
 
-TEST_F(ShortcutRefusal, OneNotificationPerStartNamingTheChordAndWhereToChangeIt)
+TEST_F(ShortcutRefusal, OneNotificationPerChordNamingItAndWhereToChangeIt)
 {
     const Shortcut ctrlShiftK{40, ModifierFlag::Command | ModifierFlag::Shift, {}, {}};
     hotKeys.takenByOthers = {{KeyCode::Space, ModifierFlag::Command | ModifierFlag::Option},
@@ -23,21 +23,25 @@ TEST_F(ShortcutRefusal, OneNotificationPerStartNamingTheChordAndWhereToChangeIt)
 
     manager.registerHotkey();
     manager.registerHotkey();
+    // Another taken chord, written into the settings while the program runs, is told as well.
     settings.set(Keys::showPopupShortcut, ctrlShiftK);
+    QCoreApplication::processEvents();
     manager.registerHotkey();
 
-    EXPECT_EQ(notifications.posted,
-              QStringList{QStringLiteral("Shortcut Ctrl+Alt+Space Is Taken\n"
-                                         "Another program holds Ctrl+Alt+Space, so QuillmothAI cannot use it. Choose "
-                                         "another shortcut in QuillmothAI's Settings, under General > Show Popup "
-                                         "Shortcut.")});
+    const auto told = [](const QString& chord) {
+        return QStringLiteral("Shortcut %1 Is Taken\n"
+                              "Another program holds %1, so QuillmothAI cannot use it. Choose another shortcut in "
+                              "QuillmothAI's Settings, under General > Show Popup Shortcut.")
+            .arg(chord);
+    };
+    EXPECT_EQ(notifications.posted, (QStringList{told("Ctrl+Alt+Space"), told("Ctrl+Shift+K")}));
 }
 
 TEST_F(ShortcutRefusal, NothingToTellWhenTheShortcutIsRegisteredOrHasNoKey)
 {
     manager.registerHotkey();
     settings.set(Keys::showPopupShortcut, Shortcut{KeyCode::None, ModifierFlag::Command, {}, {}});
-    manager.registerHotkey();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(notifications.posted.isEmpty());
 }
 

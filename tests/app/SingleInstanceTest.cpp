@@ -13,6 +13,7 @@ TEST(SingleInstance, TheCommandLineNamesTheRequest)
         {{"quillmothai"}, Request::start},
         {{"quillmothai", "--settings"}, Request::settings},
         {{"quillmothai", "--pause-resume"}, Request::pauseResume},
+        {{"quillmothai", "--about"}, Request::about},
         {{"quillmothai", "--quit"}, Request::quit},
         {{"quillmothai", "--unknown"}, Request::start},
     };

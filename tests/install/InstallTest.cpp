@@ -61,9 +61,10 @@ TEST(Install, ProgramDesktopEntryAndIconInTheStandardPlaces)
     const auto main = groups.value(QStringLiteral("Desktop Entry"));
     EXPECT_EQ(main.value(QStringLiteral("Exec")), QStringLiteral("quillmothai"));
     EXPECT_EQ(main.value(QStringLiteral("Icon")), QStringLiteral("quillmothai"));
-    EXPECT_EQ(main.value(QStringLiteral("Actions")), QStringLiteral("Settings;PauseResume;Quit;"));
+    EXPECT_EQ(main.value(QStringLiteral("Actions")), QStringLiteral("Settings;PauseResume;About;Quit;"));
     const std::pair<const char*, const char*> actions[] = {{"Settings", "quillmothai --settings"},
                                                            {"PauseResume", "quillmothai --pause-resume"},
+                                                           {"About", "quillmothai --about"},
                                                            {"Quit", "quillmothai --quit"}};
     for (const auto& [action, exec] : actions)
         EXPECT_EQ(groups.value(QStringLiteral("Desktop Action %1").arg(action)).value(QStringLiteral("Exec")), exec);

@@ -160,13 +160,37 @@ TEST(LongBlocks, AFenceStillCutWhenTheAnswerEndsIsJoinedOnceItsPartsAreDrawn)
     EXPECT_EQ(collapsed(view.document()->toPlainText()), collapsed(whole.document()->toPlainText()));
 }
 
-TEST(LongBlocks, BlocksBeyondWhatIsRenderedWholeStayCutWithTheirTextKept)
+TEST(LongBlocks, AFenceLongerThanWhatIsRenderedWholeIsDrawnWholeOnceTheAnswerEnds)
+{
+    const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
+    const qsizetype size = 3 * MarkdownView::longestWhole;
+    const QString words = QStringLiteral("Some **words** before the code. ");
+    const QString answer = words.repeated(size / words.size()) + QStringLiteral("\n\n```cpp\n")
+        + line.repeated(size / line.size()) + QStringLiteral("```\n\nAfter it, ") + words.repeated(100);
+    MarkdownView whole;
+    whole.setMarkdown(answer);
+    EXPECT_EQ(codeBlocks(*whole.document()), 1);
+
+    MarkdownView view;
+    stream(view, answer, 64);
+    EXPECT_GT(codeBlocks(*view.document()), 1) << "cut while it streams";
+    view.finishMarkdown(answer);
+    int steps = 0;
+    for (; view.rendersMore(); ++steps)
+        view.streamMarkdown(answer, true);
+    EXPECT_GE(steps, 1) << "drawn again a step at a time";
+    EXPECT_EQ(codeBlocks(*view.document()), 1);
+    EXPECT_EQ(collapsed(view.document()->toPlainText()), collapsed(whole.document()->toPlainText()));
+}
+
+TEST(LongBlocks, BlocksBeyondWhatIsRenderedWholeKeepTheirText)
 {
     const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
     const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
     const qsizetype size = 3 * MarkdownView::longestWhole;
     const std::pair<const char*, QString> answers[] = {
         {"fence", QStringLiteral("```\n") + line.repeated(size / line.size()) + QStringLiteral("```")},
+        {"fence of one long line", QStringLiteral("```\n") + QString(size, u'x') + QStringLiteral("\n```")},
         {"paragraph", words.repeated(size / words.size())},
         {"token", QString(size, u'a')},
         {"nested quotes", QStringLiteral("> ").repeated(size / 2) + QStringLiteral("x")},
@@ -177,6 +201,8 @@ TEST(LongBlocks, BlocksBeyondWhatIsRenderedWholeStayCutWithTheirTextKept)
         MarkdownView view;
         stream(view, answer, 64);
         view.finishMarkdown(answer);
+        while (view.rendersMore())
+            view.streamMarkdown(answer, true);
         EXPECT_EQ(collapsed(view.document()->toPlainText()), collapsed(wholeText(answer)));
     }
 }

@@ -40,10 +40,10 @@ TEST_F(PopBarModelTest, ButtonWithoutBehaviourStaysLoadingUntilStop)
     bar->runButtonAction(action("nothing", false));
     EXPECT_EQ(log, std::vector<std::string>{"onClick"});
     EXPECT_EQ(bar->face(), PopBarFace::Loading);
-    pause.setPause(true);
+    pause.setPause(true); // paused from the menu meanwhile
     bar->stop();
     EXPECT_FALSE(bar->isLoading());
-    EXPECT_FALSE(pause.pause()); // the stop button clears the pause flag
+    EXPECT_TRUE(pause.pause()) << "the stop button lifts only a pause a load raised";
     EXPECT_EQ(bar->face(), PopBarFace::Full);
 }
 
@@ -62,15 +62,33 @@ TEST_F(PopBarModelTest, SmartEditSubmitsThePromptAsTypedWithThePauseRaisedAround
     EXPECT_EQ(bar->inputText(), QStringLiteral(" Make it \"short\" "));
 }
 
-TEST_F(PopBarModelTest, EmptySmartEditPromptIsSubmittedAndAMenuPauseIsCleared)
+TEST_F(PopBarModelTest, EmptySmartEditPromptIsSubmittedAndAMenuPauseStays)
 {
     auto bar = makeBar(QStringLiteral("text"), true);
     bar->submitSmartEdit();
     ASSERT_EQ(log.size(), 3u);
-    pause.setPause(true); // paused from the menu: a submit ends by clearing it
-    bar->submitSmartEdit();
-    EXPECT_FALSE(pause.pause());
     EXPECT_EQ(log[1], "ai quillmothai.action.custom(prompt: \"\") on text");
+    EXPECT_FALSE(pause.pause());
+
+    pause.setPause(true); // paused from the menu: the user's pause is theirs
+    bar->submitSmartEdit();
+    EXPECT_TRUE(pause.pause());
+}
+
+TEST_F(PopBarModelTest, APauseSetFromTheMenuWhileALoadRunsStaysWhenItEnds)
+{
+    auto bar = makeBar(QStringLiteral("text"), true);
+    bar->setLoading(true);
+    ASSERT_TRUE(pause.pause()) << "the monitor rests while the load runs";
+    pause.setPause(false); // Resume, then Pause, from the menu
+    pause.setPause(true);
+    bar->setLoading(false);
+    EXPECT_TRUE(pause.pause());
+
+    pause.setPause(false);
+    bar->setLoading(true);
+    bar->stop();
+    EXPECT_FALSE(pause.pause()) << "a pause the load raised is lifted with it";
 }
 
 TEST_F(PopBarModelTest, SmartEditActionIsDescribedAsTheCustomKind)

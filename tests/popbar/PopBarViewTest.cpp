@@ -81,6 +81,9 @@ TEST_F(PopBarViewTest, RowClickInTheListRunsItsActionOnceAndLeavesTheBarOpen)
 
     const QList<OverflowRow*> rows = picker->findChildren<OverflowRow*>();
     ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(picker->height(), 120);
+    for (const OverflowRow* row : rows) // every row fits whole, its bottom edge inside the list
+        EXPECT_TRUE(picker->rect().contains(QRect(row->mapTo(picker, QPoint()), row->size())));
     QTest::mouseClick(rows.at(1), Qt::LeftButton);
     EXPECT_EQ(log, std::vector<std::string>{"complete more1 on two words, loading on"}); // no onClick, no hide
     EXPECT_FALSE(view->model().showDropdown());

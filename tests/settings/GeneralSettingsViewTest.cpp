@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -77,7 +78,6 @@ TEST(GeneralSettingsView, OpeningThePageRecordsItsEventAndWritesNothing)
         EXPECT_EQ(fileBytes(harness.settingsPath()), before);
         EXPECT_EQ(fileBytes(harness.settingsPath()).isNull(), c.file.isNull());
         EXPECT_EQ(harness.loginItems.registrations + harness.loginItems.unregistrations, 0);
-        EXPECT_EQ(harness.hotkeyRegistrations, 0);
 
         // What the page shows.
         EXPECT_EQ(page->searchEnginePicker()->currentText(), c.searchRow);
@@ -210,7 +210,6 @@ TEST(GeneralSettingsView, EachChangeRecordsItsEvent)
         QStringList expected{QStringLiteral("settings_general_view")};
         expected += c.events;
         EXPECT_EQ(harness.features(), expected);
-        EXPECT_EQ(harness.hotkeyRegistrations, 0);
         c.check(harness, *page);
     }
 }
@@ -226,7 +225,7 @@ TEST(GeneralSettingsView, AFailedLoginItemCallLogsOneLineWithItsDescription)
               QStringList{"Failed to register for launch at login: Cannot create the folder /x/autostart"});
 }
 
-TEST(GeneralSettingsView, RecordingAShortcutStoresItAndRegistersTheHotKeyOnTheNextTurn)
+TEST(GeneralSettingsView, RecordingAShortcutStoresIt)
 {
     SettingsHarness harness;
     harness.settings->set(Keys::showOnSelection, false);
@@ -239,20 +238,17 @@ TEST(GeneralSettingsView, RecordingAShortcutStoresItAndRegistersTheHotKeyOnTheNe
     const Shortcut stored = harness.settings->get(Keys::showPopupShortcut);
     EXPECT_EQ(stored.keyCode, 40);
     EXPECT_EQ(stored.modifierFlags, ModifierFlag::Command | ModifierFlag::Shift);
-    EXPECT_EQ(harness.hotkeyRegistrations, 0) << "not before the change has been stored and the turn ends";
     QCoreApplication::processEvents();
-    EXPECT_EQ(harness.hotkeyRegistrations, 1);
     EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Shift+K"));
     EXPECT_EQ(harness.features(), QStringList{"settings_general_view"});
 
-    // A change made elsewhere shows in the control and registers the key again too.
+    // A change made elsewhere shows in the control.
     Shortcut elsewhere;
     elsewhere.keyCode = KeyCode::Space;
     elsewhere.modifierFlags = ModifierFlag::Command | ModifierFlag::Option;
     harness.settings->set(Keys::showPopupShortcut, elsewhere);
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Alt+Space"));
-    EXPECT_EQ(harness.hotkeyRegistrations, 2);
 }
 
 TEST(GeneralSettingsView, AccessibilityWarningOpensTheAlertAndStaysUntilThePageIsRebuilt)
@@ -281,6 +277,32 @@ TEST(GeneralSettingsView, AccessibilityWarningOpensTheAlertAndStaysUntilThePageI
     // Any change rebuilds the page, and the warning is decided afresh.
     harness.pauseModel.setPause(true);
     EXPECT_FALSE(page->accessibilityWarning()->isVisible());
+}
+
+TEST(GeneralSettingsView, RowsKeepTheirInsetsAndTheRecorderTakesTheWidthLeft)
+{
+    SettingsHarness harness;
+    harness.accessibilityBackend.trusted = false;
+    harness.settings->set(Keys::showOnSelection, false);
+    harness.open();
+    GeneralSettingsView* page = harness.generalPage();
+    QCoreApplication::processEvents();
+
+    // A plain row is inset 4 points above and below; a switch row holds its own 4 inside that.
+    const int plainRow = page->searchEnginePicker()->parentWidget()->height();
+    EXPECT_EQ(page->pauseRow()->height(), plainRow + 8);
+    EXPECT_EQ(page->showOnSelectionRow()->height(), plainRow + 8);
+    EXPECT_EQ(page->launchAtLoginRow()->height(), plainRow + 2);
+
+    // Icon, title, 12 points, and the recorder up to the row's end.
+    QWidget* recorder = page->shortcutRecorder();
+    const QWidget* row = recorder->parentWidget();
+    const auto* title = row->findChildren<QLabel*>().constLast();
+    EXPECT_EQ(recorder->geometry().left(), title->geometry().right() + 1 + 12);
+    EXPECT_EQ(recorder->geometry().right(), row->contentsRect().right());
+
+    const auto* warningSymbol = page->accessibilityWarning()->findChildren<QLabel*>().constFirst();
+    EXPECT_EQ(warningSymbol->size(), QSize(18, 18)) << "as drawn in the 13-point body font";
 }
 
 } // namespace

@@ -55,10 +55,7 @@ public:
 
     QString settingsPath() const { return home.path(QStringLiteral("settings.json")); }
 
-    SettingsServices services()
-    {
-        return {*settings, pauseModel, events, loginItems, accessibility, [this] { ++hotkeyRegistrations; }};
-    }
+    SettingsServices services() { return {*settings, pauseModel, events, loginItems, accessibility}; }
 
     SettingsView& open(SettingsPages pages = {})
     {
@@ -75,8 +72,11 @@ public:
     {
         QCoreApplication::processEvents();
         if (view) {
-            // Animations delete themselves when they end.
-            for (QPointer<QAbstractAnimation> animation : view->findChildren<QAbstractAnimation*>())
+            // Animations delete themselves, and what they faded, when they end: watched all at once.
+            QList<QPointer<QAbstractAnimation>> animations;
+            for (QAbstractAnimation* animation : view->findChildren<QAbstractAnimation*>())
+                animations.append(animation);
+            for (const QPointer<QAbstractAnimation>& animation : animations)
                 EXPECT_TRUE(QTest::qWaitFor(
                     [animation] { return !animation || animation->state() == QAbstractAnimation::Stopped; }));
         }
@@ -111,7 +111,6 @@ public:
     FakeKeySynthesizer keys{journal};
     FakeClipboard clipboard{journal};
     Accessibility accessibility{accessibilityBackend, keys, clipboard};
-    int hotkeyRegistrations = 0;
     std::unique_ptr<SettingsView> view;
 };
 

@@ -6,6 +6,7 @@
 #include "shared/SettingsKeys.h"
 
 #include <QDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,16 @@ TEST_F(SettingsScreenshots, EveryTab)
     save(view, QStringLiteral("settings-actions"));
     harness.clickTab(2);
     save(view, QStringLiteral("settings-excluded-apps"));
+}
+
+TEST_F(SettingsScreenshots, HalfwayThroughAChangeOfTab)
+{
+    SettingsHarness harness;
+    SettingsView& view = harness.open();
+    view.tabView()->select(1);
+    QTest::qWait(120);
+    save(view, QStringLiteral("settings-tab-change-halfway"));
+    harness.settle();
 }
 
 TEST_F(SettingsScreenshots, GeneralPageWithTheWarningAndTheShortcutRow)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,59 @@ TEST(SettingsView, TheWindowHandsItsColourSchemeToEveryView)
     }
     QApplication::setPalette(before);
     ColorTheme::setColorScheme(ColorTheme::Scheme::Dark);
+}
+
+TEST(ModernTabView, ChoosingATabSpringsTheButtonsBouncesBothSymbolsAndFadesThePageLeft)
+{
+    SettingsHarness harness;
+    SettingsPages pages;
+    pages.actions = [] { return new QLabel(QStringLiteral("actions")); };
+    pages.excludedApps = [] { return new QLabel(QStringLiteral("excluded")); };
+    SettingsView& view = harness.open(pages);
+    ModernTabView* tabs = view.tabView();
+    CustomTabStyle* general = tabs->tabButton(0);
+    CustomTabStyle* actions = tabs->tabButton(1);
+    EXPECT_DOUBLE_EQ(general->scale(), 1.05);
+    EXPECT_DOUBLE_EQ(actions->scale(), 1.0);
+
+    tabs->select(1);
+    ASSERT_NE(tabs->leavingPage(), nullptr) << "the page left fades out over the new one";
+    EXPECT_EQ(qobject_cast<QLabel*>(tabs->page())->text(), QStringLiteral("actions"))
+        << "the new page is there at once";
+    QTest::qWait(100);
+    EXPECT_GT(general->symbolScale(), 1.0) << "the symbol that stops being selected bounces";
+    EXPECT_GT(actions->symbolScale(), 1.0) << "and the one that becomes selected";
+    EXPECT_DOUBLE_EQ(tabs->tabButton(2)->symbolScale(), 1.0);
+
+    // A change of tab meanwhile ends the fade under way: one picture at a time.
+    QPointer<QWidget> firstFade = tabs->leavingPage();
+    tabs->select(2);
+    EXPECT_TRUE(firstFade.isNull());
+    EXPECT_EQ(tabs->findChildren<QLabel*>().size(), 2) << "the new page and one picture";
+    EXPECT_TRUE(QTest::qWaitFor([tabs] { return !tabs->leavingPage(); }, 1000)) << "short";
+    QTest::qWait(300);
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_DOUBLE_EQ(tabs->tabButton(index)->symbolScale(), 1.0);
+        EXPECT_DOUBLE_EQ(tabs->tabButton(index)->scale(), index == 2 ? 1.05 : 1.0);
+    }
+    EXPECT_EQ(harness.features(),
+              (QStringList{"settings_general_view", "settings_actions_view", "settings_excluded_apps_view"}));
+}
+
+TEST(ModernTabView, TheSelectedFillIsScaledPastTheButtonsEdges)
+{
+    SettingsHarness harness;
+    SettingsView& view = harness.open();
+    QTest::qWait(50);
+    QWidget* strip = view.tabView()->strip();
+    const QImage image = strip->grab().toImage();
+    const QImage grabbed = image.scaled(strip->size()); // logical pixels
+    // 1.05 times the 140-point button: 3.5 points of fill beyond its right edge, in the next button.
+    const QColor inFill = grabbed.pixelColor(138, 36);
+    const QColor pastTheEdge = grabbed.pixelColor(141, 36);
+    const QColor farBeyond = grabbed.pixelColor(150, 36);
+    EXPECT_EQ(pastTheEdge, inFill);
+    EXPECT_NE(farBeyond, inFill);
 }
 
 TEST(ModernTabView, OneTabTakesTheWholeWidth)

@@ -40,11 +40,40 @@ INSTANTIATE_TEST_SUITE_P(
                       HideCase{"ExpandedOnKeepZoneTopEdgeCloses", HideMode::expanded, {150, 140}, true},
                       HideCase{"ExpandedFarAwayCloses", HideMode::expanded, {900, 500}, true},
                       HideCase{"OriginalInsideStays", HideMode::original, {150, 20}, false},
-                      HideCase{"OriginalOnLeftEdgeStays", HideMode::original, {0, 0}, false},
+                      HideCase{"OriginalOnLeftEdgeStays", HideMode::original, {0, 20}, false},
                       HideCase{"OriginalOnRightEdgeCloses", HideMode::original, {300, 20}, true},
                       HideCase{"OriginalJustOutsideCloses", HideMode::original, {-1, 20}, true},
                       HideCase{"ForceInsideCloses", HideMode::force, {150, 20}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without a compositor a panel shows only its content's shape: the strip beside it is the window
+// below's, and a mouse-up there is outside the panel. With one, the whole frame is the panel's.
+TEST_F(WindowsFixture, APanelCutToItsShapeKeepsOnlyWhatItShows)
+{
+    for (bool translucency : {false, true}) {
+        SCOPED_TRACE(translucency);
+        compositor.translucency = translucency;
+        const auto cut = [&] {
+            auto* view = new QWidget;
+            view->setFixedSize(300, 120);
+            screens.mouse = {550, 282};
+            manager.showInPanel(view, WindowType::Transparent, false);
+            const auto panel = manager.windowCtr();
+            qobject_cast<FloatingPanel*>(panel->window())->setContentShape(QRegion(0, 80, 300, 40)); // the row
+            return panel;
+        };
+        const QRectF frame = cut()->frame();
+        ASSERT_EQ(frame.height(), 120);
+        screens.mouse = frame.topLeft() + QPointF(150, 20); // in the row, the lowest 40 points (y grows upward)
+        EXPECT_FALSE(manager.hidePopBar(HideMode::original));
+        screens.mouse = frame.topLeft() + QPointF(150, 100); // in the strip above it
+        EXPECT_EQ(manager.hidePopBar(HideMode::original), !translucency);
+        cut();
+        screens.mouse = frame.topLeft() + QPointF(150, 100);
+        EXPECT_FALSE(manager.hidePopBar(HideMode::expanded)) << "the pointer is still near";
+        closePanelNow();
+    }
+}
 
 TEST_F(WindowsFixture, HideWithoutPanelDoesNothing)
 {

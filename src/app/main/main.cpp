@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/ApplicationIcon.h"
 #include "app/MenuItemView.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuillmothAIServices.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillmothAI"));
     QApplication::setQuitOnLastWindowClosed(false);
+    setApplicationIcon();
 
     // A second start hands its request to the running instance and ends at once.
     const SingleInstance::Request request = SingleInstance::requestFrom(QApplication::arguments());
@@ -125,10 +127,13 @@ int main(int argc, char* argv[])
     MenuItemView menu(quillmoth.menu(), services.pause, updater, urlOpener,
                       {[&quillmoth] { quillmoth.showSettings(); },
                        [&services] { services.dedicatedWindows.showAboutWindow(); }, [] { QCoreApplication::quit(); }});
-    instance.setActions({[&menu] { menu.openSettings(); }, [&menu] { menu.togglePause(); }, [&menu] { menu.quit(); }});
+    instance.setActions({[&menu] { menu.openSettings(); }, [&menu] { menu.togglePause(); },
+                         [&menu] { menu.showAbout(); }, [&menu] { menu.quit(); }});
     quillmoth.launch();
     if (request == SingleInstance::Request::settings)
         MainQueue::post([&menu] { menu.openSettings(); });
+    if (request == SingleInstance::Request::about)
+        MainQueue::post([&menu] { menu.showAbout(); });
     const int status = QApplication::exec();
     // An answer still being typed must not outlive the process with a key held down.
     keys.stop();

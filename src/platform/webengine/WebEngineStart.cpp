@@ -1,6 +1,7 @@
 #include "platform/webengine/WebEngineStart.h"
 
 #include "platform/Log.h"
+#include "platform/webengine/EngineChatter.h"
 
 #include <QCoreApplication>
 
@@ -51,9 +52,12 @@ QString failure(const Conditions& conditions)
 bool canStart()
 {
     const QString reason = failure(ofThisProcess());
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
         logLine(QStringLiteral("Web view unavailable: ") + reason);
-    return reason.isEmpty();
+        return false;
+    }
+    EngineChatter::install();
+    return true;
 }
 
 } // namespace WebEngineStart

@@ -22,7 +22,8 @@ Conditions ofThisProcess();
 // Empty when the engine can start; otherwise why it cannot, for the log.
 QString failure(const Conditions& conditions);
 
-// Whether the engine can start in this process; when it cannot, one log line says why.
+// Whether the engine can start in this process; when it cannot, one log line says why. When it can,
+// the engine's own chatter is held back from now on (EngineChatter).
 bool canStart();
 
 } // namespace WebEngineStart

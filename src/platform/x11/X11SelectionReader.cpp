@@ -137,7 +137,7 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
         if (!text->trimmed().isEmpty())
             return {false, text};
     }
-    return {false, std::nullopt};
+    return {true, std::nullopt}; // neither way of reading it directly answered
 }
 
 std::optional<QString> X11SelectionReader::readSelectionMadeSince(const FrontmostApplication& source, EventTime since)

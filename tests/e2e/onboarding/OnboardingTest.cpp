@@ -2,6 +2,7 @@
 // "Get Started", "Next", "Next" and "Finish", the choices land in the settings file, and a selection
 // shows the bar without a restart. The next start shows no onboarding; closing the window early
 // stores nothing and quits nothing.
+#include "app/ApplicationIcon.h"
 #include "app/DarkAppearance.h"
 #include "capture/Accessibility.h"
 #include "e2e/RealProgram.h"
@@ -33,7 +34,7 @@ QPoint centreIn(QWidget* root, QWidget* widget)
 }
 
 // Where the buttons of the onboarding window are, in window coordinates: the same views laid out by
-// this process on the same display, with the same style and fonts as the program.
+// this process on the same display, with the same style, fonts and icon as the program.
 struct OnboardingLayout {
     QPoint getStarted;
     QPoint next;
@@ -42,6 +43,8 @@ struct OnboardingLayout {
     static OnboardingLayout measure()
     {
         applyDarkAppearance();
+        setApplicationIcon(); // the welcome page shows it above its greeting
+
         QTemporaryDir folder;
         SettingsStore settings(folder.filePath(QStringLiteral("settings.json")));
         FakeLoginItemService loginItems;

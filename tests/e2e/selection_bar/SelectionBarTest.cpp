@@ -144,4 +144,52 @@ TEST_F(SelectionBarTest, TypingRightAfterCtrlAIsNeverMixedWithACopy)
     }
 }
 
+// Without a compositor the bar's panel is cut down to what it shows: the room kept above the bar for
+// its list is the program's below, for clicks and for drags.
+TEST_F(SelectionBarTest, WithoutACompositorTheRoomAboveTheBarIsTheProgramsBelow)
+{
+    if (road->compositor.offersTranslucency())
+        GTEST_SKIP() << "a compositor draws the panel's clear parts";
+    TargetProgram target;
+    QStringList lines;
+    for (int i = 1; i <= 14; ++i)
+        lines.append(QStringLiteral("Line %1 of the text that lies under the bar").arg(i, 2, 10, QLatin1Char('0')));
+    target.setText(lines.join(u'\n'));
+    target.focus(QStringLiteral("editor"));
+    // The last line 90 pixels over the screen's bottom, so that the list of three actions opens above.
+    const int lastLine = 13 * int(lines.first().size() + 1);
+    const QString window = QString::number(target.window());
+    xdotool({"windowmove", window, "100", "600"});
+    QTest::qWait(300);
+    xdotool({"windowmove", window, "100", QString::number(600 + 990 - target.point(lastLine).y())});
+    QTest::qWait(300);
+    const auto showBarOnTheLastLine = [&] {
+        dragSelect(target.point(lastLine + 5), target.point(lastLine + 30));
+        EXPECT_TRUE(waitForBar());
+        EXPECT_FALSE(shownBar()->model().canShowDropdownBelow());
+        QTest::qWait(300);
+    };
+    const auto at = [](QPoint point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
+
+    showBarOnTheLastLine();
+    const QRect frame = barGeometry();
+    ASSERT_GE(frame.height(), 44 + 120);
+    const QPoint room(frame.center().x() - 60, frame.top() + 40);
+    screenshot(QStringLiteral("room-above-the-bar"));
+    xdotool(QStringList{"mousemove"} + at(room) + QStringList{"click", "1"});
+    EXPECT_TRUE(QTest::qWaitFor([] { return !services->windowManager.windowCtr(); }, 5000))
+        << "a click there closes it";
+
+    // A drag begun there while the bar shows selects in the program below; its mouse-up, outside the
+    // bar, hides the bar. The next drag there shows a new bar.
+    showBarOnTheLastLine();
+    dragSelect(room, room + QPoint(150, 0));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !services->windowManager.windowCtr(); }, 5000));
+    const QString selected = target.selectedText();
+    EXPECT_GE(selected.size(), 4) << selected.toStdString();
+    dragSelect(room, room + QPoint(150, 0));
+    ASSERT_TRUE(waitForBar());
+    EXPECT_EQ(barText(), selected);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The real program, reached without a tray: a second start hands over to the running one and ends,
-// the desktop entry's actions reach it, its default shortcut is taken on openbox, and a shortcut the
-// window manager holds is told once with a notification.
+// the desktop entry's actions reach it and its windows carry the application's icon, its default
+// shortcut is taken on openbox, a shortcut written into the settings file is taken at once, and a
+// shortcut the window manager holds is told once with a notification.
 #include "e2e/RealProgram.h"
 #include "fakes/FakeNotificationDaemon.h"
 #include "platform/KeyboardVocabulary.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +103,32 @@ protected:
         return shown;
     }
 
+    // Presses `chord` up to `attempts` times until a bar shows, then sends it away again.
+    bool barShowsForTheChord(const QString& chord, int attempts)
+    {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            xdotool({"key", chord});
+            if (QTest::qWaitFor([&] { return !programWindows().isEmpty(); }, 2000)) {
+                xdotool({"mousemove", "1900", "100"});
+                EXPECT_TRUE(QTest::qWaitFor([&] { return programWindows().isEmpty(); }, 5000)) << "the bar hides";
+                xdotool({"mousemove", "900", "500"});
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether each of the windows holds an icon for the window manager (_NET_WM_ICON).
+    static bool haveIcons(const QStringList& windows)
+    {
+        return !windows.isEmpty() && std::all_of(windows.begin(), windows.end(), [](const QString& window) {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {"-id", window, "_NET_WM_ICON"});
+            xprop.waitForFinished(5000);
+            return xprop.readAllStandardOutput().startsWith("_NET_WM_ICON(CARDINAL) =");
+        });
+    }
+
     QString output() { return QString::fromUtf8(program.readAll()); }
 
     QProcess second;
@@ -124,7 +153,7 @@ TEST_F(SingleInstanceTest, ASecondStartEndsAtOnceAndTheFirstOpensItsSettings)
 TEST_F(SingleInstanceTest, TheDesktopEntrysActionsReachTheRunningInstance)
 {
     const QMap<QString, QStringList> actions = desktopActions();
-    ASSERT_EQ(actions.keys(), (QStringList{"PauseResume", "Quit", "Settings"}));
+    ASSERT_EQ(actions.keys(), (QStringList{"About", "PauseResume", "Quit", "Settings"}));
     const auto run = [&](const QString& action) {
         return runToEnd(actions[action].mid(1)); // the program is the one built here
     };
@@ -147,6 +176,13 @@ TEST_F(SingleInstanceTest, TheDesktopEntrysActionsReachTheRunningInstance)
     EXPECT_EQ(run(QStringLiteral("Settings")), 0);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return !windowsNamed(QStringLiteral("QuillmothAI Settings")).isEmpty(); }, 10000));
+    EXPECT_TRUE(haveIcons(windowsNamed(QStringLiteral("QuillmothAI Settings"))));
+
+    EXPECT_EQ(run(QStringLiteral("About")), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !windowsNamed(QStringLiteral("About QuillmothAI")).isEmpty(); }, 10000));
+    EXPECT_TRUE(haveIcons(windowsNamed(QStringLiteral("About QuillmothAI"))));
+    QTest::qWait(500);
+    screenshot(QStringLiteral("about-window"));
 
     EXPECT_EQ(run(QStringLiteral("Quit")), 0);
     ASSERT_TRUE(program.waitForFinished(5000)) << "the running one quits";
@@ -188,6 +224,37 @@ TEST_F(SingleInstanceTest, AShortcutTheWindowManagerHoldsIsToldOnce)
     const QString body = daemon.notified[0][4];
     EXPECT_EQ(summary, QStringLiteral("Shortcut Alt+Space Is Taken")) << summary.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral("Settings, under General > Show Popup Shortcut"))) << body.toStdString();
+}
+
+TEST_F(SingleInstanceTest, AShortcutWrittenIntoTheSettingsFileIsTakenWithoutARestart)
+{
+    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(FakeNotificationDaemon::service).value())
+        GTEST_SKIP() << "a notification daemon already owns the name";
+    FakeNotificationDaemon daemon;
+    ASSERT_TRUE(daemon.registered());
+    startRunning();
+    TargetProgram target;
+    target.setText(QStringLiteral("Selected with the keyboard"));
+    target.focus(QStringLiteral("editor"));
+    xdotool({"key", "ctrl+a"});
+    xdotool({"mousemove", "900", "500"});
+    QTest::qWait(300); // the bar of the Ctrl+A gesture, if any, is not the one looked for
+    xdotool({"mousemove", "1900", "100"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programWindows().isEmpty(); }, 5000));
+    xdotool({"mousemove", "900", "500"});
+    ASSERT_TRUE(barShowsForTheChord(QStringLiteral("ctrl+alt+space"), 10)) << "the default, once launched";
+
+    const Shortcut ctrlAltJ{38, ModifierFlag::Command | ModifierFlag::Option, {}, {}};
+    SettingsStore(settingsFile()).set(Keys::showPopupShortcut, ctrlAltJ);
+    EXPECT_TRUE(barShowsForTheChord(QStringLiteral("ctrl+alt+j"), 10)) << "the chord written into the file";
+    EXPECT_FALSE(barShowsForTheChord(QStringLiteral("ctrl+alt+space"), 1)) << "the old chord is released";
+    EXPECT_TRUE(daemon.notified.isEmpty());
+
+    // openbox keeps Alt+Space for its window menu.
+    SettingsStore(settingsFile()).set(Keys::showPopupShortcut, Shortcut{KeyCode::Space, ModifierFlag::Option, {}, {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !daemon.notified.isEmpty(); }, 10000));
+    EXPECT_EQ(daemon.notified[0][3], QStringLiteral("Shortcut Alt+Space Is Taken"));
+    EXPECT_TRUE(barShowsForTheChord(QStringLiteral("ctrl+alt+j"), 3)) << "a refused chord leaves the last one working";
 }
 
 } // namespace

@@ -69,6 +69,18 @@ TEST(SelectionOwners, SilentOwnerCostsNoMoreThanTheBoundedWaits)
     EXPECT_LT(timer.elapsed(), 4000);
 }
 
+TEST(SelectionOwners, ADirectReadFailsWhenTheProgramNeitherAnswersNorOwnsPrimary)
+{
+    SilentOwner other; // PRIMARY belongs to another program
+    X11Connection program;
+    AtSpiClient atSpi;
+    X11Clipboard clipboard;
+    X11SelectionReader reader(atSpi, clipboard);
+    const SelectionReadResult result = reader.readSelectedText({QStringLiteral("org.example.Bare"), program.window()}, std::nullopt);
+    EXPECT_TRUE(result.failed) << "the capture says it couldn't get the selected text";
+    EXPECT_FALSE(result.text);
+}
+
 // A client that takes PRIMARY and answers each request with its number ("answer 1", ...), the first
 // one late, on a thread of its own.
 class LateFirstOwner {

@@ -192,4 +192,37 @@ TEST_F(GlobalInputMonitorTest, DropsInputAimedAtOwnWindows)
     EXPECT_TRUE(events.empty());
 }
 
+// Without a compositor a panel is cut down to what it shows: beside that shape the X server hands
+// input to the program below, and so does the monitor.
+TEST_F(GlobalInputMonitorTest, BesideTheShapeOfAWindowCutToItInputIsTheProgramBelows)
+{
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window.setGeometry(500, 500, 200, 200);
+    window.setMask(QRegion(0, 150, 200, 50)); // the lowest 50 pixels, as a bar below its list's room
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    events.clear();
+
+    const QRect frame = windowFrame(*window.windowHandle());
+    const auto at = [](QPoint point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
+    const QPoint shown = frame.topLeft() + QPoint(100, 175);
+    const QPoint strip = frame.topLeft() + QPoint(100, 50);
+
+    xdotool(QStringList{"mousemove"} + at(shown) + QStringList{"click", "1"});
+    settle();
+    EXPECT_TRUE(events.empty()) << "a click on what the window shows is its own";
+
+    xdotool(QStringList{"mousemove"} + at(strip) + QStringList{"click", "1"});
+    xdotool({"mousedown", "1"});
+    xdotool(QStringList{"mousemove"} + at(strip + QPoint(30, 0)));
+    xdotool(QStringList{"mousemove"} + at(strip + QPoint(60, 0)));
+    xdotool({"mouseup", "1"});
+    settle();
+    const GlobalEvent up{EventType::LeftMouseUp, KeyCode::None, 0};
+    EXPECT_EQ(events, (std::vector<GlobalEvent>{moved(), up, dragged(), dragged(), up}))
+        << "the click and the drag in the strip above it are the program's below";
+}
+
 } // namespace
