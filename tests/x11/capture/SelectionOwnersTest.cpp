@@ -76,7 +76,8 @@ TEST(SelectionOwners, ADirectReadFailsWhenTheProgramNeitherAnswersNorOwnsPrimary
     AtSpiClient atSpi;
     X11Clipboard clipboard;
     X11SelectionReader reader(atSpi, clipboard);
-    const SelectionReadResult result = reader.readSelectedText({QStringLiteral("org.example.Bare"), program.window()}, std::nullopt);
+    const SelectionReadResult result = reader.readSelectedText({QStringLiteral("org.example.Bare"), program.window()},
+                                                               std::nullopt);
     EXPECT_TRUE(result.failed) << "the capture says it couldn't get the selected text";
     EXPECT_FALSE(result.text);
 }
