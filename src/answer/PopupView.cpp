@@ -11,6 +11,7 @@
 #include "shared/SettingsStore.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -98,6 +99,7 @@ PopupView::PopupView(PopupServices services, const QString& text, const LLMActio
     m_playerDivider = divider();
     card->addWidget(m_playerRow);
     card->addWidget(m_playerDivider);
+    card->addWidget(buildNotice());
     card->addWidget(buildToolbar());
     m_followUpRow->hide();
     m_followUpDivider->hide();
@@ -232,6 +234,30 @@ QWidget* PopupView::buildToolbar()
     connect(notes, &QAbstractButton::clicked, this, &PopupView::saveToNotesClicked);
     connect(replace, &QAbstractButton::clicked, this, &PopupView::replaceClicked);
     return m_toolbar;
+}
+
+QWidget* PopupView::buildNotice()
+{
+    auto [row, layout] = paddedRow(m_card, {20, 0, 20, 0});
+    m_noticeRow = row;
+    m_notice = new QLabel(row);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 217); font-size: 13px;"));
+    layout->addWidget(m_notice);
+    row->hide();
+    return row;
+}
+
+void PopupView::showNotice(const QString& text)
+{
+    m_notice->setText(text);
+    m_noticeRow->show();
+}
+
+QString PopupView::notice() const
+{
+    return m_noticeRow->isHidden() ? QString() : m_notice->text();
 }
 
 void PopupView::setActiveSpeechMessageId(std::optional<QUuid> id)

@@ -16,6 +16,7 @@
 class AnswerBubble;
 class CloseButton;
 class CustomCodeSyntaxHighlighter;
+class QLabel;
 class QPropertyAnimation;
 class QScrollArea;
 class QVBoxLayout;
@@ -67,6 +68,10 @@ public:
     std::optional<QUuid> activeSpeechMessageId() const { return m_activeSpeechMessageId; }
     void setActiveSpeechMessageId(std::optional<QUuid> id);
 
+    // A line above the toolbar telling what an action did; it stays until the pop-up closes.
+    void showNotice(const QString& text);
+    QString notice() const;
+
     // Views of the parts, for the answer actions and for tests.
     QScrollArea* messageArea() const { return m_scrollArea; }
     AnswerBubble* answerBubble(const QUuid& id) const { return m_answerBubbles.value(id); }
@@ -98,6 +103,7 @@ private:
     QWidget* buildFollowUpRow();
     QWidget* buildPlayerRow();
     QWidget* buildToolbar();
+    QWidget* buildNotice();
     QWidget* divider();
 
     void scheduleFrame();
@@ -138,6 +144,8 @@ private:
     QWidget* m_followUpDivider = nullptr;
     TextInputView* m_followUpInput = nullptr;
     QWidget* m_playerRow = nullptr;
+    QWidget* m_noticeRow = nullptr;
+    QLabel* m_notice = nullptr;
     QWidget* m_playerDivider = nullptr;
     AudioPlayerView* m_player = nullptr;
     QWidget* m_toolbar = nullptr;

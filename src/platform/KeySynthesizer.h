@@ -22,9 +22,6 @@ public:
     // Types one character, held down for `hold`, whatever the keyboard layout offers.
     virtual void typeCharacter(char32_t character, std::chrono::milliseconds hold) = 0;
 
-    // Shift with Return: a line break that does not send or submit.
-    virtual void pressShiftReturn() = 0;
-
     // A key chord in the system's vocabulary (KeyboardVocabulary.h): `keyCode` held for `hold` with
     // the modifiers of `modifierFlags`.
     virtual void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) = 0;

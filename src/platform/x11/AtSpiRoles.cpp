@@ -122,3 +122,8 @@ bool holdsCopyableText(int atspiRole)
         return false;
     }
 }
+
+bool isTerminalRole(int atspiRole)
+{
+    return atspiRole == Terminal;
+}

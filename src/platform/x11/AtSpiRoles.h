@@ -9,3 +9,5 @@ QString systemRoleName(int atspiRole, bool multiLine);
 // Whether an element of the role holds text that Ctrl+C copies: text fields and areas, documents,
 // paragraphs, labels. Never a terminal, where Ctrl+C interrupts the running program.
 bool holdsCopyableText(int atspiRole);
+
+bool isTerminalRole(int atspiRole);

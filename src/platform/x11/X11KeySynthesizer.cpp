@@ -105,12 +105,6 @@ void X11KeySynthesizer::typeCharacter(char32_t character, std::chrono::milliseco
         keyboard().type(keysym, hold);
 }
 
-void X11KeySynthesizer::pressShiftReturn()
-{
-    if (!m_stopped && connection().isOpen())
-        keyboard().pressChord(XK_Return, {XK_Shift_L}, 0ms);
-}
-
 void X11KeySynthesizer::pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold)
 {
     if (m_stopped || !connection().isOpen())

@@ -18,7 +18,6 @@ public:
     bool activateWindow(WindowId window) override;
     bool waitUntilNoKeyIsHeld(std::chrono::milliseconds limit) override;
     void typeCharacter(char32_t character, std::chrono::milliseconds hold) override;
-    void pressShiftReturn() override;
     void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) override;
     void finish() override;
     void stop() override;
