@@ -112,6 +112,7 @@ DedicatedWindowServices QuillmothAIServices::dedicatedWindowServices()
                         .accessibility = accessibility,
                         .logFeatureUsage = [this](const QString& name) { events().logFeatureUsage(name); },
                         .closePanel = [this] { windowManager.closePanel(); },
+                        .showNotice = {}, // the pop-up's own, given when the actions are attached
                         .reportFailure =
                             [this](const QString& message) {
                                 platform.notifications.postNotification(QStringLiteral("QuillmothAI"), message);

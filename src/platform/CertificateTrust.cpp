@@ -4,9 +4,29 @@
 #include <QList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QUrl>
 
+#include <future>
 #include <mutex>
+
+namespace {
+void readCertificateTrust()
+{
+    QSslSocket::supportsSsl(); // loads the TLS library and, where it needs them, the system's authorities
+    trustCertificatesFromEnvironment();
+}
+
+std::shared_future<void> certificateTrustRead(std::launch policy)
+{
+    static std::mutex mutex;
+    static std::shared_future<void> reading;
+    const std::lock_guard lock(mutex);
+    if (!reading.valid())
+        reading = std::async(policy, readCertificateTrust).share();
+    return reading;
+}
+} // namespace
 
 void trustCertificatesFromEnvironment()
 {
@@ -25,10 +45,14 @@ void trustCertificatesFromEnvironment()
     QSslConfiguration::setDefaultConfiguration(configuration);
 }
 
+void readCertificateTrustInBackground()
+{
+    certificateTrustRead(std::launch::async);
+}
+
 void trustCertificatesFromEnvironmentBefore(const QUrl& address)
 {
     if (address.scheme() != u"https")
         return;
-    static std::once_flag trusted;
-    std::call_once(trusted, trustCertificatesFromEnvironment);
+    certificateTrustRead(std::launch::deferred).wait();
 }
