@@ -12,9 +12,9 @@
 
 #include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent>
 #include <QTimer>
 #include <QWidget>
+#include <QtConcurrent>
 
 namespace {
 constexpr qsizetype kNoteNameCharacters = 50;
@@ -109,7 +109,7 @@ void AnswerActions::insertAfterClosing(const QString& text)
     QTimer::singleShot(replaceDelayMs, [&accessibility, text, reportFailure = m_services.reportFailure] {
         QThreadPool::globalInstance()->start([&accessibility, text, reportFailure] {
             const bool inserted = insertionMethodFor(text) == InsertionMethod::paste ? accessibility.pasteText(text)
-                                                                                      : accessibility.typeText(text);
+                                                                                     : accessibility.typeText(text);
             if (!inserted && reportFailure)
                 MainQueue::post([reportFailure] {
                     //: Notification when the answer could not be put where the selection was

@@ -28,7 +28,7 @@ public:
         NoteStore& notes;
         Accessibility& accessibility;
         std::function<void(const QString&)> logFeatureUsage;
-        std::function<void()> closePanel; // closes the pop-up's panel
+        std::function<void()> closePanel;               // closes the pop-up's panel
         std::function<void(const QString&)> showNotice; // a line in the pop-up telling what happened
         // Tells the user, once the pop-up is gone, that the answer could not be inserted.
         std::function<void(const QString&)> reportFailure;

@@ -196,9 +196,9 @@ TEST_F(AnswerActionsTest, ReplaceIntoATerminalLeavesSeveralLinesOnTheClipboardAn
 
         const QString text = MarkdownConversion::plainText(c.answer);
         if (c.copiedOnly) {
-            EXPECT_EQ(entries, (QStringList{QStringLiteral("event clicked_on_replace_text"),
-                                            QStringLiteral("set ") + text,
-                                            QStringLiteral("notice Copied — paste it in the terminal yourself")}));
+            EXPECT_EQ(entries,
+                      (QStringList{QStringLiteral("event clicked_on_replace_text"), QStringLiteral("set ") + text,
+                                   QStringLiteral("notice Copied — paste it in the terminal yourself")}));
         } else {
             EXPECT_TRUE(entries.contains(QStringLiteral("close")));
             EXPECT_TRUE(entries.contains(QStringLiteral("finish")));
@@ -214,7 +214,8 @@ TEST_F(AnswerActionsTest, AFailedInsertionIsReportedOnceThePopupIsGone)
     AnswerActions replacing = actions();
     replacing.replaceSelection();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !journal.entries().filter(QStringLiteral("failed ")).isEmpty(); }));
-    EXPECT_TRUE(journal.entries().contains(QStringLiteral("failed The answer couldn't be inserted; nothing was typed.")));
+    EXPECT_TRUE(
+        journal.entries().contains(QStringLiteral("failed The answer couldn't be inserted; nothing was typed.")));
     EXPECT_TRUE(journal.entries().filter(QStringLiteral("type ")).isEmpty());
 }
 

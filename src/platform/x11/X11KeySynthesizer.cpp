@@ -1,6 +1,7 @@
 #include "platform/x11/X11KeySynthesizer.h"
 
 #include "platform/x11/Keysyms.h"
+#include "platform/x11/RemappedKeys.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/XTestKeyboard.h"
 
@@ -15,7 +16,14 @@ namespace {
 constexpr auto kActivationLimit = 1s;
 } // namespace
 
-X11KeySynthesizer::X11KeySynthesizer() = default;
+X11KeySynthesizer::X11KeySynthesizer()
+{
+    // A run that ended while it typed may have left keycodes mapped to its characters.
+    X11Connection x;
+    if (x.isOpen())
+        RemappedKeys::undoLeftovers(x.display());
+}
+
 X11KeySynthesizer::~X11KeySynthesizer() = default;
 
 X11Connection& X11KeySynthesizer::connection()

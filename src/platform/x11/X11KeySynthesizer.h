@@ -9,7 +9,8 @@ class X11Connection;
 class XTestKeyboard;
 
 // Key events through XTEST on a connection of its own, opened for each insertion on the insertion's
-// thread and closed when the insertion ends (finish(), or a window that cannot be activated).
+// thread and closed when the insertion ends (finish(), or a window that cannot be activated). Made
+// at start-up, it puts back the keycodes a run that ended while typing left remapped.
 class X11KeySynthesizer final : public KeySynthesizer {
 public:
     X11KeySynthesizer();

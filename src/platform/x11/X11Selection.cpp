@@ -30,8 +30,8 @@ Reply readIncrementally(X11Connection& connection, Atom property, Deadline deadl
             return {};
         // A chunk past the limit is never held whole, however large the owner made it.
         const qint64 allowed = limit - reply.format.data.size();
-        const std::optional<PropertyValue> chunk =
-            readProperty(display, connection.window(), property, true, allowed + 1);
+        const std::optional<PropertyValue> chunk = readProperty(display, connection.window(), property, true,
+                                                                allowed + 1);
         if (!chunk)
             return {};
         if (first) {

@@ -135,8 +135,8 @@ std::optional<PropertyValue> readProperty(Display* display, Window window, Atom 
     unsigned char* data = nullptr;
     // The server counts the length in 32-bit units and hands out at most what the property holds.
     const long units = long(std::min<qint64>((limit + 3) / 4, 0x1fffffff));
-    const int status = XGetWindowProperty(display, window, property, 0, units, remove ? True : False,
-                                          AnyPropertyType, &type, &bits, &items, &bytesAfter, &data);
+    const int status = XGetWindowProperty(display, window, property, 0, units, remove ? True : False, AnyPropertyType,
+                                          &type, &bits, &items, &bytesAfter, &data);
     if (status != Success || type == None) {
         if (data)
             XFree(data);

@@ -17,10 +17,10 @@
 #include "popbar/PopBarView.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
+#include "support/LogCapture.h"
 #include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
-#include "platform/x11/X11Connection.h"
-#include "support/LogCapture.h"
+#include "x11/target/FloodingOwner.h"
 #include "x11/target/X11TestPrograms.h"
 
 #include <QCursor>
@@ -29,12 +29,9 @@
 #include <QTest>
 
 #include <atomic>
-#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
-
-#include "platform/x11/XlibSupport.h"
 
 namespace {
 
@@ -285,94 +282,6 @@ TEST_F(SelectionBarTest, TypingRightAfterCtrlAIsNeverMixedWithACopy)
     }
 }
 
-// A program with a window of its own that takes PRIMARY when a drag over it ends, and then offers
-// 200 MB of text through INCR, a megabyte a piece, as fast as the requestor takes them.
-class FloodingOwner {
-public:
-    static constexpr qint64 offeredBytes = qint64(200) * 1024 * 1024;
-
-    FloodingOwner()
-    {
-        std::promise<WindowId> made;
-        std::future<WindowId> window = made.get_future();
-        m_thread = std::thread([this, &made] { run(made); });
-        m_window = window.get();
-    }
-    ~FloodingOwner()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    WindowId window() const { return m_window; }
-
-private:
-    struct Transfer {
-        Window requestor = 0;
-        Atom property = 0;
-        Atom type = 0;
-        qint64 sent = 0;
-    };
-
-    void run(std::promise<WindowId>& made)
-    {
-        X11Connection x;
-        Display* display = x.display();
-        const Window window = XCreateSimpleWindow(display, x.root(), 200, 200, 500, 200, 0, 0, 0xffffff);
-        XSelectInput(display, window, ButtonReleaseMask);
-        XClassHint hint{const_cast<char*>("flood"), const_cast<char*>("Flood")};
-        XSetClassHint(display, window, &hint);
-        XMapWindow(display, window);
-        XSync(display, False);
-        made.set_value(window);
-        const QByteArray piece(1024 * 1024, 'x');
-        unsigned long ownedAt = 0;
-        Transfer transfer;
-        while (!m_stop) {
-            XEvent event;
-            if (!waitForEvent(display, event, deadlineIn(std::chrono::milliseconds(50)),
-                              [](const XEvent&) { return true; }))
-                continue;
-            if (event.type == ButtonRelease) {
-                ownedAt = event.xbutton.time;
-                XSetSelectionOwner(display, XA_PRIMARY, window, ownedAt);
-            } else if (event.type == SelectionRequest) {
-                const XSelectionRequestEvent& request = event.xselectionrequest;
-                if (request.target == x.atom("TIMESTAMP")) {
-                    const long time = long(ownedAt);
-                    XChangeProperty(display, request.requestor, request.property, XA_INTEGER, 32, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(&time), 1);
-                } else {
-                    const long size = long(offeredBytes);
-                    XSelectInput(display, request.requestor, PropertyChangeMask);
-                    XChangeProperty(display, request.requestor, request.property, x.atom("INCR"), 32,
-                                    PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
-                    transfer = {request.requestor, request.property, request.target, 0};
-                }
-                XEvent notify{};
-                notify.xselection = {SelectionNotify,    0,
-                                     True,               display,
-                                     request.requestor,  request.selection,
-                                     request.target,     request.property,
-                                     request.time};
-                XSendEvent(display, request.requestor, False, NoEventMask, &notify);
-            } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete
-                       && event.xproperty.window == transfer.requestor && event.xproperty.atom == transfer.property
-                       && transfer.sent < offeredBytes) {
-                XChangeProperty(display, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(piece.constData()), int(piece.size()));
-                transfer.sent += piece.size();
-            }
-            XFlush(display);
-        }
-        XDestroyWindow(display, window);
-        XSync(display, False);
-    }
-
-    std::thread m_thread;
-    std::atomic<bool> m_stop = false;
-    WindowId m_window = 0;
-};
-
 // The proportional set size of this process, in bytes.
 qint64 proportionalSetSize()
 {
@@ -401,8 +310,7 @@ TEST_F(SelectionBarTest, AFloodingSelectionIsRefusedAtTheCapAndTheNextOneShowsTh
     LogCapture log;
 
     dragSelect({260, 300}, {600, 300});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("couldn't get the selected text")); },
-                                15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("couldn't get the selected text")); }, 15000));
     finishCaptures();
     sampling = false;
     sampler.join();

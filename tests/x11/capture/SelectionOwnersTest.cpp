@@ -145,8 +145,8 @@ TEST(SelectionOwners, TextUpToTheCapIsReadWholeAndALargerOneIsRefused)
     const QString huge = linesOf(4 * 1024 * 1024);
     ASSERT_TRUE(clipboard.offerText(huge));
     X11Connection connection;
-    const X11Selection::TextReply refused =
-        X11Selection::readTextReply(connection, connection.atom("CLIPBOARD"), deadlineIn(5s));
+    const X11Selection::TextReply refused = X11Selection::readTextReply(connection, connection.atom("CLIPBOARD"),
+                                                                        deadlineIn(5s));
     EXPECT_TRUE(refused.tooLarge);
     EXPECT_FALSE(refused.text);
 }

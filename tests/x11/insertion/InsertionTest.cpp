@@ -7,6 +7,7 @@
 #include "fakes/FakeNoteStore.h"
 #include "fakes/FakeSharePicker.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/X11Selection.h"
 #include "support/LogCapture.h"
 
@@ -14,11 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
 #include <algorithm>
 #include <vector>
+
+#include <csignal>
 
 #include "platform/x11/XlibSupport.h"
 
@@ -151,8 +155,7 @@ TEST_F(InsertionTest, AnAnswerOfSeveralLinesRunsNothingInATerminalAndStaysOnTheC
         ASSERT_EQ(source.window, shell.window());
         accessibility.setInsertionTarget(source);
         QTest::qWait(1000); // the prompt
-        const QString lines =
-            QStringLiteral("touch %1/one\ntouch %1/two\ntouch %1/three").arg(marks.path());
+        const QString lines = QStringLiteral("touch %1/one\ntouch %1/two\ntouch %1/three").arg(marks.path());
         const std::optional<QString> answer = QStringLiteral("```\n") + lines + QStringLiteral("\n```\n");
         FakeSharePicker picker;
         FakeNoteStore notes;
@@ -270,6 +273,49 @@ TEST_F(InsertionTest, StoppedTypingEndsAtOnceWithNoKeyDownAndTheLayoutPutBack)
     EXPECT_LT(target.text().size(), text.size());
     EXPECT_FALSE(anyKeyDown(x.display()));
     EXPECT_EQ(keyboardMapping(x.display()), layout);
+}
+
+// Run by the test below in a process of its own: types into the window QUILLMOTH_TYPING_WINDOW until it
+// is killed.
+TEST(TypingChild, TypesUntilKilled)
+{
+    const WindowId window = qEnvironmentVariable("QUILLMOTH_TYPING_WINDOW").toULongLong();
+    if (window == 0)
+        GTEST_SKIP() << "only as the child of KilledWhileTypingLeavesTheKeyboardWhole";
+    X11KeySynthesizer keys;
+    ASSERT_TRUE(keys.activateWindow(window));
+    for (;;) {
+        for (const char32_t character : U"Ab中文Жё ")
+            keys.typeCharacter(character, 5ms);
+    }
+}
+
+TEST_F(InsertionTest, KilledWhileTypingLeavesTheKeyboardWholeOnceItStartsAgain)
+{
+    TargetProgram target;
+    target.focus(QStringLiteral("editor"));
+    X11Connection x;
+    const std::vector<KeySym> layout = keyboardMapping(x.display());
+
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        target.setText(QString());
+        target.focus(QStringLiteral("editor"));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLMOTH_TYPING_WINDOW"), QString::number(target.window()));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TypingChild.*")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target.text().size() >= 20 + 7 * round; }, 20000));
+        QTest::qWait(3 * round); // killed at a different moment of a key each time
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(5000));
+
+        QTest::qWait(100); // a key held back by the server comes up on its own
+        EXPECT_FALSE(anyKeyDown(x.display())) << "no key left down";
+        X11KeySynthesizer started; // as the next start makes it
+        EXPECT_EQ(keyboardMapping(x.display()), layout) << "every remapped keycode put back";
+    }
 }
 
 TEST_F(InsertionTest, NothingIsInsertedWhenTheSourceWindowIsGone)
