@@ -159,8 +159,10 @@ QWidget* PopupView::buildMessageArea()
     m_rows = new QVBoxLayout(m_column);
     m_rows->setContentsMargins(0, 10, 0, 10);
     m_rows->setSpacing(12);
-    if (m_showReadAloudOnly)
-        m_rows->addWidget(new ReadAloudTextBox(m_text, m_column));
+    if (m_showReadAloudOnly) {
+        m_readAloudText = new ReadAloudTextBox(m_text, m_column);
+        m_rows->addWidget(m_readAloudText);
+    }
     m_rows->addStretch();
     m_scrollArea->setWidget(m_column);
     m_scrollArea->viewport()->installEventFilter(this);
@@ -169,6 +171,11 @@ QWidget* PopupView::buildMessageArea()
     m_scrollAnimation = new QPropertyAnimation(m_scrollArea->verticalScrollBar(), "value", this);
     m_scrollAnimation->setDuration(scrollAnimationMs);
     m_scrollAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    // The read-aloud text is laid out as far as it is scrolled, a piece a frame.
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_readAloudText && !m_readAloudText->showsAll())
+            scheduleFrame();
+    });
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
         if (m_rowCount == 0)
             return; // a read-aloud pop-up's selection stays at its start
@@ -306,6 +313,8 @@ bool PopupView::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize) {
         for (AnswerBubble* bubble : std::as_const(m_answerBubbles))
             bubble->setContentWidth(m_scrollArea->viewport()->width());
+        if (m_readAloudText)
+            m_readAloudText->setContentWidth(m_scrollArea->viewport()->width());
         scheduleFrame();
     }
     return QWidget::eventFilter(watched, event);
@@ -337,10 +346,20 @@ void PopupView::renderFrame()
             renderAnswer(i);
         more = more || (bubble && bubble->rendersMore());
     }
+    if (m_readAloudText && !m_readAloudText->showsAll() && readAloudEndInSight()) {
+        m_readAloudText->showMore();
+        more = true;
+    }
     measureAndScroll();
     if (more)
         scheduleFrame();
     emit frameRendered();
+}
+
+bool PopupView::readAloudEndInSight() const
+{
+    const QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    return bar->maximum() - bar->value() <= m_scrollArea->viewport()->height();
 }
 
 void PopupView::addMissingRows()

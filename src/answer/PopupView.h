@@ -15,6 +15,7 @@
 
 class AnswerBubble;
 class CloseButton;
+class ReadAloudTextBox;
 class CustomCodeSyntaxHighlighter;
 class QLabel;
 class QPropertyAnimation;
@@ -115,6 +116,8 @@ private:
     void updatePlayerRow();
     void updatePlayButtons();
     void placeCloseButton();
+    // Whether the end of the read-aloud text laid out so far is on screen, or less than a screen away.
+    bool readAloudEndInSight() const;
 
     PopupServices m_services;
     QString m_text;
@@ -138,6 +141,7 @@ private:
     bool m_hasScrolled = false;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_rows = nullptr;
+    ReadAloudTextBox* m_readAloudText = nullptr;
     qsizetype m_rowCount = 0; // messages that have a row
     QHash<QUuid, AnswerBubble*> m_answerBubbles;
     QWidget* m_followUpRow = nullptr;

@@ -32,11 +32,9 @@ struct Transfer {
 void answer(Display* display, const XSelectionRequestEvent& request)
 {
     XEvent notify{};
-    notify.xselection = {SelectionNotify,   0,
-                         True,              display,
-                         request.requestor, request.selection,
-                         request.target,    request.property,
-                         request.time};
+    notify.xselection = {
+        SelectionNotify,  0,           True, display, request.requestor, request.selection, request.target,
+        request.property, request.time};
     XSendEvent(display, request.requestor, False, NoEventMask, &notify);
 }
 } // namespace
@@ -58,7 +56,8 @@ void FloodingOwner::run(std::promise<WindowId>& made)
     Transfer transfer;
     while (!m_stop) {
         XEvent event;
-        if (!waitForEvent(display, event, deadlineIn(std::chrono::milliseconds(50)), [](const XEvent&) { return true; }))
+        if (!waitForEvent(display, event, deadlineIn(std::chrono::milliseconds(50)),
+                          [](const XEvent&) { return true; }))
             continue;
         if (event.type == ButtonRelease) {
             ownedAt = event.xbutton.time;
