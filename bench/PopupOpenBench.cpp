@@ -133,8 +133,8 @@ void prose1600k(benchmark::State& state)
 // A header row, its delimiter row and body rows up to `size` characters, `columns` cells each.
 QString table(int columns, qsizetype size)
 {
-    QString text = QStringLiteral("|a").repeated(columns) + QStringLiteral("|\n") + QStringLiteral("|-").repeated(columns)
-        + QStringLiteral("|\n");
+    QString text = QStringLiteral("|a").repeated(columns) + QStringLiteral("|\n")
+        + QStringLiteral("|-").repeated(columns) + QStringLiteral("|\n");
     do
         text += QStringLiteral("|b").repeated(columns) + QStringLiteral("|\n");
     while (text.size() < size);
@@ -148,9 +148,8 @@ void copy(benchmark::State& state, const QString& answer)
         QObject receiver;
         bool done = false;
         std::vector<double> steps;
-        steps.push_back(timed([&] {
-            MarkdownConversion::plainText(answer, &receiver, [&](const QString&) { done = true; });
-        }));
+        steps.push_back(
+            timed([&] { MarkdownConversion::plainText(answer, &receiver, [&](const QString&) { done = true; }); }));
         while (!done) {
             QThreadPool::globalInstance()->waitForDone(5);
             steps.push_back(timed([] { QCoreApplication::processEvents(); }));
@@ -173,11 +172,29 @@ void copyLongestWidestTableConvertedAtOnce(benchmark::State& state)
 }
 
 BENCHMARK(combiningMarks100k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(combiningMarks1600k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(rightToLeftMarks100k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(combiningMarks1600k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(rightToLeftMarks100k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(prose1600k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(copyWideTable)->Arg(1'000)->Arg(40'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(copyLongestWidestTableConvertedAtOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(copyWideTable)
+    ->Arg(1'000)
+    ->Arg(40'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(copyLongestWidestTableConvertedAtOnce)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -299,6 +300,7 @@ TEST_F(SelectionBarTest, AFloodingSelectionIsRefusedAtTheCapAndTheNextOneShowsTh
 {
     FloodingOwner flood;
     xdotool({"windowactivate", "--sync", QString::number(flood.window())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool({"getactivewindow"}).toULongLong() == flood.window(); }, 5000));
     std::atomic<bool> sampling = true;
     std::atomic<qint64> largest = proportionalSetSize();
     std::thread sampler([&] {
@@ -315,7 +317,12 @@ TEST_F(SelectionBarTest, AFloodingSelectionIsRefusedAtTheCapAndTheNextOneShowsTh
     sampling = false;
     sampler.join();
     EXPECT_EQ(shownBar(), nullptr);
-    EXPECT_LT(largest, qint64(100) * 1024 * 1024) << "the read stops at the cap";
+    EXPECT_LT(largest, qint64(100) * 1024 * 1024);
+    // Pieces of a megabyte: the read went on to the cap of 4 MiB, and stopped at the one past it.
+    EXPECT_GE(flood.mostTaken(), qint64(4) * 1024 * 1024);
+    EXPECT_LE(flood.mostTaken(), qint64(6) * 1024 * 1024);
+    std::fprintf(stderr, "largest PSS %.1f MiB, most taken %.1f MiB\n", double(largest) / 1048576,
+                 double(flood.mostTaken()) / 1048576);
 
     TargetProgram target;
     target.setText(QStringLiteral("An ordinary selection after the flood"));

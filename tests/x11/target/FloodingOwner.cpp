@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 #include "platform/x11/XlibSupport.h"
 #include <X11/Xutil.h>
 
@@ -44,9 +46,14 @@ void FloodingOwner::run(std::promise<WindowId>& made)
     X11Connection x;
     Display* display = x.display();
     const Window window = XCreateSimpleWindow(display, x.root(), 200, 200, 500, 200, 0, 0, 0xffffff);
-    XSelectInput(display, window, ButtonReleaseMask);
+    XSelectInput(display, window, ButtonPressMask | ButtonReleaseMask);
     XClassHint hint{const_cast<char*>("flood"), const_cast<char*>("Flood")};
     XSetClassHint(display, window, &hint);
+    XSizeHints place{};
+    place.flags = USPosition | PPosition;
+    place.x = 200;
+    place.y = 200;
+    XSetWMNormalHints(display, window, &place); // where the drag of the test goes
     XMapWindow(display, window);
     XSync(display, False);
     made.set_value(window);
@@ -82,6 +89,7 @@ void FloodingOwner::run(std::promise<WindowId>& made)
             XChangeProperty(display, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(piece.constData()), int(piece.size()));
             transfer.sent += piece.size();
+            m_mostTaken = std::max<qint64>(m_mostTaken, transfer.sent);
         }
         XFlush(display);
     }
