@@ -183,6 +183,48 @@ TEST_F(InsertionTest, AnAnswerOfSeveralLinesRunsNothingInATerminalAndStaysOnTheC
     }
 }
 
+// Another terminal emulator, which asks before it pastes lines (xfce4-terminal): the answer is never
+// pasted, so its confirmation never shows, and the clipboard keeps the answer rather than the user's
+// old text.
+TEST_F(InsertionTest, AnAnswerOfSeveralLinesIsLeftOnTheClipboardForXfce4Terminal)
+{
+    if (!Xfce4TerminalProgram::isInstalled())
+        GTEST_SKIP() << "xfce4-terminal is not installed";
+    QTemporaryDir marks;
+    Xfce4TerminalProgram terminal(QStringLiteral("cd \"$HOME\" && exec dash -i"));
+    const FrontmostApplication source = identity.frontmostApplication();
+    ASSERT_EQ(source.window, terminal.window());
+    EXPECT_TRUE(identity.isTerminal(source)) << source.bundleID.toStdString();
+    accessibility.setInsertionTarget(source);
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's old text"));
+    QTest::qWait(1000); // the prompt
+    const QString lines = QStringLiteral("touch %1/one\ntouch %1/two\ntouch %1/three").arg(marks.path());
+    const std::optional<QString> answer = QStringLiteral("```\n") + lines + QStringLiteral("\n```\n");
+    FakeSharePicker picker;
+    FakeNoteStore notes;
+    QString notice;
+    AnswerActions actions({services.clipboard, picker, notes, accessibility, [](const QString&) {}, [] {},
+                           [&](const QString& shown) { notice = shown; }, [](const QString&) {}},
+                          QStringLiteral("the selection"), [&] { return answer; });
+
+    actions.replaceSelection();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isEmpty(); }, 5000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines);
+    QTest::qWait(1500);
+    EXPECT_TRUE(QDir(marks.path()).entryList(QDir::Files).isEmpty()) << "no line ran";
+
+    // One line is pasted, with its clipboard chord, and runs on Return only.
+    const QString mark = marks.path() + QStringLiteral("/ran");
+    insertOffTheGuiThread([&] { EXPECT_TRUE(accessibility.pasteText(QStringLiteral("touch ") + mark)); });
+    QTest::qWait(1000);
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines) << "the clipboard comes back";
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(mark); }, 5000));
+    EXPECT_TRUE(terminal.isRunning());
+}
+
 // One line goes in as a paste the shell only runs on Return, in a terminal no table knows too (as a
 // paste of the selection: a bare Ctrl+V would be a quoted insert there).
 TEST_F(InsertionTest, OneLinePastedIntoAnUnlistedTerminalRunsOnlyWhenTheUserPressesReturn)
