@@ -22,7 +22,7 @@ bool isRunning(qint64 pid)
 } // namespace
 
 RemappedKeys::RemappedKeys(Display* display)
-    : m_path(journalPath(display))
+    : m_display(display)
 {
 }
 
@@ -48,6 +48,8 @@ void RemappedKeys::record(unsigned char keycode, unsigned long keysym)
     }
     if (!known)
         m_mapped.append({keycode, keysym});
+    if (m_path.isEmpty())
+        m_path = journalPath(m_display);
     if (m_path.isEmpty())
         return;
     QSaveFile journal(m_path);

@@ -26,6 +26,7 @@ public:
 private:
     static QString journalPath(_XDisplay* display);
 
-    QString m_path;
+    _XDisplay* m_display;
+    QString m_path; // found at the first record
     QList<std::pair<unsigned char, unsigned long>> m_mapped;
 };
