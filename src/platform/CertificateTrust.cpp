@@ -1,7 +1,10 @@
 #include "platform/CertificateTrust.h"
 
+#include "platform/MainQueue.h"
+
 #include <QDir>
 #include <QList>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -9,6 +12,7 @@
 
 #include <future>
 #include <mutex>
+#include <thread>
 
 namespace {
 void readCertificateTrust()
@@ -55,4 +59,24 @@ void trustCertificatesFromEnvironmentBefore(const QUrl& address)
     if (address.scheme() != u"https")
         return;
     certificateTrustRead(std::launch::deferred).wait();
+}
+
+void afterCertificateTrustFor(const QUrl& address, QObject* context, std::function<void()> then)
+{
+    if (address.scheme() != u"https") {
+        then();
+        return;
+    }
+    const std::shared_future<void> reading = certificateTrustRead(std::launch::async);
+    if (reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        then();
+        return;
+    }
+    std::thread([reading, context = QPointer<QObject>(context), then = std::move(then)] {
+        reading.wait();
+        MainQueue::post([context, then] {
+            if (context)
+                then();
+        });
+    }).detach();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
 class QUrl;
 
 // Adds the certificate authorities named by SSL_CERT_FILE (a PEM file) and SSL_CERT_DIR (folders of
@@ -16,3 +19,7 @@ void readCertificateTrustInBackground();
 // Before the first request to `address` over TLS: waits for that reading, started long before in
 // practice, or does it here when nothing started it.
 void trustCertificatesFromEnvironmentBefore(const QUrl& address);
+
+// The same without waiting, for the GUI thread: runs `then` once the reading is done (at once when it
+// is, or when `address` is not reached over TLS), on the GUI thread, and not once `context` is gone.
+void afterCertificateTrustFor(const QUrl& address, QObject* context, std::function<void()> then);
