@@ -28,7 +28,10 @@ public:
         NoteStore& notes;
         Accessibility& accessibility;
         std::function<void(const QString&)> logFeatureUsage;
-        std::function<void()> closePanel; // closes the pop-up's panel
+        std::function<void()> closePanel;               // closes the pop-up's panel
+        std::function<void(const QString&)> showNotice; // a line in the pop-up telling what happened
+        // Tells the user, once the pop-up is gone, that the answer could not be inserted.
+        std::function<void(const QString&)> reportFailure;
     };
 
     // `answer` gives the latest answer, or none while it is still waiting; `selectedText` is the
@@ -39,6 +42,9 @@ public:
     // Offers the answer's text below `anchor`'s `position`; the pop-up stays open.
     void shareAnswer(QWidget* anchor, QPoint position);
     void saveAnswerToNotes();
+    // Closes the pop-up and inserts the answer where the selection came from. An answer of several
+    // lines meant for a terminal is not inserted, since a shell would run its lines: it is left on the
+    // clipboard, and the pop-up stays open and says so.
     void replaceSelection();
 
     // The note's name: "Prompt: " and the first 50 characters of the selection.
@@ -49,6 +55,8 @@ public:
     static constexpr int replaceDelayMs = 300;
 
 private:
+    void insertAfterClosing(const QString& text);
+
     Services m_services;
     QString m_selectedText;
     std::function<std::optional<QString>()> m_answer;

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 QColor withOpacity(QColor color, qreal opacity)
@@ -39,11 +41,38 @@ QLabel* makeCaption(const QString& text, QWidget* parent)
 
 // Shows `text` laid out by the right-to-left rule. A plain-text label takes its direction from the
 // text's first strong letter, so an invisible direction mark leads the text.
-void setDirectedText(QLabel* label, const QString& text)
+void setDirectedText(QLabel* label, const QString& text, bool rightToLeft)
 {
-    const bool rightToLeft = isRightToLeftText(text);
     label->setText((rightToLeft ? QChar(0x200F) : QChar(0x200E)) + text);
     label->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void setDirectedText(QLabel* label, const QString& text)
+{
+    setDirectedText(label, text, isRightToLeftText(text));
+}
+
+// Where the piece of `text` that starts at `from` ends: after its last line break, else its last
+// space, else where its length or its marks reach their bound, never between the two halves of a
+// character.
+qsizetype pieceEnd(const QString& text, qsizetype from)
+{
+    qsizetype end = from;
+    for (qsizetype marks = 0; end < text.size() && end - from < ReadAloudTextBox::pieceLength; ++end) {
+        const QChar c = text.at(end);
+        if ((c.isMark() || c.category() == QChar::Other_Format) && ++marks > ReadAloudTextBox::pieceMarks)
+            break;
+    }
+    if (end == text.size())
+        return end;
+    const QStringView piece = QStringView(text).sliced(from, end - from);
+    for (const QChar breaking : {QChar(u'\n'), QChar(u' ')}) {
+        if (const qsizetype cut = piece.lastIndexOf(breaking); cut > 0)
+            return from + cut + 1;
+    }
+    if (text.at(end).isLowSurrogate())
+        --end;
+    return end;
 }
 
 } // namespace
@@ -105,9 +134,46 @@ QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget*
 
 ReadAloudTextBox::ReadAloudTextBox(const QString& text, QWidget* parent)
     : BubbleFrame(withOpacity(kGray, 0.08), parent)
+    , m_text(text)
+    , m_rightToLeft(isRightToLeftText(text))
 {
     setObjectName(QStringLiteral("READALOUDMESSAGE"));
-    column()->addWidget(makeConversationText(text, QFont::Medium, this));
+    column()->setSpacing(0); // the pieces read as one text
+    showMore();
+}
+
+void ReadAloudTextBox::showMore()
+{
+    if (showsAll() && m_shown > 0)
+        return;
+    const qsizetype end = pieceEnd(m_text, m_shown);
+    QLabel* piece = makeConversationText(QString(), QFont::Medium, this);
+    piece->setContentsMargins(0, m_shown == 0 ? 4 : 0, 0, 0);
+    // A piece that ends after a line break would show it as an empty line of its own.
+    QString shown = m_text.mid(m_shown, end - m_shown);
+    if (end < m_text.size() && shown.endsWith(u'\n'))
+        shown.chop(1);
+    setDirectedText(piece, shown, m_rightToLeft);
+    fitHeight(piece);
+    column()->addWidget(piece);
+    piece->show();
+    m_pieces.append(piece);
+    m_shown = end;
+}
+
+void ReadAloudTextBox::setContentWidth(int width)
+{
+    if (width == m_contentWidth)
+        return;
+    m_contentWidth = width;
+    for (QLabel* piece : std::as_const(m_pieces))
+        fitHeight(piece);
+}
+
+void ReadAloudTextBox::fitHeight(QLabel* piece) const
+{
+    if (m_contentWidth > 0)
+        piece->setFixedHeight(piece->heightForWidth(m_contentWidth - 16)); // inside the box's padding
 }
 
 QuestionBubble::QuestionBubble(const QString& question, QWidget* parent)

@@ -29,11 +29,37 @@ private:
 // A plain text of the conversation in an 18-point font, wrapped, laid out by its own letters' direction.
 QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget* parent = nullptr);
 
-// The selected text of a read-aloud pop-up.
+// The selected text of a read-aloud pop-up, laid out a piece at a time as the reader gets to it:
+// however long the selection (or however costly its letters: a million combining marks), no step
+// lays out more than one piece. It opens with the first piece shown.
 class ReadAloudTextBox : public BubbleFrame {
     Q_OBJECT
 public:
     explicit ReadAloudTextBox(const QString& text, QWidget* parent = nullptr);
+
+    // A piece holds at most pieceLength UTF-16 units, of which at most pieceMarks combining marks or
+    // invisible format characters (the costly ones to lay out); it ends after a line break or a space
+    // where it can.
+    static constexpr qsizetype pieceLength = 500;
+    static constexpr qsizetype pieceMarks = 200;
+
+    // The box's width, known before it is laid out: each piece's height follows from it, so no piece
+    // is laid out at one width and shown at another (as when the scroll bar comes).
+    void setContentWidth(int width);
+    // Lays out the next piece.
+    void showMore();
+    bool showsAll() const { return m_shown == m_text.size(); }
+    // The text laid out so far.
+    QString shownText() const { return m_text.left(m_shown); }
+
+private:
+    void fitHeight(QLabel* piece) const;
+
+    QString m_text;
+    qsizetype m_shown = 0;
+    bool m_rightToLeft;
+    int m_contentWidth = 0;
+    QList<QLabel*> m_pieces;
 };
 
 // A follow-up question.

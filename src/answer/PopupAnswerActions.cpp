@@ -27,6 +27,7 @@ void speakMessage(PopupView& popup, const QUuid& id, const std::shared_ptr<bool>
 
 void attachAnswerActions(PopupView& popup, AnswerActions::Services services)
 {
+    services.showNotice = [&popup](const QString& text) { popup.showNotice(text); };
     PopupConversation& conversation = popup.conversation();
     auto actions = std::make_shared<AnswerActions>(std::move(services), popup.text(), [&conversation] {
         return conversation.hasRep() ? std::optional<QString>(conversation.transText()) : std::nullopt;

@@ -11,6 +11,7 @@
 #include "shared/SettingsStore.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -100,6 +101,7 @@ PopupView::PopupView(PopupServices services, const QString& text, const LLMActio
     m_playerDivider = divider();
     card->addWidget(m_playerRow);
     card->addWidget(m_playerDivider);
+    card->addWidget(buildNotice());
     card->addWidget(buildToolbar());
     m_followUpRow->hide();
     m_followUpDivider->hide();
@@ -159,8 +161,10 @@ QWidget* PopupView::buildMessageArea()
     m_rows = new QVBoxLayout(m_column);
     m_rows->setContentsMargins(0, 10, 0, 10);
     m_rows->setSpacing(12);
-    if (m_showReadAloudOnly)
-        m_rows->addWidget(new ReadAloudTextBox(m_text, m_column));
+    if (m_showReadAloudOnly) {
+        m_readAloudText = new ReadAloudTextBox(m_text, m_column);
+        m_rows->addWidget(m_readAloudText);
+    }
     m_rows->addStretch();
     m_scrollArea->setWidget(m_column);
     m_scrollArea->viewport()->installEventFilter(this);
@@ -169,6 +173,11 @@ QWidget* PopupView::buildMessageArea()
     m_scrollAnimation = new QPropertyAnimation(m_scrollArea->verticalScrollBar(), "value", this);
     m_scrollAnimation->setDuration(scrollAnimationMs);
     m_scrollAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    // The read-aloud text is laid out as far as it is scrolled, a piece a frame.
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_readAloudText && !m_readAloudText->showsAll())
+            scheduleFrame();
+    });
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
         if (m_rowCount == 0)
             return; // a read-aloud pop-up's selection stays at its start
@@ -237,6 +246,30 @@ QWidget* PopupView::buildToolbar()
     return m_toolbar;
 }
 
+QWidget* PopupView::buildNotice()
+{
+    auto [row, layout] = paddedRow(m_card, {20, 0, 20, 0});
+    m_noticeRow = row;
+    m_notice = new QLabel(row);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 217); font-size: 13px;"));
+    layout->addWidget(m_notice);
+    row->hide();
+    return row;
+}
+
+void PopupView::showNotice(const QString& text)
+{
+    m_notice->setText(text);
+    m_noticeRow->show();
+}
+
+QString PopupView::notice() const
+{
+    return m_noticeRow->isHidden() ? QString() : m_notice->text();
+}
+
 void PopupView::setActiveSpeechMessageId(std::optional<QUuid> id)
 {
     m_activeSpeechMessageId = id;
@@ -283,6 +316,8 @@ bool PopupView::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize) {
         for (AnswerBubble* bubble : std::as_const(m_answerBubbles))
             bubble->setContentWidth(m_scrollArea->viewport()->width());
+        if (m_readAloudText)
+            m_readAloudText->setContentWidth(m_scrollArea->viewport()->width());
         scheduleFrame();
     }
     return QWidget::eventFilter(watched, event);
@@ -314,11 +349,21 @@ void PopupView::renderFrame()
             renderAnswer(i);
         more = more || (bubble && bubble->rendersMore());
     }
+    if (m_readAloudText && !m_readAloudText->showsAll() && readAloudEndInSight()) {
+        m_readAloudText->showMore();
+        more = true;
+    }
     measureAndScroll();
     updateAnswerButtons();
     if (more)
         scheduleFrame();
     emit frameRendered();
+}
+
+bool PopupView::readAloudEndInSight() const
+{
+    const QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    return bar->maximum() - bar->value() <= m_scrollArea->viewport()->height();
 }
 
 void PopupView::addMissingRows()

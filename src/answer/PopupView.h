@@ -15,7 +15,9 @@
 
 class AnswerBubble;
 class CloseButton;
+class ReadAloudTextBox;
 class CustomCodeSyntaxHighlighter;
+class QLabel;
 class QPropertyAnimation;
 class QScrollArea;
 class QVBoxLayout;
@@ -68,6 +70,10 @@ public:
     std::optional<QUuid> activeSpeechMessageId() const { return m_activeSpeechMessageId; }
     void setActiveSpeechMessageId(std::optional<QUuid> id);
 
+    // A line above the toolbar telling what an action did; it stays until the pop-up closes.
+    void showNotice(const QString& text);
+    QString notice() const;
+
     // Views of the parts, for the answer actions and for tests.
     QScrollArea* messageArea() const { return m_scrollArea; }
     AnswerBubble* answerBubble(const QUuid& id) const { return m_answerBubbles.value(id); }
@@ -99,6 +105,7 @@ private:
     QWidget* buildFollowUpRow();
     QWidget* buildPlayerRow();
     QWidget* buildToolbar();
+    QWidget* buildNotice();
     QWidget* divider();
 
     void scheduleFrame();
@@ -111,6 +118,8 @@ private:
     void updatePlayButtons();
     void updateAnswerButtons();
     void placeCloseButton();
+    // Whether the end of the read-aloud text laid out so far is on screen, or less than a screen away.
+    bool readAloudEndInSight() const;
 
     PopupServices m_services;
     QString m_text;
@@ -134,12 +143,15 @@ private:
     bool m_hasScrolled = false;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_rows = nullptr;
+    ReadAloudTextBox* m_readAloudText = nullptr;
     qsizetype m_rowCount = 0; // messages that have a row
     QHash<QUuid, AnswerBubble*> m_answerBubbles;
     QWidget* m_followUpRow = nullptr;
     QWidget* m_followUpDivider = nullptr;
     TextInputView* m_followUpInput = nullptr;
     QWidget* m_playerRow = nullptr;
+    QWidget* m_noticeRow = nullptr;
+    QLabel* m_notice = nullptr;
     QWidget* m_playerDivider = nullptr;
     AudioPlayerView* m_player = nullptr;
     QWidget* m_toolbar = nullptr;

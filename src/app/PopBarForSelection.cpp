@@ -1,5 +1,7 @@
 #include "app/PopBarForSelection.h"
 
+#include "platform/CertificateTrust.h"
+
 #include "capture/SelectionCapture.h"
 #include "popbar/PopBarMaker.h"
 #include "windows/WindowManager.h"
@@ -57,8 +59,11 @@ void PopBarForSelection::captureAndShow(std::shared_ptr<const GestureHints> hint
 {
     m_capture.capture(std::move(hints), dragSelection, trigger, gestureStart)
         .then(this, [this, shortestText, then = std::move(then)](const std::optional<SelectedTextContext>& captured) {
-            if (captured && hasAtLeastCharacters(captured->Text, shortestText))
+            if (captured && hasAtLeastCharacters(captured->Text, shortestText)) {
+                // An action of the bar may soon reach the service over TLS.
+                readCertificateTrustInBackground();
                 m_windows.showInPanel(m_bars.makePopBar(*captured), WindowType::Transparent, false);
+            }
             if (then)
                 then();
         });

@@ -23,7 +23,7 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     , popBarWindowHidden(settings)
     , windowManager(settings, platform.screens, platform.compositor, popBarWindowHidden, platform.hotKeys,
                     [this] { popBarForSelection.showForShortcut(gesture.hints); })
-    , accessibility(platform.accessibility, platform.keys, platform.clipboard)
+    , accessibility(platform.accessibility, platform.keys, platform.clipboard, platform.appIdentity)
     , capture(accessibility, platform.appIdentity, platform.selectionReader, settings)
     , location(platform.location)
     , streamer(serviceEnvironment())
@@ -111,6 +111,11 @@ DedicatedWindowServices QuillmothAIServices::dedicatedWindowServices()
                         .accessibility = accessibility,
                         .logFeatureUsage = [this](const QString& name) { events().logFeatureUsage(name); },
                         .closePanel = [this] { windowManager.closePanel(); },
+                        .showNotice = {}, // the pop-up's own, given when the actions are attached
+                        .reportFailure =
+                            [this](const QString& message) {
+                                platform.notifications.postNotification(QStringLiteral("QuillmothAI"), message);
+                            },
                     });
             },
     };

@@ -1,11 +1,13 @@
 #include "capture/Accessibility.h"
 
+#include "platform/AppIdentity.h"
 #include "platform/Clipboard.h"
 #include "platform/Installed.h"
 #include "platform/KeySynthesizer.h"
 #include "platform/KeyboardVocabulary.h"
 #include "platform/Log.h"
 #include "platform/TerminalEmulators.h"
+#include "shared/InsertableText.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,12 +22,6 @@ constexpr auto kFetchLimit = 2s;
 // Keys the user holds when a key is due are waited for this long; then nothing more is inserted.
 constexpr auto kKeysHeldLimit = 1s;
 
-// X11 has no line break character to insert: "\r\n" and a lone "\r" arrive as "\n".
-QString withLineFeeds(const QString& text)
-{
-    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-}
-
 const QStringList& textRoles()
 {
     static const QStringList roles{QStringLiteral("AXTextArea"), QStringLiteral("AXTextField"),
@@ -35,10 +31,12 @@ const QStringList& textRoles()
 }
 } // namespace
 
-Accessibility::Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys, Clipboard& clipboard)
+Accessibility::Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys, Clipboard& clipboard,
+                             AppIdentity& identity)
     : m_backend(backend)
     , m_keys(keys)
     , m_clipboard(clipboard)
+    , m_identity(identity)
 {
 }
 
@@ -101,33 +99,51 @@ bool Accessibility::isTextElementUnderMouse()
     return element && textRoles().contains(element->role);
 }
 
-void Accessibility::typeText(const QString& text)
+bool Accessibility::typeText(const QString& text)
 {
+    const QString characters = insertableText(text);
+    if (characters.contains(u'\n')) {
+        // Return does what each program makes of it: a shell runs the line, a chat sends it.
+        logLine(QStringLiteral("A line break cannot be typed; nothing inserted"));
+        return false;
+    }
     QMutexLocker lock(&m_insertionMutex);
     FrontmostApplication target;
     if (!bringBackInsertionTarget(target))
-        return;
-    typeCharacters(withLineFeeds(text));
+        return false;
+    const bool typed = typeCharacters(characters);
     m_keys.finish();
+    return typed;
 }
 
-void Accessibility::pasteText(const QString& text)
+bool Accessibility::pasteText(const QString& text)
 {
     QMutexLocker lock(&m_insertionMutex);
     FrontmostApplication target;
     if (!bringBackInsertionTarget(target))
-        return;
-    const QString lines = withLineFeeds(text);
-    const bool terminal = TerminalEmulators::isTerminal(target.bundleID);
-    if (terminal && !TerminalEmulators::hasClipboardChords(target.bundleID)) {
-        pasteThroughSelection(lines);
-    } else if (!pasteThroughClipboard(lines, terminal)) {
-        if (terminal && lines.contains(u'\n'))
-            logLine(QStringLiteral("A line break typed into a terminal would run the line; nothing inserted"));
-        else
-            typeCharacters(lines);
-    }
+        return false;
+    const bool pasted = paste(insertableText(text), target);
     m_keys.finish();
+    return pasted;
+}
+
+bool Accessibility::insertionTargetIsTerminal()
+{
+    return m_identity.isTerminal(insertionTarget());
+}
+
+bool Accessibility::paste(const QString& text, const FrontmostApplication& target)
+{
+    if (!m_identity.isTerminal(target))
+        return pasteThroughClipboard(text, false);
+    // A shell without bracketed paste runs each pasted line at once.
+    if (text.contains(u'\n')) {
+        logLine(QStringLiteral("A line break pasted into a terminal would run the line; nothing inserted"));
+        return false;
+    }
+    if (TerminalEmulators::hasClipboardChords(target.bundleID))
+        return pasteThroughClipboard(text, true);
+    return pasteThroughSelection(text);
 }
 
 bool Accessibility::pasteThroughClipboard(const QString& text, bool terminal)
@@ -135,25 +151,26 @@ bool Accessibility::pasteThroughClipboard(const QString& text, bool terminal)
     const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
-        logLine(QStringLiteral("Couldn't save the clipboard; typing the text instead"));
+        logLine(QStringLiteral("Couldn't save the clipboard; nothing inserted"));
         return false;
     }
     if (!m_clipboard.offerText(text)) {
-        logLine(QStringLiteral("Couldn't put the text on the clipboard; typing it instead"));
+        logLine(QStringLiteral("Couldn't put the text on the clipboard; nothing inserted"));
         return false;
     }
+    bool fetched = false;
     if (keysReleased()) {
         m_keys.pressChord(KeyCode::V, ModifierFlag::Command | (terminal ? ModifierFlag::Shift : 0), kPasteHold);
         // Restoring at once would hand the target the old contents: X programs fetch on request.
-        m_clipboard.waitUntilFetched(kFetchLimit);
+        fetched = m_clipboard.waitUntilFetched(kFetchLimit);
     }
     m_clipboard.restore(*saved);
-    return true;
+    return fetched;
 }
 
-// Terminals of the xterm family have no paste chord for the clipboard, and a line break typed
-// into them runs the line: they take the text as a paste of the selection, with Shift+Insert.
-void Accessibility::pasteThroughSelection(const QString& text)
+// Terminals of the xterm family, and those no table knows, have no paste chord for the clipboard:
+// they take the text as a paste of the selection, with Shift+Insert.
+bool Accessibility::pasteThroughSelection(const QString& text)
 {
     const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save(ClipboardKind::selection);
@@ -161,14 +178,16 @@ void Accessibility::pasteThroughSelection(const QString& text)
         logLine(QStringLiteral("Couldn't save the selection; it is not put back after the paste"));
     if (!m_clipboard.offerText(text, ClipboardKind::selection)) {
         logLine(QStringLiteral("Couldn't put the text on the selection; nothing inserted"));
-        return;
+        return false;
     }
+    bool fetched = false;
     if (keysReleased()) {
         m_keys.pressChord(KeyCode::Insert, ModifierFlag::Shift, kPasteHold);
-        m_clipboard.waitUntilFetched(kFetchLimit);
+        fetched = m_clipboard.waitUntilFetched(kFetchLimit);
     }
     if (saved)
         m_clipboard.restore(*saved, ClipboardKind::selection);
+    return fetched;
 }
 
 void Accessibility::setInsertionTarget(const FrontmostApplication& source)
@@ -202,16 +221,13 @@ bool Accessibility::keysReleased()
     return false;
 }
 
-void Accessibility::typeCharacters(const QString& text)
+bool Accessibility::typeCharacters(const QString& text)
 {
     const QList<uint> characters = text.toUcs4();
-    for (qsizetype i = 0; i < characters.size(); ++i) {
+    for (const uint character : characters) {
         if (!keysReleased())
-            return;
-        const char32_t character = characters[i];
-        if (character == U'\n')
-            m_keys.pressShiftReturn();
-        else
-            m_keys.typeCharacter(character, kCharacterHold);
+            return false;
+        m_keys.typeCharacter(char32_t(character), kCharacterHold);
     }
+    return true;
 }

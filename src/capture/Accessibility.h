@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class AppIdentity;
 class Clipboard;
 class KeySynthesizer;
 
@@ -18,7 +19,7 @@ class KeySynthesizer;
 class Accessibility {
     Q_DECLARE_TR_FUNCTIONS(Accessibility)
 public:
-    Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys, Clipboard& clipboard);
+    Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys, Clipboard& clipboard, AppIdentity& identity);
 
     // The application's accessibility, while the application's services exist.
     static Accessibility& shared();
@@ -36,10 +37,16 @@ public:
     bool isTextElementUnderMouse();
 
     // Put `text` into the window the last selection was captured from, after bringing it back to the
-    // front; nothing is inserted when it cannot have the focus, and no key is pressed while the user
-    // holds one. They block for their key holds: call them from a worker thread.
-    void typeText(const QString& text);
-    void pasteText(const QString& text);
+    // front; true when it went in. Nothing is inserted when the window cannot have the focus, and no
+    // key is pressed while the user holds one. A line break is never typed, and never pasted into a
+    // terminal, where it would run the line: such a text is refused, as is a paste whose clipboard
+    // cannot be used (nothing is typed in its place). Control characters other than tab and line
+    // feed are dropped. They block for their key holds: call them from a worker thread.
+    bool typeText(const QString& text);
+    bool pasteText(const QString& text);
+
+    // Whether the window of the last selection is a terminal (AppIdentity::isTerminal). Worker threads.
+    bool insertionTargetIsTerminal();
 
     // The capture records where its selection came from; insertion goes there.
     void setInsertionTarget(const FrontmostApplication& source);
@@ -47,15 +54,17 @@ public:
 
 private:
     bool bringBackInsertionTarget(FrontmostApplication& target);
+    bool paste(const QString& text, const FrontmostApplication& target);
     bool pasteThroughClipboard(const QString& text, bool terminal);
-    void pasteThroughSelection(const QString& text);
+    bool pasteThroughSelection(const QString& text);
     // Whether no key is held, after waiting a little for the user to let go.
     bool keysReleased();
-    void typeCharacters(const QString& text);
+    bool typeCharacters(const QString& text);
 
     AccessibilityBackend& m_backend;
     KeySynthesizer& m_keys;
     Clipboard& m_clipboard;
+    AppIdentity& m_identity;
 
     mutable QMutex m_targetMutex;
     FrontmostApplication m_insertionTarget;

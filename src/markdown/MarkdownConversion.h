@@ -17,9 +17,9 @@ QString plainText(const QString& markdown);
 // The same Markdown written out again in CommonMark form: for notes.
 QString commonMark(const QString& markdown);
 
-// The longest text converted on the GUI thread. A conversion costs up to some 0.4 ms a kilobyte (a
-// megabyte of nested quotes): a longer text would hold up the interface.
-constexpr qsizetype longestConvertedAtOnce = 32 * 1024;
+// The longest text converted on the GUI thread. A conversion costs up to some 0.7 ms a kilobyte (a
+// table of the most cells a row may have): a longer text would hold up the interface for over a frame.
+constexpr qsizetype longestConvertedAtOnce = 16 * 1024;
 
 // The same conversions for the GUI thread: `done` gets the result on `receiver`'s thread, at once for a
 // text no longer than longestConvertedAtOnce, else from the shared task pool a moment later; never

@@ -84,6 +84,49 @@ void layFlat(cmark_node* top)
     }
 }
 
+// The bars of `line` that separate cells: those no backslash escapes.
+qsizetype cellBars(QStringView line)
+{
+    qsizetype bars = 0;
+    bool escaped = false;
+    for (const QChar c : line) {
+        if (c == u'|' && !escaped)
+            ++bars;
+        escaped = c == u'\\' && !escaped;
+    }
+    return bars;
+}
+
+// `markdown` with every line that has more than `limit` bars made a paragraph of its own: a blank line
+// before it ends a table it would continue, and its bars escaped keep it from being a table's header.
+QString withBoundedRows(const QString& markdown, int limit)
+{
+    if (markdown.count(u'|') <= limit)
+        return markdown;
+    QString bounded;
+    bounded.reserve(markdown.size());
+    for (qsizetype start = 0; start < markdown.size();) {
+        qsizetype end = markdown.indexOf(u'\n', start);
+        end = end < 0 ? markdown.size() : end + 1;
+        const QStringView line = QStringView(markdown).sliced(start, end - start);
+        if (cellBars(line) <= limit) {
+            bounded += line;
+        } else {
+            if (!bounded.isEmpty())
+                bounded += u'\n';
+            bool escaped = false;
+            for (const QChar c : line) {
+                if (c == u'|' && !escaped)
+                    bounded += u'\\';
+                bounded += c;
+                escaped = c == u'\\' && !escaped;
+            }
+        }
+        start = end;
+    }
+    return bounded;
+}
+
 } // namespace
 
 ParsedMarkdown::ParsedMarkdown(const QString& markdown)
@@ -97,7 +140,7 @@ ParsedMarkdown::ParsedMarkdown(const QString& markdown)
         if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
             cmark_parser_attach_syntax_extension(m_parser, extension);
     }
-    const QByteArray utf8 = markdown.toUtf8();
+    const QByteArray utf8 = withBoundedRows(markdown, maximumCells + 1).toUtf8();
     cmark_parser_feed(m_parser, utf8.constData(), size_t(utf8.size()));
     m_document = cmark_parser_finish(m_parser);
     for (cmark_node* top : nestingAtDepth(m_document, maximumNesting))

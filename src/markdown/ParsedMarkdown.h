@@ -9,7 +9,9 @@ struct cmark_parser;
 // An answer parsed by cmark-gfm with the GitHub extensions (autolinks, strikethrough, tag filter, task
 // lists, tables). Quotes and lists nested deeper than anyone writes are laid flat: their text stays, in
 // order, at the deepest level kept. Every renderer then costs in proportion to the text, whatever its
-// nesting; the text layout of deep nesting does not.
+// nesting; the text layout of deep nesting does not. A line with more cells than any screen shows
+// (more than maximumCells "|") is kept out of tables: its bars are read as text, since the table
+// extension spends time in the square of a row's cells.
 class ParsedMarkdown {
 public:
     explicit ParsedMarkdown(const QString& markdown);
@@ -18,6 +20,7 @@ public:
     ParsedMarkdown& operator=(const ParsedMarkdown&) = delete;
 
     static constexpr int maximumNesting = 8;
+    static constexpr int maximumCells = 128;
 
     cmark_node* document() const { return m_document; }
     _cmark_llist* extensions() const; // what the HTML renderer needs to render the extensions' nodes

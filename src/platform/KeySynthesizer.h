@@ -5,8 +5,9 @@
 #include <chrono>
 #include <cstdint>
 
-// Synthesised keyboard input into the window that holds the keyboard focus. Blocks its thread for
-// the holds it is given: call it from a worker thread, one insertion at a time.
+// Synthesised keyboard input into the window that holds the keyboard focus. Every key goes down and
+// up at once, so that no key stays down whatever happens to the process; the pause it is given comes
+// after the key and blocks its thread: call it from a worker thread, one insertion at a time.
 class KeySynthesizer {
 public:
     virtual ~KeySynthesizer() = default;
@@ -19,15 +20,12 @@ public:
     // let go for them.
     virtual bool waitUntilNoKeyIsHeld(std::chrono::milliseconds limit) = 0;
 
-    // Types one character, held down for `hold`, whatever the keyboard layout offers.
-    virtual void typeCharacter(char32_t character, std::chrono::milliseconds hold) = 0;
+    // Types one character, then waits `pause`, whatever the keyboard layout offers.
+    virtual void typeCharacter(char32_t character, std::chrono::milliseconds pause) = 0;
 
-    // Shift with Return: a line break that does not send or submit.
-    virtual void pressShiftReturn() = 0;
-
-    // A key chord in the system's vocabulary (KeyboardVocabulary.h): `keyCode` held for `hold` with
+    // A key chord in the system's vocabulary (KeyboardVocabulary.h), then a wait of `pause`: `keyCode` with
     // the modifiers of `modifierFlags`.
-    virtual void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) = 0;
+    virtual void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds pause) = 0;
 
     // Ends one insertion: puts back whatever it changed in the keyboard setup.
     virtual void finish() = 0;

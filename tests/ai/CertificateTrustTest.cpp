@@ -6,6 +6,7 @@
 #include <QSslKey>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -60,8 +61,9 @@ private:
     const QSslConfiguration m_systemTrust = QSslConfiguration::defaultConfiguration();
 };
 
-// Nothing is read at start or for a plain request: the first request over TLS trusts the authority.
-// The trust is taken once per process, so this is the suite's only test that lets a request take it.
+// Nothing is read at start or for a plain request; what waits for a request over TLS runs on the GUI
+// thread once the authority is read, off it, and the request then trusts it. The trust is taken once
+// per process, so this is the suite's only test that lets it be taken.
 TEST_F(CertificateTrustTest, AuthorityNamedBySslCertFileIsTrustedAtTheFirstTlsRequest)
 {
     ScopedVariable file("SSL_CERT_FILE", kData + QStringLiteral("/localhost-cert.pem"));
@@ -78,6 +80,19 @@ TEST_F(CertificateTrustTest, AuthorityNamedBySslCertFileIsTrustedAtTheFirstTlsRe
     QObject::connect(turn, &ChatTurn::ended, [&plain](ChatTurn::Outcome end, const QString&) { plain = end; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return plain.has_value(); }, 10000));
     EXPECT_FALSE(trusted()) << "read before any request over TLS";
+
+    QObject context;
+    bool plainRan = false;
+    afterCertificateTrustFor(QUrl(QStringLiteral("http://localhost/")), &context, [&] { plainRan = true; });
+    EXPECT_TRUE(plainRan) << "a plain request waits for nothing";
+    EXPECT_FALSE(trusted());
+    std::optional<bool> trustedWhenRun;
+    afterCertificateTrustFor(QUrl(QStringLiteral("https://localhost/")), &context, [&] {
+        EXPECT_EQ(QThread::currentThread(), context.thread());
+        trustedWhenRun = trusted();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trustedWhenRun.has_value(); }, 10000));
+    EXPECT_TRUE(*trustedWhenRun);
 
     FakeOpenAIServer tlsServer(serverTls());
     EXPECT_EQ(turnOverTls(tlsServer), ChatTurn::Outcome::Completed);

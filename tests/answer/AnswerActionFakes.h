@@ -2,6 +2,7 @@
 
 #include "capture/Accessibility.h"
 #include "fakes/FakeAccessibilityBackend.h"
+#include "fakes/FakeAppIdentity.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeKeySynthesizer.h"
@@ -16,5 +17,6 @@ struct AnswerActionFakes {
     FakeNoteStore notes;
     FakeAccessibilityBackend backend;
     FakeKeySynthesizer keys{journal};
-    Accessibility accessibility{backend, keys, clipboard};
+    FakeAppIdentity identity;
+    Accessibility accessibility{backend, keys, clipboard, identity};
 };

@@ -27,7 +27,9 @@ protected:
     {
         return AnswerActions({clipboard, picker, notes, accessibility,
                               [this](const QString& feature) { journal.add(QStringLiteral("event ") + feature); },
-                              [this] { journal.add(QStringLiteral("close")); }},
+                              [this] { journal.add(QStringLiteral("close")); },
+                              [this](const QString& notice) { journal.add(QStringLiteral("notice ") + notice); },
+                              [this](const QString& failure) { journal.add(QStringLiteral("failed ") + failure); }},
                              selected, [this] { return answer; });
     }
 
@@ -35,12 +37,14 @@ protected:
     QStringList replaceWith(const QString& markdown)
     {
         answer = markdown;
-        actions().replaceSelection();
+        AnswerActions replacing = actions();
+        replacing.replaceSelection();
         EXPECT_TRUE(QTest::qWaitFor([this] {
             return journal.entries().contains(QStringLiteral("finish"))
-                || journal.entries().contains(QStringLiteral("restore"));
+                || !journal.entries().filter(QStringLiteral("notice ")).isEmpty();
         }));
         QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         return journal.entries();
     }
 
@@ -127,8 +131,8 @@ TEST_F(AnswerActionsTest, ReplaceClosesFirstThenTypesShortAnswersIntoTheSourceWi
 {
     const QStringList entries = replaceWith(repeated(QStringLiteral("a"), 298) + QStringLiteral("b\n"));
     ASSERT_GE(entries.size(), 4);
-    EXPECT_EQ(entries[0], QStringLiteral("close"));
-    EXPECT_EQ(entries[1], QStringLiteral("event clicked_on_replace_text"));
+    EXPECT_EQ(entries[0], QStringLiteral("event clicked_on_replace_text"));
+    EXPECT_EQ(entries[1], QStringLiteral("close"));
     EXPECT_EQ(entries[2], QStringLiteral("activate 2a"));
     EXPECT_EQ(entries.filter(QStringLiteral("type ")).size(), 299);
     EXPECT_EQ(entries.filter(QStringLiteral("type ")).last(), QStringLiteral("type b 5"));
@@ -149,6 +153,70 @@ TEST_F(AnswerActionsTest, ReplaceTypesTwoHundredSkinTonedEmoji)
     EXPECT_TRUE(entries.filter(QStringLiteral("offer")).isEmpty());
     // One key per code point: the emoji and its skin tone.
     EXPECT_EQ(entries.filter(QStringLiteral("type ")).size(), 400);
+}
+
+TEST_F(AnswerActionsTest, ControlCharactersNeverReachTheClipboardOrTheSourceWindow)
+{
+    answer = QStringLiteral("ls\x1b[2J\x03\x7f\u0085\u009b ok\tdone");
+    actions().copyAnswer();
+    EXPECT_TRUE(journal.entries().contains(QStringLiteral("set ls[2J ok\tdone")))
+        << journal.entries().join(QLatin1Char('|')).toStdString();
+
+    journal.clear();
+    QString typed;
+    for (const QString& entry : replaceWith(*answer).filter(QStringLiteral("type ")))
+        typed += entry.mid(5, entry.size() - 7); // "type x 5"
+    EXPECT_EQ(typed, QStringLiteral("ls[2J ok\tdone"));
+}
+
+// A shell without bracketed paste runs each pasted line: into a terminal an answer of several lines
+// only goes onto the clipboard, where it stays, and the pop-up says so; one line is still pasted.
+TEST_F(AnswerActionsTest, ReplaceIntoATerminalLeavesSeveralLinesOnTheClipboardAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        FrontmostApplication target;
+        QString answer;
+        bool copiedOnly;
+    };
+    const QString lines = QStringLiteral("touch one\n\ntouch two\n\ntouch three");
+    const QList<Case> cases{
+        {"a terminal by its identity", {QStringLiteral("debian-xterm"), 0x2a}, lines, true},
+        {"a terminal no table knows", {QStringLiteral("unlisted"), 0x7b}, lines, true},
+        {"an editor", {QStringLiteral("org.example.Editor"), 0x2a}, lines, false},
+        {"one line into a terminal", {QStringLiteral("debian-xterm"), 0x2a}, QStringLiteral("echo one"), false},
+    };
+    identity.terminalWindows.insert(0x7b);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        accessibility.setInsertionTarget(c.target);
+
+        const QStringList entries = replaceWith(c.answer);
+
+        const QString text = MarkdownConversion::plainText(c.answer);
+        if (c.copiedOnly) {
+            EXPECT_EQ(entries,
+                      (QStringList{QStringLiteral("event clicked_on_replace_text"), QStringLiteral("set ") + text,
+                                   QStringLiteral("notice Copied — paste it in the terminal yourself")}));
+        } else {
+            EXPECT_TRUE(entries.contains(QStringLiteral("close")));
+            EXPECT_TRUE(entries.contains(QStringLiteral("finish")));
+            EXPECT_TRUE(entries.filter(QStringLiteral("notice")).isEmpty());
+        }
+    }
+}
+
+TEST_F(AnswerActionsTest, AFailedInsertionIsReportedOnceThePopupIsGone)
+{
+    keys.activates = false;
+    answer = QStringLiteral("lost");
+    AnswerActions replacing = actions();
+    replacing.replaceSelection();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !journal.entries().filter(QStringLiteral("failed ")).isEmpty(); }));
+    EXPECT_TRUE(
+        journal.entries().contains(QStringLiteral("failed The answer couldn't be inserted; nothing was typed.")));
+    EXPECT_TRUE(journal.entries().filter(QStringLiteral("type ")).isEmpty());
 }
 
 } // namespace

@@ -41,7 +41,8 @@ protected:
         attachAnswerActions(*view,
                             {clipboard, picker, notes, accessibility,
                              [this](const QString& name) { journal.add(QStringLiteral("event ") + name); },
-                             [this] { journal.add(QStringLiteral("close")); }});
+                             [this] { journal.add(QStringLiteral("close")); }, nullptr,
+                             [this](const QString& failure) { journal.add(QStringLiteral("failed ") + failure); }});
         return view;
     }
 
@@ -83,6 +84,25 @@ TEST_F(PopupAnswerActionsTest, ToolbarActsOnTheLatestAnswerOnceItArrives)
         (QStringList{QStringLiteral("event clicked_on_share_answer"), QStringLiteral("event answer_saved_to_notes"),
                      QStringLiteral("close"), QStringLiteral("event clicked_on_copy_answer"),
                      QStringLiteral("set Fixed text."), QStringLiteral("close")}));
+}
+
+TEST_F(PopupAnswerActionsTest, AnAnswerOfSeveralLinesForATerminalIsCopiedAndThePopupSaysSo)
+{
+    accessibility.setInsertionTarget({QStringLiteral("debian-xterm"), 0x2a});
+    auto view = makeView(false);
+    view->show();
+    streamer.requests[0].send(QStringLiteral("touch one\n\ntouch two\n"));
+    streamer.requests[0].finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->conversation().isRequestRunning(); }));
+    EXPECT_TRUE(view->notice().isEmpty());
+
+    emit view->replaceClicked();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->notice().isEmpty(); }));
+    EXPECT_EQ(view->notice(), QStringLiteral("Copied — paste it in the terminal yourself"));
+    EXPECT_TRUE(journal.entries().contains(QStringLiteral("set touch one\n\ntouch two")));
+    EXPECT_FALSE(journal.entries().contains(QStringLiteral("close")));
+    view->grab().save(QStringLiteral("/tmp/quillmoth-popup-terminal-notice.png"));
 }
 
 TEST_F(PopupAnswerActionsTest, APlayButtonSpeaksItsAnswerOnceAtATime)

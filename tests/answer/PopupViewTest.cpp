@@ -282,6 +282,43 @@ TEST_F(PopupViewTest, ReadAloudPopupShowsTheTextAndPlayerOnly)
     EXPECT_FALSE(view->followUpRow()->isVisible());
 }
 
+// However long the selection, the pop-up opens with a head of it laid out, and the rest comes a piece
+// a frame as it is scrolled to, in order, every character of it.
+TEST_F(PopupViewTest, AReadAloudSelectionIsLaidOutAsFarAsItIsScrolled)
+{
+    QString text;
+    for (int line = 0; text.size() < 60'000; ++line)
+        text += QStringLiteral("Line %1 of a long selection, read aloud in the end. ").arg(line)
+            + (line % 7 == 6 ? QStringLiteral("\n") : QString());
+    text += QStringLiteral("😀") + QString(3'000, QChar(0x0301)); // no space to cut at
+    auto view = makeView(true, text);
+    view->show();
+    QCoreApplication::processEvents();
+    auto* box = view->findChild<ReadAloudTextBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_LE(box->shownText().size(), 4 * ReadAloudTextBox::pieceLength) << "a head, not the whole";
+    EXPECT_TRUE(text.startsWith(box->shownText()));
+    for (int frame = 0; frame < 10; ++frame) // the head fills the pop-up's height, and no more
+        nextFrame(*view);
+    EXPECT_LT(box->shownText().size(), text.size() / 4);
+    QCoreApplication::processEvents(); // the layout of the last piece
+    view->grab().save(QStringLiteral("/tmp/quillmoth-popup-read-aloud-head.png"));
+
+    QScrollBar* bar = view->messageArea()->verticalScrollBar();
+    for (int step = 0; step < 1000 && !box->showsAll(); ++step) {
+        bar->setValue(bar->maximum());
+        nextFrame(*view);
+    }
+    EXPECT_TRUE(box->showsAll());
+    EXPECT_EQ(box->shownText(), text);
+    QString pieces;
+    for (const QLabel* piece : box->findChildren<QLabel*>()) {
+        EXPECT_LE(piece->text().size(), ReadAloudTextBox::pieceLength + 1) << "with its direction mark";
+        pieces += piece->text().mid(1);
+    }
+    EXPECT_EQ(pieces.remove(u'\n'), QString(text).remove(u'\n'));
+}
+
 // An answer's player lives while its file is there: a new request removes it, which releases its
 // model and silences it, and the next file gets a new one.
 TEST_F(PopupViewTest, ANewSpeechRequestRemovesThePlayerAndItsAudio)

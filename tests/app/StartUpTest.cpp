@@ -109,8 +109,8 @@ protected:
     FakeJournal insertionJournal;
     FakeKeySynthesizer keys{insertionJournal};
     FakeClipboard clipboard{insertionJournal};
-    Accessibility accessibility{backend, keys, clipboard};
     FakeAppIdentity identity;
+    Accessibility accessibility{backend, keys, clipboard, identity};
     FakeSelectionReader reader;
     SelectionCapture capture{accessibility, identity, reader, settings};
     FakePopBarMaker bars;

@@ -1,5 +1,6 @@
 #include "capture/Accessibility.h"
 #include "fakes/FakeAccessibilityBackend.h"
+#include "fakes/FakeAppIdentity.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeKeySynthesizer.h"
 #include "support/LogCapture.h"
@@ -22,7 +23,8 @@ protected:
     FakeAccessibilityBackend backend;
     FakeKeySynthesizer keys{journal};
     FakeClipboard clipboard{journal};
-    Accessibility accessibility{backend, keys, clipboard};
+    FakeAppIdentity identity;
+    Accessibility accessibility{backend, keys, clipboard, identity};
 };
 
 TEST_F(AccessibilityTest, ProbesAnswerFromTheFocusedElementAndTheElementUnderThePointer)
@@ -53,38 +55,40 @@ TEST_F(AccessibilityTest, ProbesAnswerFromTheFocusedElementAndTheElementUnderThe
     }
 }
 
-TEST_F(AccessibilityTest, TypesEachCharacterWithAShiftReturnForALineBreak)
+TEST_F(AccessibilityTest, TypesEachCharacterAndNeverALineBreak)
 {
     struct Case {
         const char* name;
         QString text;
         QStringList keys;
+        bool typed;
     };
     const QList<Case> cases{
-        {"a, line feed, b",
-         QStringLiteral("a\nb"),
-         {QStringLiteral("type a 5"), QStringLiteral("shift-return"), QStringLiteral("type b 5"),
-          QStringLiteral("finish")}},
-        {"a lone carriage return and CR LF are one line break each",
-         QStringLiteral("a\rb\r\nc"),
-         {QStringLiteral("type a 5"), QStringLiteral("shift-return"), QStringLiteral("type b 5"),
-          QStringLiteral("shift-return"), QStringLiteral("type c 5"), QStringLiteral("finish")}},
         {"characters beyond the basic plane are whole",
          QStringLiteral("é😀中"),
-         {QStringLiteral("type é 5"), QStringLiteral("type 😀 5"), QStringLiteral("type 中 5"),
-          QStringLiteral("finish")}},
-        {"empty text types nothing", QString(), {QStringLiteral("finish")}},
+         {QStringLiteral("activate 2a"), QStringLiteral("type é 5"), QStringLiteral("type 😀 5"),
+          QStringLiteral("type 中 5"), QStringLiteral("finish")},
+         true},
+        {"control characters other than tab are dropped",
+         QStringLiteral("a\x1b\x03\u009b\tb"),
+         {QStringLiteral("activate 2a"), QStringLiteral("type a 5"), QStringLiteral("type \t 5"),
+          QStringLiteral("type b 5"), QStringLiteral("finish")},
+         true},
+        {"empty text types nothing", QString(), {QStringLiteral("activate 2a"), QStringLiteral("finish")}, true},
+        // Return does what the program makes of it: a shell runs the line.
+        {"a line feed: nothing at all", QStringLiteral("a\nb"), {}, false},
+        {"a lone carriage return: nothing at all", QStringLiteral("a\rb"), {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeJournal caseJournal;
         FakeKeySynthesizer caseKeys{caseJournal};
-        Accessibility typing{backend, caseKeys, clipboard};
+        Accessibility typing{backend, caseKeys, clipboard, identity};
         typing.setInsertionTarget({QStringLiteral("org.example.Editor"), 0x2a});
 
-        typing.typeText(c.text);
+        EXPECT_EQ(typing.typeText(c.text), c.typed);
 
-        EXPECT_EQ(caseJournal.entries(), QStringList{QStringLiteral("activate 2a")} + c.keys);
+        EXPECT_EQ(caseJournal.entries(), c.keys);
     }
 }
 
@@ -94,7 +98,7 @@ TEST_F(AccessibilityTest, PasteKeepsTheClipboardUntilTheTextWasFetched)
         true, {{"image/png", "image/png", 8, QByteArray("\x89PNG", 4)}, {"text/html", "text/html", 8, "<b>old</b>"}}};
     clipboard.contents = before;
 
-    accessibility.pasteText(QStringLiteral("answer"));
+    EXPECT_TRUE(accessibility.pasteText(QStringLiteral("answer")));
 
     EXPECT_EQ(insertionJournal(),
               (QStringList{QStringLiteral("save"), QStringLiteral("offer answer"), QStringLiteral("chord 9 100000 50"),
@@ -108,7 +112,9 @@ TEST_F(AccessibilityTest, PasteChoosesTheChordByApplication)
         const char* name;
         QString bundleID;
         QStringList journal;
+        WindowId window = 0x2a;
     };
+    identity.terminalWindows.insert(0x7b);
     const QList<Case> cases{
         {"ordinary application: Ctrl+V",
          QStringLiteral("org.example.Editor"),
@@ -122,14 +128,19 @@ TEST_F(AccessibilityTest, PasteChoosesTheChordByApplication)
          QStringLiteral("debian-xterm"),
          {QStringLiteral("save selection"), QStringLiteral("offer hi selection"), QStringLiteral("chord 114 20000 50"),
           QStringLiteral("wait 2000"), QStringLiteral("restore selection"), QStringLiteral("finish")}},
+        {"a terminal no table knows: the selection and Shift+Insert, never a bare Ctrl+V",
+         QStringLiteral("unlisted"),
+         {QStringLiteral("save selection"), QStringLiteral("offer hi selection"), QStringLiteral("chord 114 20000 50"),
+          QStringLiteral("wait 2000"), QStringLiteral("restore selection"), QStringLiteral("finish")},
+         0x7b},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeJournal caseJournal;
         FakeKeySynthesizer caseKeys{caseJournal};
         FakeClipboard caseClipboard{caseJournal};
-        Accessibility pasting{backend, caseKeys, caseClipboard};
-        pasting.setInsertionTarget({c.bundleID, 0x2a});
+        Accessibility pasting{backend, caseKeys, caseClipboard, identity};
+        pasting.setInsertionTarget({c.bundleID, c.window});
 
         pasting.pasteText(QStringLiteral("hi"));
 
@@ -137,17 +148,37 @@ TEST_F(AccessibilityTest, PasteChoosesTheChordByApplication)
     }
 }
 
-TEST_F(AccessibilityTest, PasteTypesInsteadWhenTheClipboardCannotBeKept)
+TEST_F(AccessibilityTest, APasteThatCannotUseTheClipboardFailsAndTypesNothing)
 {
-    clipboard.saves = false;
-    LogCapture log;
+    struct Case {
+        const char* name;
+        bool saves;
+        bool offers;
+        QStringList journal;
+    };
+    const QList<Case> cases{
+        {"clipboard that cannot be saved", false, true, {QStringLiteral("save"), QStringLiteral("finish")}},
+        {"clipboard that cannot be taken",
+         true,
+         false,
+         {QStringLiteral("save"), QStringLiteral("offer ok\nok"), QStringLiteral("finish")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeJournal caseJournal;
+        FakeKeySynthesizer caseKeys{caseJournal};
+        FakeClipboard caseClipboard{caseJournal};
+        caseClipboard.saves = c.saves;
+        caseClipboard.offers = c.offers;
+        Accessibility pasting{backend, caseKeys, caseClipboard, identity};
+        pasting.setInsertionTarget({QStringLiteral("org.example.Editor"), 0x2a});
+        LogCapture log;
 
-    accessibility.pasteText(QStringLiteral("ok"));
+        EXPECT_FALSE(pasting.pasteText(QStringLiteral("ok\nok")));
 
-    EXPECT_EQ(insertionJournal(),
-              (QStringList{QStringLiteral("save"), QStringLiteral("type o 5"), QStringLiteral("type k 5"),
-                           QStringLiteral("finish")}));
-    EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard")));
+        EXPECT_EQ(caseJournal.entries().mid(1), c.journal);
+        EXPECT_TRUE(log.contains(QStringLiteral("nothing inserted")));
+    }
 }
 
 TEST_F(AccessibilityTest, EmptyPasteStillPressesThePasteChord)
@@ -156,10 +187,10 @@ TEST_F(AccessibilityTest, EmptyPasteStillPressesThePasteChord)
     EXPECT_TRUE(insertionJournal().contains(QStringLiteral("chord 9 100000 50")));
 }
 
-TEST_F(AccessibilityTest, PastedLineBreaksAreLineFeeds)
+TEST_F(AccessibilityTest, PastedLineBreaksAreLineFeedsAndControlCharactersAreDropped)
 {
-    accessibility.pasteText(QStringLiteral("a\r\nb\rc\nd\r"));
-    EXPECT_TRUE(insertionJournal().contains(QStringLiteral("offer a\nb\nc\nd\n")));
+    accessibility.pasteText(QStringLiteral("a\r\nb\rc\nd\r\x1b[31m\x7f\u0090\te"));
+    EXPECT_TRUE(insertionJournal().contains(QStringLiteral("offer a\nb\nc\nd\n[31m\te")));
 }
 
 TEST_F(AccessibilityTest, NoKeyIsPressedWhileTheUserHoldsOne)
@@ -169,8 +200,8 @@ TEST_F(AccessibilityTest, NoKeyIsPressedWhileTheUserHoldsOne)
     const ClipboardSnapshot before = clipboard.contents;
     LogCapture log;
 
-    accessibility.typeText(QStringLiteral("typed"));
-    accessibility.pasteText(QStringLiteral("pasted"));
+    EXPECT_FALSE(accessibility.typeText(QStringLiteral("typed")));
+    EXPECT_FALSE(accessibility.pasteText(QStringLiteral("pasted")));
 
     EXPECT_EQ(journal.entries(),
               (QStringList{QStringLiteral("activate 2a"), QStringLiteral("finish"), QStringLiteral("activate 2a"),
@@ -191,51 +222,30 @@ TEST_F(AccessibilityTest, TypingStoppedAtQuitEndsWithoutBlamingHeldKeys)
     EXPECT_TRUE(log.lines().filter(QStringLiteral("Keys are held down")).isEmpty());
 }
 
-TEST_F(AccessibilityTest, ATerminalIsNeverTypedALineBreak)
+// A shell without bracketed paste runs each pasted line, and a typed Return runs the line.
+TEST_F(AccessibilityTest, ATerminalIsNeverGivenALineBreak)
 {
-    struct Case {
-        const char* name;
-        QString bundleID;
-        bool saves;
-        bool offers;
-        QStringList journal;
-    };
-    const QList<Case> cases{
-        {"clipboard that cannot be saved",
-         QStringLiteral("org.gnome.Terminal"),
-         false,
-         true,
-         {QStringLiteral("save"), QStringLiteral("finish")}},
-        {"clipboard that cannot be taken",
-         QStringLiteral("org.gnome.Terminal"),
-         true,
-         false,
-         {QStringLiteral("save"), QStringLiteral("offer a\nb"), QStringLiteral("finish")}},
-        {"selection that cannot be saved: pasted all the same",
-         QStringLiteral("xterm"),
-         false,
-         true,
-         {QStringLiteral("save selection"), QStringLiteral("offer a\nb selection"),
-          QStringLiteral("chord 114 20000 50"), QStringLiteral("wait 2000"), QStringLiteral("finish")}},
-        {"selection that cannot be taken",
-         QStringLiteral("xterm"),
-         true,
-         false,
-         {QStringLiteral("save selection"), QStringLiteral("offer a\nb selection"), QStringLiteral("finish")}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    identity.terminalWindows.insert(0x7b);
+    const QList<FrontmostApplication> terminals{{QStringLiteral("org.gnome.Terminal"), 0x2a},
+                                                {QStringLiteral("xterm"), 0x2a},
+                                                {QStringLiteral("unlisted"), 0x7b}};
+    for (const FrontmostApplication& terminal : terminals) {
+        SCOPED_TRACE(terminal.bundleID.toStdString());
         FakeJournal caseJournal;
         FakeKeySynthesizer caseKeys{caseJournal};
         FakeClipboard caseClipboard{caseJournal};
-        caseClipboard.saves = c.saves;
-        caseClipboard.offers = c.offers;
-        Accessibility pasting{backend, caseKeys, caseClipboard};
-        pasting.setInsertionTarget({c.bundleID, 0x2a});
+        Accessibility pasting{backend, caseKeys, caseClipboard, identity};
+        pasting.setInsertionTarget(terminal);
+        EXPECT_TRUE(pasting.insertionTargetIsTerminal());
+        LogCapture log;
 
-        pasting.pasteText(QStringLiteral("a\r\nb"));
+        EXPECT_FALSE(pasting.pasteText(QStringLiteral("a\r\nb")));
+        EXPECT_FALSE(pasting.typeText(QStringLiteral("a\nb")));
 
-        EXPECT_EQ(caseJournal.entries().mid(1), c.journal);
+        for (const QString& entry : caseJournal.entries())
+            EXPECT_TRUE(entry.startsWith(QStringLiteral("activate")) || entry == QStringLiteral("finish"))
+                << entry.toStdString();
+        EXPECT_EQ(log.lines().filter(QStringLiteral("nothing inserted")).size(), 2);
     }
 }
 
@@ -253,7 +263,7 @@ TEST_F(AccessibilityTest, InsertsNothingWhenTheSourceWindowCannotHaveTheFocus)
         FakeKeySynthesizer caseKeys{caseJournal};
         FakeClipboard caseClipboard{caseJournal};
         caseKeys.activates = c.activates;
-        Accessibility inserting{backend, caseKeys, caseClipboard};
+        Accessibility inserting{backend, caseKeys, caseClipboard, identity};
         inserting.setInsertionTarget({QStringLiteral("org.example.Editor"), c.window});
         LogCapture log;
 

@@ -349,6 +349,7 @@ public:
         ++asked;
         return {QStringLiteral("org.example.Editor"), 0x2a00007};
     }
+    bool isTerminal(const FrontmostApplication&) override { return false; }
     std::atomic<int> asked = 0;
 };
 

@@ -16,6 +16,11 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_entries;
     }
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_entries.clear();
+    }
 
 private:
     mutable QMutex m_mutex;

@@ -24,7 +24,6 @@ public:
     {
         m_journal.add(QStringLiteral("type %1 %2").arg(QString::fromUcs4(&character, 1)).arg(hold.count()));
     }
-    void pressShiftReturn() override { m_journal.add(QStringLiteral("shift-return")); }
     void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) override
     {
         m_journal.add(QStringLiteral("chord %1 %2 %3").arg(keyCode).arg(modifierFlags, 0, 16).arg(hold.count()));

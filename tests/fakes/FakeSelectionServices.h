@@ -39,8 +39,8 @@ public:
     FakeAccessibilityBackend backend;
     FakeKeySynthesizer keys{journal};
     FakeClipboard clipboard{journal};
-    Accessibility accessibility{backend, keys, clipboard};
     FakeAppIdentity identity;
+    Accessibility accessibility{backend, keys, clipboard, identity};
     FakeSelectionReader reader;
     QList<std::chrono::milliseconds> waits;
     std::function<void()> whileWaiting; // on the capture's thread

@@ -49,6 +49,35 @@ QString nested(const Nesting& nesting, int depth)
     return lines.join(u'\n');
 }
 
+// A header row, its delimiter row and one body row of `cells` cells each.
+QString tableOf(int cells)
+{
+    return QStringLiteral("|h").repeated(cells) + QStringLiteral("|\n") + QStringLiteral("|-").repeated(cells)
+        + QStringLiteral("|\n") + QStringLiteral("|b").repeated(cells) + QStringLiteral("|\n");
+}
+
+// The table extension spends time in the square of a row's cells: a row wider than any screen stays
+// text, with every bar of it, wherever it stands, and the rest of the answer keeps its form.
+TEST(WideRows, ARowWithMoreCellsThanTheLimitStaysText)
+{
+    const int most = ParsedMarkdown::maximumCells;
+    EXPECT_TRUE(markdownToHtml(tableOf(most)).contains(QStringLiteral("<table")));
+
+    const QString wide = QStringLiteral("Before *this*.\n\n") + tableOf(40'000)
+        + QStringLiteral("\n| a | b |\n|---|---|\n| c | d |\n");
+    const QString html = markdownToHtml(wide);
+    EXPECT_EQ(html.count(QStringLiteral("<table")), 1) << "the narrow table after it only";
+    EXPECT_TRUE(html.contains(QStringLiteral("<em>this</em>")));
+    const QString plain = MarkdownConversion::plainText(wide);
+    EXPECT_TRUE(plain.contains(QStringLiteral("|h").repeated(40'000) + QStringLiteral("|"))) << "every bar kept";
+
+    // Bars that stand in a body row under a narrow header, and ones a backslash escapes already.
+    const QString bodyRow = QStringLiteral("| a | b |\n|---|---|\n") + QStringLiteral("|x").repeated(40'000)
+        + QStringLiteral("|\n");
+    EXPECT_TRUE(MarkdownConversion::plainText(bodyRow).contains(QStringLiteral("|x").repeated(40'000)));
+    EXPECT_EQ(MarkdownConversion::plainText(QStringLiteral("a \\| b")), QStringLiteral("a | b"));
+}
+
 TEST(DepthCut, NestingDeeperThanTheLimitIsLaidFlatWithItsTextKept)
 {
     for (const Nesting& nesting : kNestings) {

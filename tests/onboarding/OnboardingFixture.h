@@ -2,6 +2,7 @@
 
 #include "capture/Accessibility.h"
 #include "fakes/FakeAccessibilityBackend.h"
+#include "fakes/FakeAppIdentity.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeKeySynthesizer.h"
@@ -115,5 +116,6 @@ protected:
     FakeJournal inputJournal;
     FakeKeySynthesizer keys{inputJournal};
     FakeClipboard clipboard{inputJournal};
-    Accessibility accessibility{accessibilityBackend, keys, clipboard};
+    FakeAppIdentity identity;
+    Accessibility accessibility{accessibilityBackend, keys, clipboard, identity};
 };

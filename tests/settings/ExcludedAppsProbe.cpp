@@ -42,8 +42,8 @@ int main(int argc, char* argv[])
     FakeAccessibilityBackend backend;
     FakeKeySynthesizer keys{journal};
     FakeClipboard clipboard{journal};
-    Accessibility accessibility(backend, keys, clipboard);
     FakeAppIdentity identity;
+    Accessibility accessibility(backend, keys, clipboard, identity);
     FakeSelectionReader reader;
     SelectionCapture capture(accessibility, identity, reader, settings, [](std::chrono::milliseconds) {});
     QJsonArray refused;

@@ -4,6 +4,7 @@
 #include "events/EventManager.h"
 #include "fakes/FakeAccessibilityBackend.h"
 #include "fakes/FakeAnalyticsClient.h"
+#include "fakes/FakeAppIdentity.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeKeySynthesizer.h"
@@ -110,7 +111,8 @@ public:
     FakeAccessibilityBackend accessibilityBackend;
     FakeKeySynthesizer keys{journal};
     FakeClipboard clipboard{journal};
-    Accessibility accessibility{accessibilityBackend, keys, clipboard};
+    FakeAppIdentity identity;
+    Accessibility accessibility{accessibilityBackend, keys, clipboard, identity};
     std::unique_ptr<SettingsView> view;
 };
 

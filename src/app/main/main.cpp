@@ -78,7 +78,7 @@ int main(int argc, char* argv[])
     X11AccessibilityBackend accessibilityBackend(atSpi);
     X11KeySynthesizer keys;
     X11Clipboard clipboard;
-    X11AppIdentity appIdentity;
+    X11AppIdentity appIdentity(atSpi);
     X11SelectionReader selectionReader(atSpi, clipboard);
 
     X11GlobalInputMonitor globalInput;

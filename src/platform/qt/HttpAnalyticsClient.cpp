@@ -42,12 +42,14 @@ void HttpAnalyticsClient::capture(const QString& event, const QMap<QString, QStr
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(30'000);
-    trustCertificatesFromEnvironmentBefore(m_endpoint);
-    QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    connect(reply, &QNetworkReply::finished, reply, [reply, event] {
-        if (reply->error() != QNetworkReply::NoError)
-            logLine(QStringLiteral("Usage event not delivered: ") + event + QStringLiteral(": ")
-                    + reply->errorString());
-        reply->deleteLater();
+    // The first events come at start-up: the certificates are read meanwhile, off the GUI thread.
+    afterCertificateTrustFor(m_endpoint, this, [this, request, body, event] {
+        QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        connect(reply, &QNetworkReply::finished, reply, [reply, event] {
+            if (reply->error() != QNetworkReply::NoError)
+                logLine(QStringLiteral("Usage event not delivered: ") + event + QStringLiteral(": ")
+                        + reply->errorString());
+            reply->deleteLater();
+        });
     });
 }

@@ -154,7 +154,7 @@ bool holdsCopyableText(int atspiRole)
     }
 }
 
-bool isTerminal(int atspiRole)
+bool isTerminalRole(int atspiRole)
 {
     return atspiRole == Terminal;
 }

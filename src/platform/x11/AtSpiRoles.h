@@ -21,4 +21,4 @@ bool groupsText(int atspiRole);
 // paragraphs, labels. Never a terminal, where Ctrl+C interrupts the running program.
 bool holdsCopyableText(int atspiRole);
 
-bool isTerminal(int atspiRole);
+bool isTerminalRole(int atspiRole);

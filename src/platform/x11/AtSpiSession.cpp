@@ -189,7 +189,7 @@ std::optional<AccessibleElement> AtSpiSession::focusedElement(Deadline deadline)
     if (!seen)
         return std::nullopt;
     // A terminal's selection is its own (PRIMARY): it offers none to read, so a drag over it counts.
-    const bool offersSelectedText = seen->offersText && !isTerminal(seen->role);
+    const bool offersSelectedText = seen->offersText && !isTerminalRole(seen->role);
     return AccessibleElement{systemRoleName(seen->role, seen->multiLine, false), offersSelectedText};
 }
 

@@ -1,16 +1,27 @@
 #include "platform/x11/X11AppIdentity.h"
 
+#include "platform/TerminalEmulators.h"
 #include "platform/x11/ApplicationIdentity.h"
+#include "platform/x11/AtSpiClient.h"
+#include "platform/x11/AtSpiRoles.h"
 #include "platform/x11/DesktopFileIndex.h"
 #include "platform/x11/X11Connection.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <optional>
 
 #include <unistd.h>
 
 #include "platform/x11/XlibSupport.h"
 
+using namespace std::chrono_literals;
+
 namespace {
+constexpr auto kRoleLimit = 300ms;
+
 QByteArray hostName()
 {
     char name[256] = {};
@@ -34,7 +45,32 @@ QString flatpakIdOf(unsigned long pid)
     }
     return {};
 }
+// Whether the process holds the master side of a pseudo-terminal: what every terminal emulator does.
+bool holdsPseudoTerminal(unsigned long pid)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QStringList entries = descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(entries.cbegin(), entries.cend(), [&](const QString& entry) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(entry));
+        return target == u"/dev/ptmx" || target == u"/dev/pts/ptmx";
+    });
+}
+
+// The process that made `window`, when it runs on this machine.
+std::optional<unsigned long> localProcessOf(X11Connection& connection, WindowId window)
+{
+    Display* display = connection.display();
+    const QByteArray machine = textProperty(display, window, connection.atom("WM_CLIENT_MACHINE"));
+    if (!machine.isEmpty() && machine != hostName())
+        return std::nullopt;
+    return cardinalProperty(display, window, connection.atom("_NET_WM_PID"));
+}
 } // namespace
+
+X11AppIdentity::X11AppIdentity(AtSpiClient& atSpi)
+    : m_atSpi(atSpi)
+{
+}
 
 FrontmostApplication X11AppIdentity::frontmostApplication()
 {
@@ -52,10 +88,7 @@ QString X11AppIdentity::identityOfWindow(X11Connection& connection, WindowId win
     Display* display = connection.display();
     WindowFacts facts;
 
-    const QByteArray machine = textProperty(display, window, connection.atom("WM_CLIENT_MACHINE"));
-    const bool localProcess = machine.isEmpty() || machine == hostName();
-    const std::optional<unsigned long> pid = cardinalProperty(display, window, connection.atom("_NET_WM_PID"));
-    if (pid && localProcess) {
+    if (const std::optional<unsigned long> pid = localProcessOf(connection, window)) {
         facts.ownProcess = *pid == static_cast<unsigned long>(getpid());
         facts.flatpakId = flatpakIdOf(*pid);
     }
@@ -64,4 +97,19 @@ QString X11AppIdentity::identityOfWindow(X11Connection& connection, WindowId win
     facts.windowInstance = QString::fromLocal8Bit(wmClass.value(0));
     facts.windowClass = QString::fromLocal8Bit(wmClass.value(1));
     return applicationIdentity(facts, DesktopFileIndex::installed());
+}
+
+bool X11AppIdentity::isTerminal(const FrontmostApplication& application)
+{
+    if (TerminalEmulators::isTerminal(application.bundleID))
+        return true;
+    if (application.window == 0)
+        return false;
+    if (X11Connection& connection = X11Connection::ofThisThread(); connection.isOpen()) {
+        const std::optional<unsigned long> pid = localProcessOf(connection, application.window);
+        if (pid && holdsPseudoTerminal(*pid))
+            return true;
+    }
+    const std::optional<int> role = m_atSpi.focusedRole(application.window, kRoleLimit);
+    return role && isTerminalRole(*role);
 }

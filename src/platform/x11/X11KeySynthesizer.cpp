@@ -1,6 +1,7 @@
 #include "platform/x11/X11KeySynthesizer.h"
 
 #include "platform/x11/Keysyms.h"
+#include "platform/x11/RemappedKeys.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/XTestKeyboard.h"
 
@@ -15,7 +16,14 @@ namespace {
 constexpr auto kActivationLimit = 1s;
 } // namespace
 
-X11KeySynthesizer::X11KeySynthesizer() = default;
+X11KeySynthesizer::X11KeySynthesizer()
+{
+    // A run that ended while it typed may have left keycodes mapped to its characters.
+    X11Connection x;
+    if (x.isOpen())
+        RemappedKeys::undoLeftovers(x.display());
+}
+
 X11KeySynthesizer::~X11KeySynthesizer() = default;
 
 X11Connection& X11KeySynthesizer::connection()
@@ -103,12 +111,6 @@ void X11KeySynthesizer::typeCharacter(char32_t character, std::chrono::milliseco
         return;
     if (const unsigned long keysym = keysymForCharacter(character))
         keyboard().type(keysym, hold);
-}
-
-void X11KeySynthesizer::pressShiftReturn()
-{
-    if (!m_stopped && connection().isOpen())
-        keyboard().pressChord(XK_Return, {XK_Shift_L}, 0ms);
 }
 
 void X11KeySynthesizer::pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold)

@@ -9,7 +9,8 @@ class X11Connection;
 class XTestKeyboard;
 
 // Key events through XTEST on a connection of its own, opened for each insertion on the insertion's
-// thread and closed when the insertion ends (finish(), or a window that cannot be activated).
+// thread and closed when the insertion ends (finish(), or a window that cannot be activated). Made
+// at start-up, it puts back the keycodes a run that ended while typing left remapped.
 class X11KeySynthesizer final : public KeySynthesizer {
 public:
     X11KeySynthesizer();
@@ -18,7 +19,6 @@ public:
     bool activateWindow(WindowId window) override;
     bool waitUntilNoKeyIsHeld(std::chrono::milliseconds limit) override;
     void typeCharacter(char32_t character, std::chrono::milliseconds hold) override;
-    void pressShiftReturn() override;
     void pressChord(uint16_t keyCode, uint64_t modifierFlags, std::chrono::milliseconds hold) override;
     void finish() override;
     void stop() override;

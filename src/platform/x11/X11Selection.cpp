@@ -7,9 +7,6 @@
 namespace X11Selection {
 
 namespace {
-// More than any real selection; a larger one is refused rather than eating the memory.
-constexpr qsizetype kMaxBytes = qsizetype(256) * 1024 * 1024;
-
 // Targets that describe or act on the selection instead of holding its contents.
 const QSet<QByteArray>& metaTargets()
 {
@@ -19,7 +16,7 @@ const QSet<QByteArray>& metaTargets()
 }
 
 // The rest of an INCR transfer: chunks arrive as new values of the property until an empty one.
-Reply readIncrementally(X11Connection& connection, Atom property, Deadline deadline)
+Reply readIncrementally(X11Connection& connection, Atom property, Deadline deadline, qint64 limit)
 {
     Display* display = connection.display();
     Reply reply;
@@ -31,7 +28,10 @@ Reply readIncrementally(X11Connection& connection, Atom property, Deadline deadl
         });
         if (!arrived)
             return {};
-        const std::optional<PropertyValue> chunk = readProperty(display, connection.window(), property, true);
+        // A chunk past the limit is never held whole, however large the owner made it.
+        const qint64 allowed = limit - reply.format.data.size();
+        const std::optional<PropertyValue> chunk = readProperty(display, connection.window(), property, true,
+                                                                allowed + 1);
         if (!chunk)
             return {};
         if (first) {
@@ -42,14 +42,15 @@ Reply readIncrementally(X11Connection& connection, Atom property, Deadline deadl
             reply.answer = Answer::Data;
             return reply;
         }
-        if (reply.format.data.size() + chunk->data.size() > kMaxBytes)
-            return {Answer::Refused, {}};
+        if (chunk->cut || chunk->data.size() > allowed)
+            return {Answer::TooLarge, {}};
         reply.format.data.append(chunk->data);
     }
 }
 } // namespace
 
-Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline)
+Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
+           qint64 limit)
 {
     Display* display = connection.display();
     // Each target lands in a property of its own name, so a late answer to an earlier request
@@ -69,11 +70,15 @@ Reply read(X11Connection& connection, unsigned long selection, const QByteArray&
     }
     if (event.xselection.property == None)
         return {Answer::Refused, {}};
-    const std::optional<PropertyValue> value = readProperty(display, connection.window(), property, true);
+    const std::optional<PropertyValue> value = readProperty(display, connection.window(), property, true, limit + 1);
     if (!value)
         return {Answer::Refused, {}};
+    if (value->cut || value->data.size() > limit) {
+        XDeleteProperty(display, connection.window(), property);
+        return {Answer::TooLarge, {}};
+    }
     if (value->type == connection.atom("INCR")) {
-        Reply reply = readIncrementally(connection, property, deadline);
+        Reply reply = readIncrementally(connection, property, deadline, limit);
         if (reply.answer != Answer::Data)
             connection.markAnswerOutstanding(); // the owner may go on sending chunks
         reply.format.target = target;
@@ -88,21 +93,28 @@ const QList<QByteArray>& textTargets()
     return targets;
 }
 
-std::optional<QString> readText(X11Connection& connection, unsigned long selection, Deadline deadline)
+TextReply readTextReply(X11Connection& connection, unsigned long selection, Deadline deadline)
 {
     if (XGetSelectionOwner(connection.display(), selection) == None)
-        return std::nullopt;
+        return {};
     for (const QByteArray& target : textTargets()) {
-        const Reply reply = read(connection, selection, target, deadline);
+        const Reply reply = read(connection, selection, target, deadline, longestText);
         if (reply.answer == Answer::Late)
-            return std::nullopt;
+            return {};
+        if (reply.answer == Answer::TooLarge)
+            return {std::nullopt, true};
         if (reply.answer == Answer::Refused || reply.format.bits != 8)
             continue;
         if (reply.format.type == "STRING")
-            return QString::fromLatin1(reply.format.data);
-        return QString::fromUtf8(reply.format.data);
+            return {QString::fromLatin1(reply.format.data)};
+        return {QString::fromUtf8(reply.format.data)};
     }
-    return std::nullopt;
+    return {};
+}
+
+std::optional<QString> readText(X11Connection& connection, unsigned long selection, Deadline deadline)
+{
+    return readTextReply(connection, selection, deadline).text;
 }
 
 std::optional<ClipboardSnapshot> save(X11Connection& connection, unsigned long selection, Deadline deadline)

@@ -11,17 +11,31 @@
 // ends by its deadline, whatever the owner does.
 namespace X11Selection {
 
-enum class Answer { Data, Refused, Late };
+enum class Answer { Data, Refused, Late, TooLarge };
 
 struct Reply {
     Answer answer = Answer::Late;
     ClipboardFormat format;
 };
 
-// The selection converted to `target`, large transfers (INCR) included.
-Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline);
+// The most a selection read as text may hold: 4 MiB of UTF-8, some two thousand pages, is ample for
+// a prompt, and a larger one is refused before more than that is held, whatever the owner offers.
+constexpr qint64 longestText = qint64(4) * 1024 * 1024;
+// The most one format of a clipboard kept for putting back may hold.
+constexpr qint64 largestFormat = qint64(256) * 1024 * 1024;
 
-// The selection as text; none when it has no owner, offers no text, or answers late.
+// The selection converted to `target`, large transfers (INCR) included, refused as TooLarge past
+// `limit` bytes.
+Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
+           qint64 limit = largestFormat);
+
+struct TextReply {
+    std::optional<QString> text; // none when it has no owner, offers no text, answers late, or is too large
+    bool tooLarge = false;       // longer than longestText
+};
+TextReply readTextReply(X11Connection& connection, unsigned long selection, Deadline deadline);
+
+// The selection as text; none when it has no owner, offers no text, answers late, or is too large.
 std::optional<QString> readText(X11Connection& connection, unsigned long selection, Deadline deadline);
 
 // Every format the selection's owner offers; none when the owner answers late.

@@ -34,6 +34,13 @@ constexpr auto kKeysHeldLimit = 1s;
 // How long the application has to copy.
 constexpr auto kCopyLimit = 1s;
 
+// The selection's text; one too large to read is a failure, which the capture reports.
+SelectionReadResult textOf(X11Connection& x, Atom selection)
+{
+    X11Selection::TextReply reply = X11Selection::readTextReply(x, selection, deadlineIn(kSelectionLimit));
+    return {reply.tooLarge, std::move(reply.text)};
+}
+
 bool primaryOwnedBy(X11Connection& x, WindowId window)
 {
     return selectionOwnedByProgramOf(x, XA_PRIMARY, window);
@@ -130,7 +137,7 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
             std::this_thread::sleep_for(kNewSelectionPoll);
         }
     } else if (primaryOwnedBy(x, source.window)) {
-        return {false, X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit))};
+        return textOf(x, XA_PRIMARY);
     }
     if (text) {
         text->remove(kObjectReplacement);
@@ -154,12 +161,12 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
         return {true, std::nullopt};
     const bool ownsPrimary = primaryOwnedBy(x, source.window);
     if (ownsPrimary && primaryIsFresh(x))
-        return {false, X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit))};
+        return textOf(x, XA_PRIMARY);
     if (!copyChordIsSafe(source)) {
         // The shortcut may come long after the selection was made; a gesture that took no PRIMARY
         // (Ctrl+A in a shell moves to the line start) has selected nothing.
         if (ownsPrimary && trigger == SelectionTrigger::shortcut)
-            return {false, X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit))};
+            return textOf(x, XA_PRIMARY);
         return {true, std::nullopt};
     }
 
@@ -183,9 +190,9 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
     }
     if (!waitForNewClipboardOwner(x, deadlineIn(kCopyLimit)))
         return {false, std::nullopt}; // nothing was copied, so nothing needs putting back
-    std::optional<QString> text = X11Selection::readText(x, clipboard, deadlineIn(kSelectionLimit));
+    SelectionReadResult copied = textOf(x, clipboard);
     m_clipboard.restore(*saved);
-    return {false, text};
+    return copied;
 }
 
 bool X11SelectionReader::copyChordIsSafe(const FrontmostApplication& source)

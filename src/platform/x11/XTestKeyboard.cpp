@@ -31,6 +31,7 @@ void sleepFor(std::chrono::steady_clock::duration duration)
 
 XTestKeyboard::XTestKeyboard(X11Connection& connection)
     : m_connection(connection)
+    , m_remapped(connection.display())
 {
     readLayout();
 }
@@ -50,6 +51,7 @@ XTestKeyboard::~XTestKeyboard()
         XChangeKeyboardMapping(display, spare.keycode, 2, nothing, 1);
     }
     XSync(display, False);
+    m_remapped.clear();
 }
 
 void XTestKeyboard::readLayout()
@@ -94,7 +96,7 @@ bool XTestKeyboard::waitUntilNoKeyIsHeld(std::chrono::milliseconds limit)
     return true;
 }
 
-void XTestKeyboard::type(unsigned long keysym, std::chrono::milliseconds hold)
+void XTestKeyboard::type(unsigned long keysym, std::chrono::milliseconds pause)
 {
     const Key key = keyFor(keysym);
     if (!key.keycode)
@@ -103,10 +105,11 @@ void XTestKeyboard::type(unsigned long keysym, std::chrono::milliseconds hold)
     if (key.shifted)
         press(shift, true);
     press(key.keycode, true);
-    sleepFor(hold);
     press(key.keycode, false);
     if (key.shifted)
         press(shift, false);
+    send();
+    sleepFor(pause);
     for (SpareKey& spare : m_spares) {
         if (spare.keycode == key.keycode)
             spare.releasedAt = m_lastSpareRelease = std::chrono::steady_clock::now();
@@ -124,7 +127,7 @@ QList<unsigned char> XTestKeyboard::keycodesFor(const QList<unsigned long>& keys
 }
 
 void XTestKeyboard::pressChord(unsigned long keysym, const QList<unsigned long>& modifierKeysyms,
-                               std::chrono::milliseconds hold)
+                               std::chrono::milliseconds pause)
 {
     const KeyCode key = XKeysymToKeycode(m_connection.display(), keysym);
     if (!key)
@@ -133,10 +136,11 @@ void XTestKeyboard::pressChord(unsigned long keysym, const QList<unsigned long>&
     for (const unsigned char modifier : modifiers)
         press(modifier, true);
     press(key, true);
-    sleepFor(hold);
     press(key, false);
     for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
         press(*it, false);
+    send();
+    sleepFor(pause);
 }
 
 bool XTestKeyboard::pressChordAlone(unsigned long keysym, const QList<unsigned long>& modifierKeysyms,
@@ -204,6 +208,7 @@ unsigned char XTestKeyboard::spareKeyFor(unsigned long keysym)
         sleepFor(spare.releasedAt + kKeepMapping - std::chrono::steady_clock::now());
     KeySym both[2] = {keysym, keysym};
     Display* display = m_connection.display();
+    m_remapped.record(spare.keycode, keysym);
     XChangeKeyboardMapping(display, spare.keycode, 2, both, 1);
     XSync(display, False);
     spare.keysym = keysym;
@@ -213,5 +218,9 @@ unsigned char XTestKeyboard::spareKeyFor(unsigned long keysym)
 void XTestKeyboard::press(unsigned char keycode, bool down)
 {
     XTestFakeKeyEvent(m_connection.display(), keycode, down ? True : False, CurrentTime);
-    XFlush(m_connection.display());
+}
+
+void XTestKeyboard::send()
+{
+    XSync(m_connection.display(), False);
 }

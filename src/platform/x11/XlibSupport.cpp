@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
+
 #include <poll.h>
 
 #include "platform/x11/XlibSupport.h"
@@ -124,22 +126,24 @@ int bytesPerItem(int bits)
     }
 }
 
-std::optional<PropertyValue> readProperty(Display* display, Window window, Atom property, bool remove)
+std::optional<PropertyValue> readProperty(Display* display, Window window, Atom property, bool remove, qint64 limit)
 {
     Atom type = 0;
     int bits = 0;
     unsigned long items = 0;
     unsigned long bytesAfter = 0;
     unsigned char* data = nullptr;
-    // Ask for everything at once: the server hands out at most what the property holds.
-    const int status = XGetWindowProperty(display, window, property, 0, 0x1fffffff, remove ? True : False,
-                                          AnyPropertyType, &type, &bits, &items, &bytesAfter, &data);
+    // The server counts the length in 32-bit units and hands out at most what the property holds.
+    const long units = long(std::min<qint64>((limit + 3) / 4, 0x1fffffff));
+    const int status = XGetWindowProperty(display, window, property, 0, units, remove ? True : False, AnyPropertyType,
+                                          &type, &bits, &items, &bytesAfter, &data);
     if (status != Success || type == None) {
         if (data)
             XFree(data);
         return std::nullopt;
     }
-    PropertyValue value{type, bits, QByteArray(reinterpret_cast<const char*>(data), int(items) * bytesPerItem(bits))};
+    const qsizetype size = qsizetype(items) * bytesPerItem(bits);
+    PropertyValue value{type, bits, QByteArray(reinterpret_cast<const char*>(data), size), bytesAfter > 0};
     XFree(data);
     return value;
 }

@@ -21,9 +21,13 @@ struct PropertyValue {
     Atom type = 0;
     int bits = 0;
     QByteArray data;
+    bool cut = false; // the property holds more than the limit it was read with
 };
 
-std::optional<PropertyValue> readProperty(Display* display, Window window, Atom property, bool remove = false);
+// The property, at most its first `limit` bytes as the server holds them (a removed property that was
+// cut stays on the window).
+std::optional<PropertyValue> readProperty(Display* display, Window window, Atom property, bool remove = false,
+                                          qint64 limit = qint64(1) << 31);
 std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property);
 QByteArray textProperty(Display* display, Window window, Atom property);
 

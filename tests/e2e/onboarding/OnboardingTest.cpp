@@ -7,6 +7,7 @@
 #include "capture/Accessibility.h"
 #include "e2e/RealProgram.h"
 #include "fakes/FakeAccessibilityBackend.h"
+#include "fakes/FakeAppIdentity.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeKeySynthesizer.h"
@@ -52,7 +53,8 @@ struct OnboardingLayout {
         FakeJournal journal;
         FakeKeySynthesizer keys(journal);
         FakeClipboard clipboard(journal);
-        Accessibility accessibility(backend, keys, clipboard);
+        FakeAppIdentity identity;
+        Accessibility accessibility(backend, keys, clipboard, identity);
         const OnboardingServices services{settings, loginItems, accessibility};
 
         OnboardingLayout layout;

@@ -71,7 +71,7 @@ struct SelectionRoad {
     X11AccessibilityBackend accessibilityBackend{atSpi};
     X11KeySynthesizer keys;
     X11Clipboard clipboard;
-    X11AppIdentity appIdentity;
+    X11AppIdentity appIdentity{atSpi};
     X11SelectionReader selectionReader{atSpi, clipboard};
     X11GlobalInputMonitor input;
     X11HotKeyBackend hotKeys;

@@ -1,5 +1,13 @@
 // Selecting text in real X programs shows the bar by the pointer; the global shortcut shows it too.
 #include "e2e/selection_bar/SelectionBarFixture.h"
+#include "support/LogCapture.h"
+#include "x11/target/FloodingOwner.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -190,6 +198,55 @@ TEST_F(SelectionBarTest, WithoutACompositorTheRoomAboveTheBarIsTheProgramsBelow)
     dragSelect(room, room + QPoint(150, 0));
     ASSERT_TRUE(waitForBar());
     EXPECT_EQ(barText(), selected);
+}
+
+// The proportional set size of this process, in bytes.
+qint64 proportionalSetSize()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+TEST_F(SelectionBarTest, AFloodingSelectionIsRefusedAtTheCapAndTheNextOneShowsTheBar)
+{
+    FloodingOwner flood;
+    xdotool({"windowactivate", "--sync", QString::number(flood.window())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool({"getactivewindow"}).toULongLong() == flood.window(); }, 5000));
+    std::atomic<bool> sampling = true;
+    std::atomic<qint64> largest = proportionalSetSize();
+    std::thread sampler([&] {
+        while (sampling) {
+            largest = std::max<qint64>(largest, proportionalSetSize());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    LogCapture log;
+
+    dragSelect({260, 300}, {600, 300});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("couldn't get the selected text")); }, 15000));
+    finishCaptures();
+    sampling = false;
+    sampler.join();
+    EXPECT_EQ(shownBar(), nullptr);
+    EXPECT_LT(largest, qint64(100) * 1024 * 1024);
+    // Pieces of a megabyte: the read went on to the cap of 4 MiB, and stopped at the one past it.
+    EXPECT_GE(flood.mostTaken(), qint64(4) * 1024 * 1024);
+    EXPECT_LE(flood.mostTaken(), qint64(6) * 1024 * 1024);
+    std::fprintf(stderr, "largest PSS %.1f MiB, most taken %.1f MiB\n", double(largest) / 1048576,
+                 double(flood.mostTaken()) / 1048576);
+
+    TargetProgram target;
+    target.setText(QStringLiteral("An ordinary selection after the flood"));
+    target.focus(QStringLiteral("editor"));
+    dragSelect(target.point(3), target.point(16));
+    ASSERT_TRUE(waitForBar());
+    EXPECT_EQ(barText(), QStringLiteral("ordinary sele"));
 }
 
 } // namespace

@@ -138,23 +138,45 @@ TEST(SelectionOwners, ALateAnswerIsNotTakenForTheNextRequestsOnTheThreadsConnect
     EXPECT_EQ(next, QStringLiteral("answer 2"));
 }
 
-TEST(SelectionOwners, HugeContentsTravelWholeBothWays)
+QString linesOf(qsizetype size)
+{
+    QString text;
+    text.reserve(size);
+    while (text.size() < size)
+        text += QStringLiteral("line %1 — ✓ ж 中\n").arg(text.size());
+    return text;
+}
+
+TEST(SelectionOwners, TextUpToTheCapIsReadWholeAndALargerOneIsRefused)
 {
     X11Clipboard clipboard;
-    QString huge;
-    huge.reserve(10 * 1024 * 1024);
-    while (huge.size() < 10 * 1024 * 1024)
-        huge += QStringLiteral("line %1 — ✓ ж 中\n").arg(huge.size());
+    const QString large = linesOf(1024 * 1024); // some 3 MB of UTF-8, in pieces
+    ASSERT_LT(large.toUtf8().size(), X11Selection::longestText);
+    ASSERT_TRUE(clipboard.offerText(large));
+    EXPECT_EQ(clipboardText(), large);
 
+    const QString huge = linesOf(4 * 1024 * 1024);
     ASSERT_TRUE(clipboard.offerText(huge));
-    EXPECT_EQ(clipboardText(), huge) << "our reader, in pieces";
+    X11Connection connection;
+    const X11Selection::TextReply refused = X11Selection::readTextReply(connection, connection.atom("CLIPBOARD"),
+                                                                        deadlineIn(5s));
+    EXPECT_TRUE(refused.tooLarge);
+    EXPECT_FALSE(refused.text);
+}
+
+// What the clipboard held is put back whole, however large: the cap is for reading text.
+TEST(SelectionOwners, HugeContentsAreKeptAndPutBackWhole)
+{
+    X11Clipboard clipboard;
+    const QString huge = linesOf(10 * 1024 * 1024);
+    ASSERT_TRUE(clipboard.offerText(huge));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), huge) << "Qt's reader, in pieces";
 
     const std::optional<ClipboardSnapshot> saved = clipboard.save();
     ASSERT_TRUE(saved);
     ASSERT_TRUE(clipboard.offerText(QStringLiteral("small")));
     clipboard.restore(*saved);
-    EXPECT_EQ(clipboardText(), huge);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), huge);
 }
 
 TEST(SelectionOwners, ATransferGivenUpHalfwayLeavesTheNextOneWhole)

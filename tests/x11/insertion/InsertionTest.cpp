@@ -2,19 +2,27 @@
 #include "x11/capture/X11Fixture.h"
 #include "x11/target/X11TestPrograms.h"
 
+#include "answer/AnswerActions.h"
 #include "answer/TextInsertion.h"
+#include "fakes/FakeNoteStore.h"
+#include "fakes/FakeSharePicker.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/X11Selection.h"
 #include "support/LogCapture.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
 #include <algorithm>
 #include <vector>
+
+#include <csignal>
 
 #include "platform/x11/XlibSupport.h"
 
@@ -73,7 +81,7 @@ TEST_F(InsertionTest, TypedMixedTextArrivesExactlyAfterTheFocusIsTakenBack)
     XtermProgram elsewhere(QStringLiteral("the focus is here now"));
 
     const QString text = QStringLiteral(
-        "Grüße, é ß — жизнь 中文 😀 👩‍💻\nsecond line\twith a tab ~`^\"'{}");
+        "Grüße, é ß — жизнь 中文 😀 👩‍💻 second part\twith a tab ~`^\"'{}");
     insertOffTheGuiThread([&] { accessibility.typeText(text); });
 
     // The key events and our question reach the target on different roads.
@@ -125,30 +133,121 @@ TEST_F(InsertionTest, EveryKindOfLineBreakArrivesAsOneLineBreak)
     EXPECT_EQ(clipboardNow(), before);
 }
 
-TEST_F(InsertionTest, LinesPastedIntoAShellInXtermRunOnlyWhenTheUserPressesReturn)
+// A shell without bracketed paste (dash, or any shell in a terminal no table knows) runs every pasted
+// line at once: an answer of several lines is only left on the clipboard, and the pop-up says so.
+TEST_F(InsertionTest, AnAnswerOfSeveralLinesRunsNothingInATerminalAndStaysOnTheClipboard)
+{
+    struct Case {
+        const char* name;
+        QString windowClass;
+        QString shell;
+    };
+    const QList<Case> cases{
+        {"xterm running dash", QStringLiteral("XTerm"), QStringLiteral("dash -i")},
+        {"a terminal no table knows, running bash", QStringLiteral("Unlisted"),
+         QStringLiteral("bash --norc --noprofile -i")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir marks;
+        XtermProgram shell(QString(), c.windowClass, QStringLiteral("cd \"$HOME\" && exec ") + c.shell);
+        const FrontmostApplication source = identity.frontmostApplication();
+        ASSERT_EQ(source.window, shell.window());
+        accessibility.setInsertionTarget(source);
+        QTest::qWait(1000); // the prompt
+        const QString lines = QStringLiteral("touch %1/one\ntouch %1/two\ntouch %1/three").arg(marks.path());
+        const std::optional<QString> answer = QStringLiteral("```\n") + lines + QStringLiteral("\n```\n");
+        FakeSharePicker picker;
+        FakeNoteStore notes;
+        QString notice;
+        bool closed = false;
+        AnswerActions actions({services.clipboard, picker, notes, accessibility, [](const QString&) {},
+                               [&] { closed = true; }, [&](const QString& shown) { notice = shown; },
+                               [](const QString&) {}},
+                              QStringLiteral("the selection"), [&] { return answer; });
+
+        actions.replaceSelection();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isEmpty(); }, 5000));
+        EXPECT_EQ(notice, QStringLiteral("Copied — paste it in the terminal yourself"));
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), lines);
+
+        // Nor does the insertion itself give the terminal a line break, whatever asks it.
+        insertOffTheGuiThread([&] { EXPECT_FALSE(accessibility.pasteText(lines)); });
+        insertOffTheGuiThread([&] { EXPECT_FALSE(accessibility.typeText(lines)); });
+        QTest::qWait(1500);
+        EXPECT_TRUE(QDir(marks.path()).entryList(QDir::Files).isEmpty()) << "no line ran";
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), lines) << "the answer stays on the clipboard";
+        EXPECT_TRUE(shell.isRunning());
+    }
+}
+
+// Another terminal emulator, which asks before it pastes lines (xfce4-terminal): the answer is never
+// pasted, so its confirmation never shows, and the clipboard keeps the answer rather than the user's
+// old text.
+TEST_F(InsertionTest, AnAnswerOfSeveralLinesIsLeftOnTheClipboardForXfce4Terminal)
+{
+    if (!Xfce4TerminalProgram::isInstalled())
+        GTEST_SKIP() << "xfce4-terminal is not installed";
+    QTemporaryDir marks;
+    Xfce4TerminalProgram terminal(QStringLiteral("cd \"$HOME\" && exec dash -i"));
+    const FrontmostApplication source = identity.frontmostApplication();
+    ASSERT_EQ(source.window, terminal.window());
+    EXPECT_TRUE(identity.isTerminal(source)) << source.bundleID.toStdString();
+    accessibility.setInsertionTarget(source);
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's old text"));
+    QTest::qWait(1000); // the prompt
+    const QString lines = QStringLiteral("touch %1/one\ntouch %1/two\ntouch %1/three").arg(marks.path());
+    const std::optional<QString> answer = QStringLiteral("```\n") + lines + QStringLiteral("\n```\n");
+    FakeSharePicker picker;
+    FakeNoteStore notes;
+    QString notice;
+    AnswerActions actions({services.clipboard, picker, notes, accessibility, [](const QString&) {}, [] {},
+                           [&](const QString& shown) { notice = shown; }, [](const QString&) {}},
+                          QStringLiteral("the selection"), [&] { return answer; });
+
+    actions.replaceSelection();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isEmpty(); }, 5000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines);
+    QTest::qWait(1500);
+    EXPECT_TRUE(QDir(marks.path()).entryList(QDir::Files).isEmpty()) << "no line ran";
+
+    // One line is pasted, with its clipboard chord, and runs on Return only.
+    const QString mark = marks.path() + QStringLiteral("/ran");
+    insertOffTheGuiThread([&] { EXPECT_TRUE(accessibility.pasteText(QStringLiteral("touch ") + mark)); });
+    QTest::qWait(1000);
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines) << "the clipboard comes back";
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(mark); }, 5000));
+    EXPECT_TRUE(terminal.isRunning());
+}
+
+// One line goes in as a paste the shell only runs on Return, in a terminal no table knows too (as a
+// paste of the selection: a bare Ctrl+V would be a quoted insert there).
+TEST_F(InsertionTest, OneLinePastedIntoAnUnlistedTerminalRunsOnlyWhenTheUserPressesReturn)
 {
     QTemporaryDir marks;
-    XtermProgram shell(QString(), QStringLiteral("XTerm"),
+    XtermProgram shell(QString(), QStringLiteral("Unlisted"),
                        QStringLiteral("cd \"$HOME\" && exec bash --norc --noprofile -i"));
     const FrontmostApplication source = identity.frontmostApplication();
     ASSERT_EQ(source.window, shell.window());
-    ASSERT_EQ(source.bundleID, QStringLiteral("debian-xterm"));
+    ASSERT_TRUE(identity.isTerminal(source)) << "its process holds a pseudo-terminal";
     accessibility.setInsertionTarget(source);
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's selection"), QClipboard::Selection);
     QTest::qWait(1000); // the prompt
-    const QString mark = marks.path() + QStringLiteral("/ran-");
-    const QString text = QStringLiteral("touch %1one\r\ntouch %1two\rtouch %1three\ntouch %1four").arg(mark);
+    const QString mark = marks.path() + QStringLiteral("/ran");
 
-    insertOffTheGuiThread([&] { insertAsTheAnswerDoes(accessibility, text); });
-    QTest::qWait(1500);
-    EXPECT_TRUE(QDir(marks.path()).entryList(QDir::Files).isEmpty()) << "no line ran";
+    insertOffTheGuiThread([&] { EXPECT_TRUE(accessibility.pasteText(QStringLiteral("touch ") + mark)); });
+    QTest::qWait(1000);
+    EXPECT_FALSE(QFile::exists(mark)) << "nothing ran";
     EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("the user's selection"))
         << "the selection comes back";
 
     xdotool({"key", "Return"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(marks.path()).entryList(QDir::Files).size() == 4; }, 5000))
-        << "Return runs the four lines: they all arrived";
-    EXPECT_TRUE(shell.isRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(mark); }, 5000)) << "Return runs the line";
 }
 
 TEST_F(InsertionTest, ACaptureAndAPasteTogetherLeaveTheUsersClipboard)
@@ -177,7 +276,7 @@ TEST_F(InsertionTest, ACaptureAndAPasteTogetherLeaveTheUsersClipboard)
     }
 }
 
-TEST_F(InsertionTest, PasteTypesInsteadWhenTheClipboardOwnerIsSilent)
+TEST_F(InsertionTest, NothingIsTypedWhenTheClipboardOwnerNeverAnswers)
 {
     TargetProgram target;
     takeAsSource(target);
@@ -186,11 +285,11 @@ TEST_F(InsertionTest, PasteTypesInsteadWhenTheClipboardOwnerIsSilent)
     XSync(silent.display(), False);
     LogCapture log;
 
-    insertOffTheGuiThread([&] { accessibility.pasteText(QStringLiteral("typed instead")); });
+    insertOffTheGuiThread([&] { EXPECT_FALSE(accessibility.pasteText(QStringLiteral("never\ntyped"))); });
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return target.text() == QStringLiteral("typed instead"); }, 5000));
-    EXPECT_EQ(target.text(), QStringLiteral("typed instead"));
-    EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard")));
+    QTest::qWait(500);
+    EXPECT_EQ(target.text(), QString());
+    EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard; nothing inserted")));
     EXPECT_EQ(XGetSelectionOwner(silent.display(), silent.atom("CLIPBOARD")), silent.window());
 }
 
@@ -216,6 +315,49 @@ TEST_F(InsertionTest, StoppedTypingEndsAtOnceWithNoKeyDownAndTheLayoutPutBack)
     EXPECT_LT(target.text().size(), text.size());
     EXPECT_FALSE(anyKeyDown(x.display()));
     EXPECT_EQ(keyboardMapping(x.display()), layout);
+}
+
+// Run by the test below in a process of its own: types into the window QUILLMOTH_TYPING_WINDOW until it
+// is killed.
+TEST(TypingChild, TypesUntilKilled)
+{
+    const WindowId window = qEnvironmentVariable("QUILLMOTH_TYPING_WINDOW").toULongLong();
+    if (window == 0)
+        GTEST_SKIP() << "only as the child of KilledWhileTypingLeavesTheKeyboardWhole";
+    X11KeySynthesizer keys;
+    ASSERT_TRUE(keys.activateWindow(window));
+    for (;;) {
+        for (const char32_t character : U"Ab中文Жё ")
+            keys.typeCharacter(character, 5ms);
+    }
+}
+
+TEST_F(InsertionTest, KilledWhileTypingLeavesTheKeyboardWholeOnceItStartsAgain)
+{
+    TargetProgram target;
+    target.focus(QStringLiteral("editor"));
+    X11Connection x;
+    const std::vector<KeySym> layout = keyboardMapping(x.display());
+
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        target.setText(QString());
+        target.focus(QStringLiteral("editor"));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLMOTH_TYPING_WINDOW"), QString::number(target.window()));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TypingChild.*")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target.text().size() >= 20 + 7 * round; }, 20000));
+        QTest::qWait(3 * round); // killed at a different moment of a key each time
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(5000));
+
+        QTest::qWait(100); // a key held back by the server comes up on its own
+        EXPECT_FALSE(anyKeyDown(x.display())) << "no key left down";
+        X11KeySynthesizer started; // as the next start makes it
+        EXPECT_EQ(keyboardMapping(x.display()), layout) << "every remapped keycode put back";
+    }
 }
 
 TEST_F(InsertionTest, NothingIsInsertedWhenTheSourceWindowIsGone)

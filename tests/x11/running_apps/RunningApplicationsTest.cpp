@@ -5,6 +5,7 @@
 #include "fakes/FakeNotificationCenter.h"
 #include "fakes/FakeWebPageWindows.h"
 #include "platform/BuildInfo.h"
+#include "platform/x11/AtSpiClient.h"
 #include "platform/x11/DesktopAppRegistry.h"
 #include "platform/x11/X11AppIdentity.h"
 #include "platform/x11/X11Connection.h"
@@ -145,7 +146,8 @@ TEST_F(RunningApplicationsTest, ThePickerOffersExactlyTheTaskbarApplicationsByTh
 
     // What the picker offers for xterm is what a capture in xterm compares.
     xterm.activate();
-    X11AppIdentity identity;
+    AtSpiClient atSpi;
+    X11AppIdentity identity(atSpi);
     const FrontmostApplication focused = identity.frontmostApplication();
     ASSERT_EQ(focused.window, xterm.window());
     EXPECT_EQ(focused.bundleID, QStringLiteral("debian-xterm"));

@@ -22,8 +22,8 @@ struct X11SelectionServices {
     X11AccessibilityBackend backend{atSpi};
     X11KeySynthesizer keys;
     X11Clipboard clipboard;
-    Accessibility accessibility{backend, keys, clipboard};
-    X11AppIdentity identity;
+    X11AppIdentity identity{atSpi};
+    Accessibility accessibility{backend, keys, clipboard, identity};
     X11SelectionReader reader{atSpi, clipboard};
     SelectionCapture capture;
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -224,6 +225,27 @@ QPoint XtermProgram::cell(int column) const
 void XtermProgram::activate()
 {
     activateWindow(m_window);
+}
+
+Xfce4TerminalProgram::Xfce4TerminalProgram(const QString& command)
+{
+    m_process.start(QStringLiteral("xfce4-terminal"),
+                    {QStringLiteral("--disable-server"), QStringLiteral("--geometry"), QStringLiteral("80x24+60+400"),
+                     QStringLiteral("-x"), QStringLiteral("sh"), QStringLiteral("-c"), command});
+    EXPECT_TRUE(m_process.waitForStarted());
+    m_window = windowOfProcess(m_process.processId(), QStringLiteral("Xfce4-terminal"));
+    activateWindow(m_window);
+}
+
+Xfce4TerminalProgram::~Xfce4TerminalProgram()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool Xfce4TerminalProgram::isInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xfce4-terminal")).isEmpty();
 }
 
 namespace {

@@ -70,6 +70,21 @@ private:
     QSize m_cell;
 };
 
+// xfce4-terminal from the distribution, running the shell command `command` in a process of its own.
+class Xfce4TerminalProgram {
+public:
+    explicit Xfce4TerminalProgram(const QString& command);
+    ~Xfce4TerminalProgram();
+
+    static bool isInstalled();
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    WindowId window() const { return m_window; }
+
+private:
+    QProcess m_process;
+    WindowId m_window = 0;
+};
+
 // A GTK 3 text editor from the distribution (Mousepad), opened on a file of `text` as a user would,
 // with GTK's usual accessibility: it is on the accessibility bus.
 class GtkEditorProgram {

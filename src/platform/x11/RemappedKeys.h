@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+struct _XDisplay;
+
+// The spare keycodes this process has mapped to a character while typing it, written down in a small
+// file under the runtime folder (one per X display) for as long as they stay mapped, so that a start
+// after a crash puts back what the crashed process left.
+class RemappedKeys {
+public:
+    explicit RemappedKeys(_XDisplay* display);
+
+    // Before `keycode` is mapped to `keysym`.
+    void record(unsigned char keycode, unsigned long keysym);
+    // Once every recorded keycode is unmapped again.
+    void clear();
+
+    // Unmaps each keycode that a process which has ended left mapped, when it still holds the
+    // character written down for it, and forgets them. At start-up.
+    static void undoLeftovers(_XDisplay* display);
+
+private:
+    static QString journalPath(_XDisplay* display);
+
+    _XDisplay* m_display;
+    QString m_path; // found at the first record
+    QList<std::pair<unsigned char, unsigned long>> m_mapped;
+};
