@@ -32,7 +32,8 @@ TEST_P(AnswerInsertionTest, ArrivesCharacterForCharacter)
     FakeSharePicker picker;
     FakeNoteStore notes;
     const QString markdown = QString::fromUtf8(GetParam().markdown);
-    AnswerActions actions({services.clipboard, picker, notes, accessibility, [](const QString&) {}, [] {}},
+    AnswerActions actions({services.clipboard, picker, notes, accessibility, [](const QString&) {}, [] {},
+                           [](const QString&) {}, [](const QString&) {}},
                           QStringLiteral("the selection"), [markdown] { return markdown; });
     actions.replaceSelection();
 
