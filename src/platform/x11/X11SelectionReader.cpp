@@ -136,14 +136,17 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
                 break;
             std::this_thread::sleep_for(kNewSelectionPoll);
         }
-    } else if (primaryOwnedBy(x, source.window)) {
-        return textOf(x, XA_PRIMARY);
     }
-    if (text) {
+    if (text && namesObjects(*text)) {
+        // The selection the program owned before this gesture would be the wrong text here.
         text->remove(kObjectReplacement);
         if (!text->trimmed().isEmpty())
             return {false, text};
+        return {true, std::nullopt};
     }
+    // Selecting again what was already selected leaves some programs' PRIMARY as it was.
+    if (primaryOwnedBy(x, source.window))
+        return textOf(x, XA_PRIMARY);
     return {true, std::nullopt}; // neither way of reading it directly answered
 }
 

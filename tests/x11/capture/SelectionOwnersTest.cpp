@@ -5,6 +5,7 @@
 #include "platform/x11/X11Selection.h"
 #include "platform/x11/X11SelectionKeeper.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "x11/target/X11TestPrograms.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -71,8 +72,8 @@ TEST(SelectionOwners, SilentOwnerCostsNoMoreThanTheBoundedWaits)
 
 TEST(SelectionOwners, ADirectReadFailsWhenTheProgramNeitherAnswersNorOwnsPrimary)
 {
-    SilentOwner other; // PRIMARY belongs to another program
-    X11Connection program;
+    SilentOwner other; // PRIMARY belongs to another program: the owner's process is not the program's
+    XtermProgram program(QStringLiteral("no selection here"));
     AtSpiClient atSpi;
     X11Clipboard clipboard;
     X11SelectionReader reader(atSpi, clipboard);
