@@ -137,16 +137,16 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
             std::this_thread::sleep_for(kNewSelectionPoll);
         }
     }
-    if (text && namesObjects(*text)) {
-        // The selection the program owned before this gesture would be the wrong text here.
+    // After a gesture over a page, the selection the program owned before it would be the wrong text;
+    // elsewhere, selecting again what was already selected leaves some programs' PRIMARY as it was.
+    const bool olderPrimaryMisleads = madeSince && text && namesObjects(*text);
+    if (!olderPrimaryMisleads && primaryOwnedBy(x, source.window))
+        return textOf(x, XA_PRIMARY);
+    if (text) {
         text->remove(kObjectReplacement);
         if (!text->trimmed().isEmpty())
             return {false, text};
-        return {true, std::nullopt};
     }
-    // Selecting again what was already selected leaves some programs' PRIMARY as it was.
-    if (primaryOwnedBy(x, source.window))
-        return textOf(x, XA_PRIMARY);
     return {true, std::nullopt}; // neither way of reading it directly answered
 }
 
