@@ -86,7 +86,7 @@ inline QStringList visibleWindows(const QProcess& process)
 }
 
 // The real program in a settings folder of its own; pinAction() makes it a user's who is past
-// onboarding, with the fake service on https://localhost and one action pinned to the bar.
+// onboarding, with one action pinned to the bar; useService() points it at the fake service.
 class RealProgramTest : public ::testing::Test {
 protected:
     QString settingsFile() const { return folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")); }
@@ -105,9 +105,15 @@ protected:
     {
         skipOnboarding();
         SettingsStore settings(settingsFile());
-        settings.set(Keys::OpenAIAPIHost, QStringLiteral("localhost"));
         settings.set(Keys::OpenAIAPIKey, QStringLiteral("sk-e2e"));
         settings.setStringList(PlainSettings::pinnedActions, {identifier});
+    }
+
+    // The fake service on https://localhost at `port`: any free port, so that runs side by side and
+    // other users' servers never meet.
+    void useService(quint16 port)
+    {
+        SettingsStore(settingsFile()).set(Keys::OpenAIAPIHost, QStringLiteral("localhost:%1").arg(port));
     }
 
     void TearDown() override { stopProcess(program); }
