@@ -73,5 +73,6 @@ DBUS_SESSION_BUS_ADDRESS=$(head -1 "$scratch/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
 status=0
-ctest --test-dir "$build" --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "$@" || status=$?
+cd "$build"
+ctest --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "$@" || status=$?
 exit $status
