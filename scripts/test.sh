@@ -11,9 +11,14 @@ scripts/install-deps.sh
 scripts/build.sh
 
 scratch=$(mktemp -d)
-export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/home/.config
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$scratch/logs" && chmod 700 "$XDG_RUNTIME_DIR"
+# Temporary files (the tests' screenshots among them) in a folder of the run's own; the screenshots
+# are kept in build/artefacts/screenshots/.
+export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/home/.config TMPDIR=$scratch/tmp
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" "$scratch/logs" && chmod 700 "$XDG_RUNTIME_DIR"
 logs=$scratch/logs
+# The same locale whatever the user's: the tests' programs (xterm among them) read text as UTF-8.
+unset LANGUAGE "${!LC_@}"
+export LANG=C.UTF-8
 status=1
 cleanup() {
   # The bus first: what it started talks to the X server, and would complain of losing it.
@@ -23,6 +28,10 @@ cleanup() {
   wait "${wm_pid:-}" 2>/dev/null || true
   kill "${xvfb_pid:-}" 2>/dev/null || true
   wait "${xvfb_pid:-}" 2>/dev/null || true
+  if [[ -d $build ]]; then
+    mkdir -p "$build/artefacts/screenshots"
+    find "$TMPDIR" -maxdepth 1 -name '*.png' -exec cp {} "$build/artefacts/screenshots/" \;
+  fi
   if [[ $status -ne 0 && -d $build ]]; then
     mkdir -p "$build/Testing/Temporary/session"
     cp "$logs"/* "$build/Testing/Temporary/session/" 2>/dev/null || true

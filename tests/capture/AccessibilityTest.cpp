@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -292,7 +293,7 @@ struct AlertAnswer {
             informativeText = box->informativeText();
             for (QAbstractButton* button : box->buttons())
                 buttons.append(button->text());
-            box->grab().save(QStringLiteral("/tmp/quillmoth-accessibility-alert.png"));
+            box->grab().save(QDir::temp().filePath(QStringLiteral("quillmoth-accessibility-alert.png")));
             for (QAbstractButton* button : box->buttons()) {
                 if (button->text() == buttonTitle)
                     button->click();

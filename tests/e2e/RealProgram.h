@@ -5,6 +5,7 @@
 #include "shared/SettingsStore.h"
 #include "x11/target/X11TestPrograms.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -55,7 +56,7 @@ inline QRect windowRect(const QString& window)
 inline void screenshot(const QString& name)
 {
     QProcess::execute(QStringLiteral("import"),
-                      {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
+                      {"-window", "root", QDir::temp().filePath(QStringLiteral("quillmoth-e2e-%1.png").arg(name))});
 }
 
 // Starts the real program in `process` with `environment`, on the test's X server whatever platform
