@@ -1,3 +1,9 @@
+# The Qt headers most files include, compiled once per library instead of once per file.
+set(QUILLMOTH_QT_HEADERS <QByteArray> <QColor> <QCoreApplication> <QDir> <QFile> <QHash> <QImage> <QJsonArray>
+    <QJsonDocument> <QJsonObject> <QList> <QObject> <QPainter> <QPainterPath> <QPointer> <QString> <QStringList>
+    <QTimer> <QUrl>)
+set(QUILLMOTH_WIDGETS_HEADERS <QAbstractButton> <QApplication> <QHBoxLayout> <QLabel> <QVBoxLayout> <QWidget>)
+
 # quillmoth_library(NAME qm_x DEPS ...): a static library from every source file of the calling
 # folder (sub-folders excluded), with src/ on the include path.
 function(quillmoth_library)
@@ -6,6 +12,17 @@ function(quillmoth_library)
   add_library(${ARG_NAME} STATIC ${sources})
   target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${ARG_NAME} PUBLIC Qt6::Core ${ARG_DEPS})
+  # Widget headers only where the widgets are linked: directly, or through a library that links them.
+  get_property(widget_libraries GLOBAL PROPERTY QUILLMOTH_WIDGET_LIBRARIES)
+  set(headers ${QUILLMOTH_QT_HEADERS})
+  foreach(dependency IN LISTS ARG_DEPS)
+    if(dependency STREQUAL "Qt6::Widgets" OR dependency IN_LIST widget_libraries)
+      list(APPEND headers ${QUILLMOTH_WIDGETS_HEADERS})
+      set_property(GLOBAL APPEND PROPERTY QUILLMOTH_WIDGET_LIBRARIES ${ARG_NAME})
+      break()
+    endif()
+  endforeach()
+  target_precompile_headers(${ARG_NAME} PRIVATE ${headers})
 endfunction()
 
 # quillmoth_test(NAME t LABEL unit|x11|e2e SOURCES ... LIBS ...): one GoogleTest executable run by CTest
@@ -17,6 +34,7 @@ function(quillmoth_test)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} qm_test_support GTest::gtest GTest::gmock Qt6::Test)
+  target_precompile_headers(${ARG_NAME} REUSE_FROM qm_test_headers)
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
   add_dependencies(quillmoth_${ARG_LABEL}_tests ${ARG_NAME})

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need, when any is missing; with "program",
+# only those the program needs to build and run (the lines of debian-packages.txt above the tests').
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-read -r -a wanted <<<"$(grep -v '^#' "$here/debian-packages.txt" | tr '\n' ' ')"
+scope=${1:-all}
+read -r -a wanted <<<"$(awk -v scope="$scope" '/^# The tests alone/ && scope == "program" { exit } !/^#/' \
+  "$here/debian-packages.txt" | tr '\n' ' ')"
 
 missing=()
 for package in "${wanted[@]}"; do

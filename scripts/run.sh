@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Quillmoth AI in the current X11 session.
+# Installs what the program needs, builds the program alone (with the web engine module it loads,
+# not the tests), and starts Quillmoth AI in the current X11 session.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
-exec build/bin/quillmothai
+scripts/install-deps.sh program
+BUILD_TARGETS=quillmothai scripts/build.sh
+exec "${BUILD_DIR:-build}/bin/quillmothai"

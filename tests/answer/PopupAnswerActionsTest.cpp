@@ -12,6 +12,7 @@
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST_F(PopupAnswerActionsTest, AnAnswerOfSeveralLinesForATerminalIsCopiedAndTheP
     EXPECT_EQ(view->notice(), QStringLiteral("Copied — paste it in the terminal yourself"));
     EXPECT_TRUE(journal.entries().contains(QStringLiteral("set touch one\n\ntouch two")));
     EXPECT_FALSE(journal.entries().contains(QStringLiteral("close")));
-    view->grab().save(QStringLiteral("/tmp/quillmoth-popup-terminal-notice.png"));
+    view->grab().save(QDir::temp().filePath(QStringLiteral("quillmoth-popup-terminal-notice.png")));
 }
 
 TEST_F(PopupAnswerActionsTest, APlayButtonSpeaksItsAnswerOnceAtATime)

@@ -302,7 +302,7 @@ TEST_F(PopupViewTest, AReadAloudSelectionIsLaidOutAsFarAsItIsScrolled)
         nextFrame(*view);
     EXPECT_LT(box->shownText().size(), text.size() / 4);
     QCoreApplication::processEvents(); // the layout of the last piece
-    view->grab().save(QStringLiteral("/tmp/quillmoth-popup-read-aloud-head.png"));
+    view->grab().save(QDir::temp().filePath(QStringLiteral("quillmoth-popup-read-aloud-head.png")));
 
     QScrollBar* bar = view->messageArea()->verticalScrollBar();
     for (int step = 0; step < 1000 && !box->showsAll(); ++step) {

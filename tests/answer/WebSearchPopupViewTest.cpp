@@ -4,6 +4,7 @@
 #include "fakes/FakeWebPage.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -89,7 +90,7 @@ TEST_F(WebSearchPopupViewTest, HeaderShowsTheHostOrTheWholeAddress)
                             [](QLabel* label) { return label->text() == QStringLiteral("duckduckgo.com"); }));
     EXPECT_EQ(WebSearchPopupView::hostText(QUrl(QStringLiteral("file:///tmp/page.html"))),
               QStringLiteral("file:///tmp/page.html"));
-    view->grab().save(QStringLiteral("/tmp/web-search-popup.png"));
+    view->grab().save(QDir::temp().filePath(QStringLiteral("web-search-popup.png")));
 }
 
 // Without a page (its engine cannot start) the page area says so; nothing loads, the browser
@@ -107,7 +108,7 @@ TEST(WebSearchPopupViewWithoutPage, SaysTheWebViewCouldNotStart)
     EXPECT_FALSE(view.loadingIndicator()->isVisible());
     QTest::mouseClick(view.openInBrowserButton(), Qt::LeftButton);
     EXPECT_EQ(opener.opened, QList<QUrl>{kSearch});
-    view.grab().save(QStringLiteral("/tmp/web-search-popup-failure.png"));
+    view.grab().save(QDir::temp().filePath(QStringLiteral("web-search-popup-failure.png")));
 }
 
 } // namespace

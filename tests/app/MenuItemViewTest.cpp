@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ protected:
 TEST_F(MenuItemViewTest, ShowsTheItemsInOrder)
 {
     EXPECT_EQ(opened(), QStringLiteral("Settings|Check for Updates|Pause|-|Feedback|About|-|Quit"));
-    menu.grab().save(QStringLiteral("/tmp/menu-item-view.png"));
+    menu.grab().save(QDir::temp().filePath(QStringLiteral("menu-item-view.png")));
 }
 
 TEST_F(MenuItemViewTest, ASandboxedProcessHasNoUpdateItem)

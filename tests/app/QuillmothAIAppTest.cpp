@@ -1,5 +1,5 @@
 // The application: its delegate and windows, its status image, and the icon start-up gives it (the
-// welcome page and About show it; look at the screenshots in /tmp).
+// welcome page and About show it; look at the screenshots in the temporary folder).
 #include "app/QuillmothAIApp.h"
 #include "app/AppDelegate.h"
 #include "app/ApplicationIcon.h"
@@ -14,6 +14,7 @@
 #include "support/WindowStack.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
@@ -121,8 +122,8 @@ TEST(ApplicationIcon, TheWelcomePageAndAboutShowIt)
     welcome.show();
     ASSERT_NE(welcome.iconView(), nullptr);
     EXPECT_EQ(welcome.iconView()->size(), QSize(120, 120));
-    expectTheIconIn(welcome.iconView(), QStringLiteral("/tmp/quillmoth-welcome-icon.png"));
-    welcome.grab().save(QStringLiteral("/tmp/quillmoth-welcome-page.png"));
+    expectTheIconIn(welcome.iconView(), QDir::temp().filePath(QStringLiteral("quillmoth-welcome-icon.png")));
+    welcome.grab().save(QDir::temp().filePath(QStringLiteral("quillmoth-welcome-page.png")));
 
     FakeUrlOpener opener;
     AboutSettingsView about(mainBundleInfo(), opener, QStringLiteral("https://example.org/feedback"));
@@ -130,8 +131,8 @@ TEST(ApplicationIcon, TheWelcomePageAndAboutShowIt)
     about.show();
     ASSERT_NE(about.iconView(), nullptr);
     EXPECT_EQ(about.iconView()->size(), QSize(80, 80));
-    expectTheIconIn(about.iconView(), QStringLiteral("/tmp/quillmoth-about-icon.png"));
-    about.grab().save(QStringLiteral("/tmp/quillmoth-about-page.png"));
+    expectTheIconIn(about.iconView(), QDir::temp().filePath(QStringLiteral("quillmoth-about-icon.png")));
+    about.grab().save(QDir::temp().filePath(QStringLiteral("quillmoth-about-page.png")));
 }
 
 } // namespace

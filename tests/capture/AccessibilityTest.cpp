@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -302,7 +303,7 @@ struct AlertAnswer {
             informativeText = box->informativeText();
             for (QAbstractButton* button : box->buttons())
                 buttons.append(button->text());
-            box->grab().save(QStringLiteral("/tmp/quillmoth-accessibility-alert.png"));
+            box->grab().save(QDir::temp().filePath(QStringLiteral("quillmoth-accessibility-alert.png")));
             for (QAbstractButton* button : box->buttons()) {
                 if (button->text() == buttonTitle)
                     button->click();

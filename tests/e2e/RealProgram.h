@@ -5,6 +5,7 @@
 #include "shared/SettingsStore.h"
 #include "x11/target/X11TestPrograms.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -55,7 +56,7 @@ inline QRect windowRect(const QString& window)
 inline void screenshot(const QString& name)
 {
     QProcess::execute(QStringLiteral("import"),
-                      {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
+                      {"-window", "root", QDir::temp().filePath(QStringLiteral("quillmoth-e2e-%1.png").arg(name))});
 }
 
 // Starts the real program in `process` with `environment`, on the test's X server whatever platform
@@ -86,7 +87,7 @@ inline QStringList visibleWindows(const QProcess& process)
 }
 
 // The real program in a settings folder of its own; pinAction() makes it a user's who is past
-// onboarding, with the fake service on https://localhost and one action pinned to the bar.
+// onboarding, with one action pinned to the bar; useService() points it at the fake service.
 class RealProgramTest : public ::testing::Test {
 protected:
     QString settingsFile() const { return folder.filePath(QStringLiteral("config/QuillmothAI/settings.json")); }
@@ -105,9 +106,15 @@ protected:
     {
         skipOnboarding();
         SettingsStore settings(settingsFile());
-        settings.set(Keys::OpenAIAPIHost, QStringLiteral("localhost"));
         settings.set(Keys::OpenAIAPIKey, QStringLiteral("sk-e2e"));
         settings.setStringList(PlainSettings::pinnedActions, {identifier});
+    }
+
+    // The fake service on https://localhost at `port`: any free port, so that runs side by side and
+    // other users' servers never meet.
+    void useService(quint16 port)
+    {
+        SettingsStore(settingsFile()).set(Keys::OpenAIAPIHost, QStringLiteral("localhost:%1").arg(port));
     }
 
     void TearDown() override { stopProcess(program); }

@@ -2,6 +2,7 @@
 // running instance, under the id of our own identity, and its icon.
 #include "platform/BuildInfo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -77,7 +78,7 @@ TEST(Install, ProgramDesktopEntryAndIconInTheStandardPlaces)
     QPainter painter(&image);
     renderer.render(&painter);
     painter.end();
-    image.save(QStringLiteral("/tmp/quillmoth-installed-icon.png"));
+    image.save(QDir::temp().filePath(QStringLiteral("quillmoth-installed-icon.png")));
     EXPECT_EQ(image.pixelColor(64, 64).alpha(), 255) << "a filled square icon";
 }
 

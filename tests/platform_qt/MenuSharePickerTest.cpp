@@ -5,6 +5,7 @@
 #include "fakes/FakeUrlOpener.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QUrlQuery>
@@ -48,7 +49,7 @@ TEST_F(MenuSharePickerTest, OffersCopyEmailAndSaveAs)
     for (QAction* action : menu->actions())
         titles.append(action->text());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Copy"), QStringLiteral("Email"), QStringLiteral("Save as…")}));
-    menu->grab().save(QStringLiteral("/tmp/share-picker.png"));
+    menu->grab().save(QDir::temp().filePath(QStringLiteral("share-picker.png")));
 }
 
 TEST_F(MenuSharePickerTest, CopyAndEmailFinishOnce)

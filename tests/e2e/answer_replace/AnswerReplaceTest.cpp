@@ -1,5 +1,5 @@
 // The real program, from a selection to its replacement: the bar's AI action streams the answer of
-// the fake service (over https on its standard port) into the pop-up, and "Replace selected text"
+// the fake service (over https on a free loopback port) into the pop-up, and "Replace selected text"
 // puts it into the target in place of the selection.
 #include "e2e/RealProgram.h"
 #include "fakes/FakeOpenAIServer.h"
@@ -18,8 +18,8 @@ protected:
 TEST_F(AnswerReplaceTest, FixSpellingStreamsTheAnswerAndReplacesTheSelection)
 {
     const QSslConfiguration tls = localhostTls(folder.path());
-    FakeOpenAIServer service(tls, 443);
-    ASSERT_EQ(service.port(), 443) << "the fake service needs the https port (run as root)";
+    FakeOpenAIServer service(tls);
+    useService(service.port());
     // Streamed slowly enough to be seen arriving.
     FakeOpenAIServer::Answer answer = FakeOpenAIServer::chatAnswer({"This sentence ", "has no ", "errors."});
     for (FakeOpenAIServer::Segment& segment : answer.segments)
@@ -52,6 +52,7 @@ TEST_F(AnswerReplaceTest, FixSpellingStreamsTheAnswerAndReplacesTheSelection)
     const QJsonObject request = service.requests()[0].json();
     EXPECT_EQ(service.requests()[0].path, QByteArrayLiteral("/v1/chat/completions"));
     EXPECT_EQ(service.requests()[0].header("authorization"), QByteArrayLiteral("Bearer sk-e2e"));
+    EXPECT_EQ(service.requests()[0].header("host"), "localhost:" + QByteArray::number(service.port()));
     EXPECT_EQ(request["model"].toString(), QStringLiteral("gpt-4o"));
     EXPECT_TRUE(request["stream"].toBool());
     const QJsonArray messages = request["messages"].toArray();

@@ -48,8 +48,8 @@ TEST_F(PopupCloseTest, ClosingAReadAloudPopupWhilePlayingAfterTheEndAndWhileLoad
         GTEST_SKIP() << "pulseaudio is not installed";
     pinAction(QStringLiteral("quillmothai.readaloud"));
     const QSslConfiguration tls = localhostTls(folder.path());
-    FakeOpenAIServer service(tls, 443);
-    ASSERT_EQ(service.port(), 443) << "the fake service needs the https port (run as root)";
+    FakeOpenAIServer service(tls);
+    useService(service.port());
     auto speech = [&](double seconds, int delayMs) {
         QFile mp3(makeToneMp3(folder.path(), QStringLiteral("speech.mp3"), seconds));
         EXPECT_TRUE(mp3.open(QIODevice::ReadOnly));

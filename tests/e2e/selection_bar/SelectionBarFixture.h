@@ -24,6 +24,7 @@
 #include "x11/target/X11TestPrograms.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,7 +117,7 @@ protected:
     static void screenshot(const QString& name)
     {
         QProcess::execute(QStringLiteral("import"),
-                          {"-window", "root", QStringLiteral("/tmp/quillmoth-e2e-%1.png").arg(name)});
+                          {"-window", "root", QDir::temp().filePath(QStringLiteral("quillmoth-e2e-%1.png").arg(name))});
     }
 
     // Lets the road handle what xdotool just pressed: the events reach the monitor, the shows run and

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
@@ -45,7 +46,7 @@ TEST_F(CaptureTest, PromptTellsHowToGetAnX11SessionAndTheAccessibilityBus)
         auto* prompt = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(prompt, nullptr);
         shown = prompt->text() + u'\n' + prompt->informativeText();
-        prompt->grab().save(QStringLiteral("/tmp/quillmoth-x11-session-prompt.png"));
+        prompt->grab().save(QDir::temp().filePath(QStringLiteral("quillmoth-x11-session-prompt.png")));
         prompt->accept();
     });
     backend.promptForTrust();
