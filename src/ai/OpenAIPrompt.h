@@ -23,8 +23,7 @@ class OpenAIPrompt {
 public:
     // Reads the host and key settings, and builds the assistant instructions unless `model` takes
     // none. GUI thread.
-    OpenAIPrompt(const QString& prompt, const QString& model,
-                 const ServiceEnvironment& environment = ServiceEnvironment::standard());
+    OpenAIPrompt(const QString& prompt, const QString& model, const ServiceEnvironment& environment);
 
     // The query for `model`: a "developer" message with the instructions (not built at all for
     // "o1-preview" and "o1-mini", whose query has no messages and no tools) and, when a tool list is

@@ -1,7 +1,6 @@
 #include "events/EventManager.h"
 
 #include "platform/AnalyticsClient.h"
-#include "platform/Installed.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/WebPageWindow.h"
@@ -18,11 +17,6 @@ EventManager::EventManager(AnalyticsClient& analytics, NotificationCenter& notif
         if (manager)
             manager->handleAuthorizationResult(granted, error);
     });
-}
-
-EventManager& EventManager::shared()
-{
-    return Installed<EventManager>::get();
 }
 
 void EventManager::logFeatureUsage(const QString& name)

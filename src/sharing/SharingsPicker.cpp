@@ -2,7 +2,6 @@
 
 #include "platform/MainQueue.h"
 #include "platform/SharePicker.h"
-#include "windows/SharePickerOpen.h"
 
 #include <QPointer>
 
@@ -36,5 +35,4 @@ void SharingsPicker::setPresented(bool presented)
 void SharingsPicker::chosen()
 {
     setPresented(false);
-    setSharePickerOpen(false);
 }

@@ -1,7 +1,6 @@
 #include "sharing/SharingsPicker.h"
 
 #include "fakes/FakeSharePicker.h"
-#include "windows/SharePickerOpen.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -26,10 +25,8 @@ TEST(SharingsPickerTest, ShowsTheChoicesEachTimeItIsPresentedAndClearsTheFlagAft
     EXPECT_EQ(picker.shared, QStringList{QStringLiteral("first\nsecond")});
     EXPECT_EQ(picker.lastAnchor, &anchor);
 
-    setSharePickerOpen(true);
     picker.finish();
     EXPECT_FALSE(anchor.isPresented());
-    EXPECT_FALSE(sharePickerOpen());
     EXPECT_EQ(changes.count(), 2);
 
     anchor.setPresented(true);
