@@ -1,8 +1,8 @@
 #include "chat/ChatWindowController.h"
 
+#include "base/MainQueue.h"
 #include "chat/ChatWindowPositionManager.h"
 #include "chat/PinnedModel.h"
-#include "platform/MainQueue.h"
 
 #include <QEvent>
 #include <QWindow>

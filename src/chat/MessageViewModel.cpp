@@ -1,7 +1,7 @@
 #include "chat/MessageViewModel.h"
 
+#include "base/MainQueue.h"
 #include "platform/Log.h"
-#include "platform/MainQueue.h"
 
 #include <QPointer>
 

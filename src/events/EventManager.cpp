@@ -1,8 +1,8 @@
 #include "events/EventManager.h"
 
+#include "base/MainQueue.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Log.h"
-#include "platform/MainQueue.h"
 #include "platform/WebPageWindow.h"
 
 EventManager::EventManager(AnalyticsClient& analytics, NotificationCenter& notifications,

@@ -1,7 +1,7 @@
 #include "shared/SettingsStore.h"
 
-#include "platform/AtomicFileWrite.h"
-#include "platform/FileChangeWatch.h"
+#include "base/AtomicFileWrite.h"
+#include "base/FileChangeWatch.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 

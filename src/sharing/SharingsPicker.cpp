@@ -1,6 +1,6 @@
 #include "sharing/SharingsPicker.h"
 
-#include "platform/MainQueue.h"
+#include "base/MainQueue.h"
 #include "platform/SharePicker.h"
 
 #include <QPointer>

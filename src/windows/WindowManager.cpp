@@ -1,7 +1,7 @@
 #include "windows/WindowManager.h"
 
+#include "base/MainQueue.h"
 #include "platform/Compositor.h"
-#include "platform/MainQueue.h"
 #include "platform/ScreenInfo.h"
 #include "platform/WindowFrame.h"
 #include "shared/SettingsKeys.h"

@@ -1,4 +1,4 @@
-#include "platform/AtomicFileWrite.h"
+#include "base/AtomicFileWrite.h"
 
 #include <QSaveFile>
 

@@ -1,4 +1,4 @@
-#include "popbar/Glow.h"
+#include "widgets/Glow.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "popbar/TextInputView.h"
+#include "widgets/TextInputView.h"
 
-#include "popbar/BarGeometry.h"
-#include "popbar/BarIconTile.h"
-#include "popbar/BarPainting.h"
+#include "widgets/BarGeometry.h"
+#include "widgets/BarIconTile.h"
+#include "widgets/BarPainting.h"
 
 #include <QConicalGradient>
 #include <QKeyEvent>

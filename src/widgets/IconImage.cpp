@@ -1,4 +1,4 @@
-#include "popbar/IconImage.h"
+#include "widgets/IconImage.h"
 
 #include "shared/Icon.h"
 #include "shared/Symbols.h"

@@ -1,4 +1,4 @@
-#include "platform/FileChangeWatch.h"
+#include "base/FileChangeWatch.h"
 
 #include <QFileInfo>
 

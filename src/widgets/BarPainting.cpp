@@ -1,4 +1,4 @@
-#include "popbar/BarPainting.h"
+#include "widgets/BarPainting.h"
 
 #include "shared/ColorTheme.h"
 #include "shared/LiquidGlass.h"

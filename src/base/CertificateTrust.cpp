@@ -1,6 +1,6 @@
-#include "platform/CertificateTrust.h"
+#include "base/CertificateTrust.h"
 
-#include "platform/MainQueue.h"
+#include "base/MainQueue.h"
 
 #include <QDir>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "platform/MainQueue.h"
+#include "base/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "popbar/GlowEffect.h"
+#include "widgets/GlowEffect.h"
 
-#include "popbar/Glow.h"
+#include "widgets/Glow.h"
 
 #include <QPainter>
 

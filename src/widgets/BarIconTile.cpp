@@ -1,9 +1,9 @@
-#include "popbar/BarIconTile.h"
+#include "widgets/BarIconTile.h"
 
-#include "popbar/BarGeometry.h"
-#include "popbar/GlowEffect.h"
-#include "popbar/IconImage.h"
 #include "shared/ColorTheme.h"
+#include "widgets/BarGeometry.h"
+#include "widgets/GlowEffect.h"
+#include "widgets/IconImage.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
