@@ -2,7 +2,7 @@
 
 #include "cliphistory/ClipHistoryData.h"
 #include "cliphistory/ClipHistoryItem.h"
-#include "shared/SqliteDatabase.h"
+#include "sqlite/SqliteDatabase.h"
 
 namespace {
 

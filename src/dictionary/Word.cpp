@@ -2,7 +2,7 @@
 
 #include "actions/JsonDecoding.h"
 #include "actions/JsonEncoding.h"
-#include "shared/SqliteDatabase.h"
+#include "sqlite/SqliteDatabase.h"
 
 const QString Word::databaseTableName = QStringLiteral("stardict");
 

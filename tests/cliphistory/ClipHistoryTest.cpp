@@ -3,7 +3,7 @@
 #include "cliphistory/ClipHistoryItem.h"
 #include "cliphistory/ClipViewModel.h"
 #include "cliphistory/PersistenceController.h"
-#include "shared/SqliteDatabase.h"
+#include "sqlite/SqliteDatabase.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
 

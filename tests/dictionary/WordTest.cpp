@@ -1,5 +1,5 @@
 #include "dictionary/Word.h"
-#include "shared/SqliteDatabase.h"
+#include "sqlite/SqliteDatabase.h"
 #include "support/TempHome.h"
 
 #include <QFile>
