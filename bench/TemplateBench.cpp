@@ -1,7 +1,7 @@
 // The chat start's first message and a tool's template, with inputs made of placeholders and tags:
 // the time must grow in step with the input (the fitted complexity is reported as N). Inputs stay
 // under the rendered-text bound of 1 M characters.
-#include "ai/ToolTemplates.h"
+#include "chat/ToolTemplates.h"
 #include "fakes/FakePreferredLanguages.h"
 
 #include <QCoreApplication>

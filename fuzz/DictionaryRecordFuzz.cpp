@@ -2,7 +2,7 @@
 // same.
 #include "FuzzCheck.h"
 
-#include "ai/Word.h"
+#include "dictionary/Word.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

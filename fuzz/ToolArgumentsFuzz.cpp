@@ -2,7 +2,7 @@
 // object read back from its own JSON is the same.
 #include "FuzzCheck.h"
 
-#include "ai/ToolTemplates.h"
+#include "chat/ToolTemplates.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

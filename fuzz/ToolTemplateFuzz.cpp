@@ -2,8 +2,8 @@
 // without tags comes back unchanged, and what a value holds is put in as it stands, never rendered.
 #include "FuzzCheck.h"
 
-#include "ai/TemplateEngine.h"
-#include "ai/ToolTemplates.h"
+#include "chat/TemplateEngine.h"
+#include "chat/ToolTemplates.h"
 #include "fakes/FakePreferredLanguages.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // is the same.
 #include "FuzzCheck.h"
 
-#include "actions/UserConfiguration.h"
+#include "userconfig/UserConfiguration.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Checks that every source file under src/ includes only from its own folder and from the folders
-# that the table "Which folder may use which" of docs/ARCHITECTURE.md lets its folder use. Lists
-# each include that breaks the rule; fails when there is one.
+# that the table "Which folder may use which" of docs/ARCHITECTURE.md lets its folder use, and that
+# no shipped folder includes from a dormant one. Lists each include that breaks a rule; fails when
+# there is one.
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 
-# The table's rows: | `folder` | `used`, `used`, ... |  ("every folder" is `*`).
-declare -A may_use
-while IFS='|' read -r _ folder uses _; do
+# The table's rows: | `folder` | `used`, `used`, ... | shipped or dormant |  ("every folder" is `*`).
+declare -A may_use dormant
+while IFS='|' read -r _ folder uses kind _; do
   folder=${folder//[\` ]/}
   may_use[$folder]=" $(tr -d '`,' <<<"$uses") "
+  [[ ${kind// /} == dormant ]] && dormant[$folder]=1
 done < <(sed -n '/<!-- layering -->/,/<!-- \/layering -->/p' "$root/docs/ARCHITECTURE.md" | grep '^| `')
 [[ ${#may_use[@]} -gt 0 ]] || { echo "docs/ARCHITECTURE.md has no layering table"; exit 1; }
 
@@ -26,6 +28,11 @@ while IFS= read -r file; do
     [[ $included == */* ]] || continue
     used=${included%/*}
     [[ $used == "$folder" ]] && continue
+    if [[ -z ${dormant[$folder]+set} && -n ${dormant[$used]+set} ]]; then
+      echo "$file: includes \"$included\", but $used/ is dormant and $folder/ ships"
+      broken=1
+      continue
+    fi
     [[ ${may_use[$folder]} == *" * "* || ${may_use[$folder]} == *" $used "* ]] && continue
     echo "$file: includes \"$included\", but $folder/ may use only: $(xargs <<<"${may_use[$folder]}")"
     broken=1

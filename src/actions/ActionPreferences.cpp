@@ -3,7 +3,6 @@
 #include "actions/ActionIdentifiers.h"
 #include "actions/LLMAction.h"
 #include "actions/PreferredLanguage.h"
-#include "platform/Installed.h"
 #include "platform/Log.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
@@ -74,11 +73,6 @@ ActionPreferences::ActionPreferences(SettingsStore& settings, const PreferredLan
         else if (name == PlainSettings::actionOrder)
             loadOrderedActions();
     });
-}
-
-ActionPreferences& ActionPreferences::shared()
-{
-    return Installed<ActionPreferences>::get();
 }
 
 void ActionPreferences::setSearchQuery(const QString& query)

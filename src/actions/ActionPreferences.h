@@ -21,8 +21,6 @@ class ActionPreferences : public QObject {
 public:
     // Loads both lists; a first start builds the default pinned list and stores it under both keys.
     ActionPreferences(SettingsStore& settings, const PreferredLanguages& languages, QObject* parent = nullptr);
-    // The application's preferences, while the application's services exist.
-    static ActionPreferences& shared();
 
     QStringList pinnedActions() const { return m_pinnedActions; }
     QStringList orderedActions() const { return m_orderedActions; }

@@ -1,6 +1,6 @@
 #include "ai/APIKey.h"
 
-#include "platform/BuildInfo.h"
+#include "base/BuildInfo.h"
 #include "shared/SettingsKeys.h"
 
 #include <QStringDecoder>

@@ -7,7 +7,7 @@
 
 // The key of every request to the AI service: the setting "OpenAIAPIKey" when it is not empty (read
 // on every call), otherwise the built-in key. No key is built in unless the build provides one.
-QString resolveAPIKey(const SettingsStore& settings = SettingsStore::shared());
+QString resolveAPIKey(const SettingsStore& settings);
 
 // What the user reads when no key is set: where to set one.
 QString missingKeyMessage(const QString& settingsFile);

@@ -30,8 +30,3 @@ QString buildSystemPrompt(const Clock& clock, const LocationManager& location)
     const QString where = place ? QStringLiteral("I'm at ") + *place : QString();
     return QStringLiteral("Current time is ") + now + QStringLiteral(".\nLocation: ") + where + assistantText();
 }
-
-QString buildSystemPrompt()
-{
-    return buildSystemPrompt(Clock::system(), LocationManager::shared());
-}

@@ -9,8 +9,5 @@ class LocationManager;
 // kind of assistant the service is to be.
 QString buildSystemPrompt(const Clock& clock, const LocationManager& location);
 
-// With the system clock and the shared location keeper (created by the first call).
-QString buildSystemPrompt();
-
 // The fixed part: a full stop closing the location line, then three paragraphs.
 const QString& assistantText();

@@ -1,6 +1,5 @@
 #include "ai/LocationManager.h"
 
-#include "platform/Installed.h"
 #include "platform/LocationProvider.h"
 
 LocationManager::LocationManager(LocationProvider& provider)
@@ -9,11 +8,6 @@ LocationManager::LocationManager(LocationProvider& provider)
         QMutexLocker lock(&m_mutex);
         m_place = place;
     });
-}
-
-LocationManager& LocationManager::shared()
-{
-    return Installed<LocationManager>::get();
 }
 
 std::optional<QString> LocationManager::place() const

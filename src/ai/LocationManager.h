@@ -15,9 +15,6 @@ public:
     LocationManager(const LocationManager&) = delete;
     LocationManager& operator=(const LocationManager&) = delete;
 
-    // The application's manager, while the application's services exist.
-    static LocationManager& shared();
-
     std::optional<QString> place() const;
 
 private:

@@ -1,7 +1,7 @@
 #include "ai/OpenAIClient.h"
 
 #include "ai/ChatQuery.h"
-#include "platform/CertificateTrust.h"
+#include "base/CertificateTrust.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

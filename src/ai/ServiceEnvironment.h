@@ -9,8 +9,9 @@ class Clock;
 class SettingsStore;
 
 // What every request to the AI service reads besides its own arguments: the settings (host, key,
-// voice, speed), the clock, the assistant instructions, and how the service is reached. The product
-// uses `standard()`; tests build their own, pointed at their settings and a loopback server.
+// voice, speed), the clock, the assistant instructions, and how the service is reached. The
+// application's services build the product's; tests build their own, pointed at their settings and
+// a loopback server.
 struct ServiceEnvironment {
     SettingsStore* settings = nullptr;
     const Clock* clock = nullptr;
@@ -18,7 +19,4 @@ struct ServiceEnvironment {
     QString scheme = QStringLiteral("https");
     int port = 443;
     std::chrono::milliseconds timeout{60'000}; // of inactivity: a long answer that keeps arriving completes
-
-    // The shared settings, the system clock, buildSystemPrompt(), "https" on port 443, 60 seconds.
-    static ServiceEnvironment standard();
 };

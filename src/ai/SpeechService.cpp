@@ -4,7 +4,7 @@
 #include "ai/InactivityTimeout.h"
 #include "ai/OpenAIConfiguration.h"
 #include "ai/OriginRedirects.h"
-#include "platform/CertificateTrust.h"
+#include "base/CertificateTrust.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "shared/SettingsKeys.h"

@@ -1,10 +1,10 @@
 #include "answer/AnswerActions.h"
 
 #include "answer/TextInsertion.h"
+#include "base/MainQueue.h"
 #include "capture/Accessibility.h"
 #include "markdown/MarkdownConversion.h"
 #include "platform/Clipboard.h"
-#include "platform/MainQueue.h"
 #include "platform/NoteStore.h"
 #include "platform/SharePicker.h"
 #include "shared/CharacterCount.h"

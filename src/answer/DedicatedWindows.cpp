@@ -1,6 +1,6 @@
 #include "answer/DedicatedWindows.h"
 
-#include "platform/AtomicFileWrite.h"
+#include "base/AtomicFileWrite.h"
 #include "platform/Log.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "windows/TitledWindow.h"

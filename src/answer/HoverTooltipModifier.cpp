@@ -1,6 +1,6 @@
 #include "answer/HoverTooltipModifier.h"
 
-#include "platform/MainQueue.h"
+#include "base/MainQueue.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "answer/PopupConversation.h"
 
-#include "platform/MainQueue.h"
+#include "base/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "answer/PopupSpeechController.h"
 
 #include "audio/SpeechFile.h"
-#include "platform/MainQueue.h"
+#include "base/MainQueue.h"
 
 #include <QPointer>
 #include <QThreadPool>

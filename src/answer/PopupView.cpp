@@ -2,13 +2,13 @@
 
 #include "answer/HoverTooltipModifier.h"
 #include "answer/MessageBubbles.h"
-#include "popbar/TextInputView.h"
 #include "shared/CloseButtonStyle.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "shared/LiquidGlass.h"
 #include "shared/LiquidGlassButtonStyle.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
+#include "widgets/TextInputView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

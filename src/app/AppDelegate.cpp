@@ -2,10 +2,10 @@
 
 #include "app/DarkAppearance.h"
 #include "app/SelectionGestureMonitor.h"
+#include "base/BuildInfo.h"
+#include "base/MainQueue.h"
 #include "capture/Accessibility.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/BuildInfo.h"
-#include "platform/MainQueue.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 #include "windows/WindowManager.h"

@@ -1,9 +1,9 @@
 #include "app/CatalogueBehaviours.h"
 
 #include "actions/WebSearchAddress.h"
+#include "base/MainQueue.h"
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
-#include "platform/MainQueue.h"
 #include "platform/UrlOpener.h"
 
 CatalogueBehaviours::CatalogueBehaviours(Services services)

@@ -1,6 +1,6 @@
 #include "app/PopBarForSelection.h"
 
-#include "platform/CertificateTrust.h"
+#include "base/CertificateTrust.h"
 
 #include "capture/SelectionCapture.h"
 #include "popbar/PopBarMaker.h"

@@ -2,8 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/StatusImage.h"
+#include "base/MainQueue.h"
 #include "platform/Log.h"
-#include "platform/MainQueue.h"
 #include "windows/TitledWindow.h"
 #include "windows/WindowManager.h"
 

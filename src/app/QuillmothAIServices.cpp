@@ -8,11 +8,11 @@
 #include "onboarding/OnboardingContainerView.h"
 #include "platform/Paths.h"
 #include "platform/WebPage.h"
-#include "popbar/BarGeometry.h"
 #include "settings/AboutSettingsView.h"
 #include "settings/ActionListView.h"
 #include "settings/ApplicationActionListView.h"
 #include "settings/SettingsView.h"
+#include "widgets/BarGeometry.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -16,7 +16,6 @@
 #include "capture/Accessibility.h"
 #include "capture/SelectionCapture.h"
 #include "capture/SelectionGesture.h"
-#include "platform/Installed.h"
 #include "popbar/SelectionPopBarMaker.h"
 #include "shared/PauseModel.h"
 #include "windows/PopBarWindowHidden.h"
@@ -77,11 +76,4 @@ private:
     PopBarServices popBarServices();
 
     std::unique_ptr<EventManager> m_events;
-    Installed<WindowManager> m_sharedWindowManager{windowManager};
-    Installed<PauseModel> m_sharedPause{pause};
-    Installed<PopBarWindowHidden> m_sharedPopBarWindowHidden{popBarWindowHidden};
-    Installed<Accessibility> m_sharedAccessibility{accessibility};
-    Installed<ActionPreferences> m_sharedActionPreferences{actionPreferences};
-    Installed<LocationManager> m_sharedLocation{location};
-    Installed<EventManager> m_sharedEvents{[this]() -> EventManager& { return events(); }};
 };

@@ -2,9 +2,9 @@
 
 #include "actions/CustomEditActionVisibilityModel.h"
 #include "app/PopBarForSelection.h"
+#include "base/MainQueue.h"
 #include "capture/SelectionGesture.h"
 #include "platform/GlobalInputMonitor.h"
-#include "platform/MainQueue.h"
 #include "platform/ScreenInfo.h"
 #include "shared/PauseModel.h"
 #include "windows/PopBarWindowHidden.h"

@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 
-#include "platform/BuildInfo.h"
+#include "base/BuildInfo.h"
 #include "platform/Log.h"
 
 #include <QDBusConnection>

@@ -262,7 +262,7 @@ void AudioPlayerView::showWaveform()
     m_waveform = nullptr;
     if (m_audioURL.isEmpty())
         return;
-    m_waveform = new ProgressWaveformView(m_audioURL, m_services.waveforms);
+    m_waveform = new ProgressWaveformView(m_audioURL, *m_services.waveformCache, m_services.waveforms);
     m_waveform->setObjectName(QStringLiteral("waveform"));
     m_waveform->setProgress(m_progress);
     m_progressArea->setWaveform(m_waveform);

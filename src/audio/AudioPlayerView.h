@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioPlayer.h"
+#include "audio/WaveformCache.h"
 #include "audio/WaveformPeaks.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -8,6 +9,8 @@
 
 #include <QUrl>
 #include <QWidget>
+
+#include <memory>
 
 class ControlButton;
 class LoadingPlayerView;
@@ -24,6 +27,8 @@ struct AudioPlayerServices {
     AudioEngineFactory engines = &SinkAudioEngine::open;
     ProgressTimerFactory timers = &makeProgressTimer;
     WaveformReader waveforms = &readWaveformPeaks;
+    // The waveforms already read; the copies of one services value share it.
+    std::shared_ptr<WaveformCache> waveformCache = std::make_shared<WaveformCache>();
 };
 
 // The compact read-aloud player: elapsed time, the waveform with its played part coloured, remaining

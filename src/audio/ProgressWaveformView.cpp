@@ -14,16 +14,18 @@ namespace {
 constexpr int kUserInitiatedPriority = 1;
 } // namespace
 
-ProgressWaveformView::ProgressWaveformView(const QUrl& audioURL, WaveformReader reader, QWidget* parent)
+ProgressWaveformView::ProgressWaveformView(const QUrl& audioURL, WaveformCache& cache, WaveformReader reader,
+                                           QWidget* parent)
     : QWidget(parent)
     , m_audioURL(audioURL)
+    , m_cache(cache)
     , m_reader(std::move(reader))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(&m_reading, &QFutureWatcher<std::vector<float>>::finished, this, [this] {
         std::vector<float> peaks = m_reading.result();
-        WaveformCache::shared().insert(m_readingKey, peaks);
+        m_cache.insert(m_readingKey, peaks);
         if (m_readingKey == m_key)
             showPeaks(std::move(peaks));
         else
@@ -78,7 +80,7 @@ void ProgressWaveformView::requestPeaks()
         showPeaks({});
         return;
     }
-    if (auto cached = WaveformCache::shared().find(key)) {
+    if (auto cached = m_cache.find(key)) {
         showPeaks(std::move(*cached));
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/WaveformCache.h"
 #include "audio/WaveformPeaks.h"
 #include "audio/WaveformShape.h"
 
@@ -15,8 +16,8 @@
 class ProgressWaveformView : public QWidget {
     Q_OBJECT
 public:
-    explicit ProgressWaveformView(const QUrl& audioURL, WaveformReader reader = &readWaveformPeaks,
-                                  QWidget* parent = nullptr);
+    ProgressWaveformView(const QUrl& audioURL, WaveformCache& cache, WaveformReader reader = &readWaveformPeaks,
+                         QWidget* parent = nullptr);
     ~ProgressWaveformView() override;
 
     const QUrl& audioURL() const { return m_audioURL; }
@@ -39,6 +40,7 @@ private:
     void showPeaks(std::vector<float> peaks);
 
     QUrl m_audioURL;
+    WaveformCache& m_cache;
     WaveformReader m_reader;
     double m_progress = 0;
     QString m_key; // the file version and column count the shape is, or will be, made for

@@ -1,6 +1,6 @@
 #include "audio/SpeechFile.h"
 
-#include "platform/AtomicFileWrite.h"
+#include "base/AtomicFileWrite.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 

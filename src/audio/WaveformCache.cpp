@@ -3,12 +3,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-WaveformCache& WaveformCache::shared()
-{
-    static WaveformCache cache;
-    return cache;
-}
-
 QString WaveformCache::keyFor(const QString& path, int columns)
 {
     const QFileInfo info(path);

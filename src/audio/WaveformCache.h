@@ -10,8 +10,6 @@
 // a waveform is read once however often it is drawn. GUI thread only.
 class WaveformCache {
 public:
-    static WaveformCache& shared();
-
     // The key of a file as it is now: a file rewritten under the same name gets a new key.
     static QString keyFor(const QString& path, int columns);
 

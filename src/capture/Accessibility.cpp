@@ -2,7 +2,6 @@
 
 #include "platform/AppIdentity.h"
 #include "platform/Clipboard.h"
-#include "platform/Installed.h"
 #include "platform/KeySynthesizer.h"
 #include "platform/KeyboardVocabulary.h"
 #include "platform/Log.h"
@@ -38,11 +37,6 @@ Accessibility::Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys
     , m_clipboard(clipboard)
     , m_identity(identity)
 {
-}
-
-Accessibility& Accessibility::shared()
-{
-    return Installed<Accessibility>::get();
 }
 
 bool Accessibility::isProcessTrusted()

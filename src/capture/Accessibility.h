@@ -21,9 +21,6 @@ class Accessibility {
 public:
     Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys, Clipboard& clipboard, AppIdentity& identity);
 
-    // The application's accessibility, while the application's services exist.
-    static Accessibility& shared();
-
     bool isProcessTrusted();
     static bool isSandboxed();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BuildInfo.h"
+#include "base/BuildInfo.h"
 
 #include <QString>
 #include <QStringList>

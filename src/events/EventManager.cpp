@@ -1,9 +1,8 @@
 #include "events/EventManager.h"
 
+#include "base/MainQueue.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/Installed.h"
 #include "platform/Log.h"
-#include "platform/MainQueue.h"
 #include "platform/WebPageWindow.h"
 
 EventManager::EventManager(AnalyticsClient& analytics, NotificationCenter& notifications,
@@ -18,11 +17,6 @@ EventManager::EventManager(AnalyticsClient& analytics, NotificationCenter& notif
         if (manager)
             manager->handleAuthorizationResult(granted, error);
     });
-}
-
-EventManager& EventManager::shared()
-{
-    return Installed<EventManager>::get();
 }
 
 void EventManager::logFeatureUsage(const QString& name)

@@ -20,9 +20,6 @@ public:
     EventManager(AnalyticsClient& analytics, NotificationCenter& notifications, WebPageWindowFactory& webPages,
                  QObject* parent = nullptr);
 
-    // The application's manager, made by its first user, while the application's services exist.
-    static EventManager& shared();
-
     // "feature_usage" with "feature" = `name`.
     void logFeatureUsage(const QString& name);
     // "AI_feature_usage" with "feature" = `name` and the other properties; `name` wins over a

@@ -1,10 +1,10 @@
 #include "popbar/BarRow.h"
 
-#include "popbar/BarGeometry.h"
-#include "popbar/BarIconTile.h"
-#include "popbar/BarPainting.h"
 #include "popbar/PopBarModel.h"
 #include "popbar/PopBarViewButton.h"
+#include "widgets/BarGeometry.h"
+#include "widgets/BarIconTile.h"
+#include "widgets/BarPainting.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "popbar/CompactButton.h"
 
-#include "popbar/BarGeometry.h"
-#include "popbar/BarPainting.h"
-#include "popbar/IconImage.h"
+#include "widgets/BarGeometry.h"
+#include "widgets/BarPainting.h"
+#include "widgets/IconImage.h"
 
 #include <QPainter>
 

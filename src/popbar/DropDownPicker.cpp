@@ -1,9 +1,9 @@
 #include "popbar/DropDownPicker.h"
 
 #include "popbar/BarActionRun.h"
-#include "popbar/BarGeometry.h"
-#include "popbar/BarPainting.h"
 #include "popbar/OverflowRow.h"
+#include "widgets/BarGeometry.h"
+#include "widgets/BarPainting.h"
 
 #include <QPainter>
 #include <QScrollArea>

@@ -1,10 +1,10 @@
 #include "popbar/FullBarFace.h"
 
-#include "popbar/BarGeometry.h"
-#include "popbar/BarPainting.h"
 #include "popbar/BarRow.h"
 #include "popbar/DropDownPicker.h"
 #include "popbar/PopBarModel.h"
+#include "widgets/BarGeometry.h"
+#include "widgets/BarPainting.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "popbar/LoadingRow.h"
 
-#include "popbar/BarGeometry.h"
 #include "popbar/LoadingView.h"
 #include "popbar/PopBarModel.h"
 #include "popbar/StopButton.h"
+#include "widgets/BarGeometry.h"
 
 #include <QHBoxLayout>
 

@@ -1,8 +1,8 @@
 #include "popbar/OverflowRow.h"
 
-#include "popbar/BarGeometry.h"
-#include "popbar/IconImage.h"
 #include "popbar/StateManager.h"
+#include "widgets/BarGeometry.h"
+#include "widgets/IconImage.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "popbar/PopBarModel.h"
 
-#include "popbar/BarGeometry.h"
 #include "shared/PauseModel.h"
+#include "widgets/BarGeometry.h"
 
 PopBarModel::PopBarModel(QList<PerformAction> actions, QList<PerformAction> moreActions, SelectedTextContext ctx,
                          std::function<void()> onClick, bool isCustomEditVisible, PopBarServices services,

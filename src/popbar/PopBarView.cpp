@@ -1,11 +1,11 @@
 #include "popbar/PopBarView.h"
 
-#include "popbar/BarGeometry.h"
 #include "popbar/CompactButton.h"
 #include "popbar/DelayScheduler.h"
 #include "popbar/FullBarFace.h"
 #include "popbar/LoadingRow.h"
 #include "popbar/SmartEditFace.h"
+#include "widgets/BarGeometry.h"
 #include "windows/FloatingPanel.h"
 
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "popbar/PopBarViewButton.h"
 
-#include "popbar/BarGeometry.h"
 #include "popbar/PopBarModel.h"
 #include "popbar/TitlePopover.h"
+#include "widgets/BarGeometry.h"
 
 PopBarViewButton::PopBarViewButton(PerformAction action, PopBarModel& bar, DelayScheduler& scheduler, QWidget* parent)
     : BarIconTile(action.actionMeta().icon, BarMetrics::tileIconSize, parent)

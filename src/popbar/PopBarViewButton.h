@@ -1,8 +1,8 @@
 #pragma once
 
 #include "actions/PerformAction.h"
-#include "popbar/BarIconTile.h"
 #include "popbar/HoverPopover.h"
+#include "widgets/BarIconTile.h"
 
 class PopBarModel;
 class TitlePopover;

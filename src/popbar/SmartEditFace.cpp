@@ -1,11 +1,11 @@
 #include "popbar/SmartEditFace.h"
 
-#include "popbar/BarGeometry.h"
-#include "popbar/BarPainting.h"
-#include "popbar/Glow.h"
 #include "popbar/PopBarModel.h"
-#include "popbar/TextInputView.h"
 #include "shared/ColorTheme.h"
+#include "widgets/BarGeometry.h"
+#include "widgets/BarPainting.h"
+#include "widgets/Glow.h"
+#include "widgets/TextInputView.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>

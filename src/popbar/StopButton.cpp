@@ -1,6 +1,6 @@
 #include "popbar/StopButton.h"
 
-#include "popbar/IconImage.h"
+#include "widgets/IconImage.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "popbar/TitlePopover.h"
 
 #include "popbar/BarFonts.h"
-#include "popbar/BarPainting.h"
 #include "shared/ColorTheme.h"
+#include "widgets/BarPainting.h"
 
 #include <QPainter>
 #include <QScreen>

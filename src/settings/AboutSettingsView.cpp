@@ -1,6 +1,6 @@
 #include "settings/AboutSettingsView.h"
 
-#include "platform/BuildInfo.h"
+#include "base/BuildInfo.h"
 #include "platform/UrlOpener.h"
 #include "settings/SettingsLabel.h"
 #include "shared/ColorTheme.h"

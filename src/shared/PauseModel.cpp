@@ -1,12 +1,5 @@
 #include "shared/PauseModel.h"
 
-#include "platform/Installed.h"
-
-PauseModel& PauseModel::shared()
-{
-    return Installed<PauseModel>::get();
-}
-
 void PauseModel::setPause(bool pause)
 {
     if (m_pause == pause)

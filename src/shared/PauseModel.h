@@ -9,8 +9,6 @@ class PauseModel : public QObject {
     Q_PROPERTY(bool pause READ pause WRITE setPause NOTIFY pauseChanged)
 public:
     using QObject::QObject;
-    // The application's switch, while the application's services exist.
-    static PauseModel& shared();
 
     bool pause() const { return m_pause; }
     void setPause(bool pause);

@@ -1,7 +1,7 @@
 #include "shared/SettingsStore.h"
 
-#include "platform/AtomicFileWrite.h"
-#include "platform/FileChangeWatch.h"
+#include "base/AtomicFileWrite.h"
+#include "base/FileChangeWatch.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -31,11 +31,9 @@ SettingsStore::SettingsStore(const QString& filePath, QObject* parent)
 
 SettingsStore::~SettingsStore() = default;
 
-SettingsStore& SettingsStore::shared()
+QString SettingsStore::userFile()
 {
-    static SettingsStore* store = new SettingsStore(
-        QDir(Paths::configDirectory()).filePath(QStringLiteral("settings.json")));
-    return *store;
+    return QDir(Paths::configDirectory()).filePath(QStringLiteral("settings.json"));
 }
 
 QJsonValue SettingsStore::value(const QString& name) const

@@ -23,8 +23,8 @@ public:
     explicit SettingsStore(const QString& filePath, QObject* parent = nullptr);
     ~SettingsStore() override;
 
-    // The store of $XDG_CONFIG_HOME/QuillmothAI/settings.json.
-    static SettingsStore& shared();
+    // The user's settings file: $XDG_CONFIG_HOME/QuillmothAI/settings.json.
+    static QString userFile();
 
     QString filePath() const { return m_filePath; }
 

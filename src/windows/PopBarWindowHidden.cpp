@@ -1,6 +1,5 @@
 #include "windows/PopBarWindowHidden.h"
 
-#include "platform/Installed.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
@@ -13,11 +12,6 @@ PopBarWindowHidden::PopBarWindowHidden(SettingsStore& settings, QObject* parent)
         m_showOnSelection = show;
         emit showOnSelectionChanged(show);
     });
-}
-
-PopBarWindowHidden& PopBarWindowHidden::shared()
-{
-    return Installed<PopBarWindowHidden>::get();
 }
 
 void PopBarWindowHidden::setShowOnSelection(bool show)

@@ -13,8 +13,6 @@ class PopBarWindowHidden : public QObject {
     Q_PROPERTY(bool isHidden READ isHidden WRITE setIsHidden NOTIFY isHiddenChanged)
 public:
     explicit PopBarWindowHidden(SettingsStore& settings, QObject* parent = nullptr);
-    // The application's flag, while the application's services exist.
-    static PopBarWindowHidden& shared();
 
     bool showOnSelection() const { return m_showOnSelection; }
     void setShowOnSelection(bool show);

@@ -1,8 +1,7 @@
 #include "windows/WindowManager.h"
 
+#include "base/MainQueue.h"
 #include "platform/Compositor.h"
-#include "platform/Installed.h"
-#include "platform/MainQueue.h"
 #include "platform/ScreenInfo.h"
 #include "platform/WindowFrame.h"
 #include "shared/SettingsKeys.h"
@@ -10,7 +9,6 @@
 #include "windows/ApplicationDelegate.h"
 #include "windows/FloatingPanel.h"
 #include "windows/PopBarWindowHidden.h"
-#include "windows/SharePickerOpen.h"
 #include "windows/TitledWindow.h"
 #include "windows/WindowController.h"
 
@@ -34,11 +32,6 @@ WindowManager::WindowManager(SettingsStore& settings, const ScreenInfo& screens,
 }
 
 WindowManager::~WindowManager() = default;
-
-WindowManager& WindowManager::shared()
-{
-    return Installed<WindowManager>::get();
-}
 
 void WindowManager::showInPanel(QWidget* view, WindowType type, bool key)
 {
@@ -84,7 +77,7 @@ void WindowManager::observeClose(const std::shared_ptr<WindowController>& contro
 bool WindowManager::hidePopBar(HideMode mode)
 {
     const auto controller = m_windowCtr;
-    if (!controller || sharePickerOpen())
+    if (!controller)
         return false;
     if (mode != HideMode::force && controller->type() == WindowType::Closable)
         return false;
@@ -120,8 +113,6 @@ bool WindowManager::showsAt(const WindowController& controller, QPointF mouse) c
 
 void WindowManager::closePanel()
 {
-    if (sharePickerOpen())
-        return;
     closeCurrent();
 }
 

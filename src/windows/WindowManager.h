@@ -31,9 +31,6 @@ public:
                   std::function<void()> showPopBarForSelection, QObject* parent = nullptr);
     ~WindowManager() override;
 
-    // The application's window manager, while the application's services exist.
-    static WindowManager& shared();
-
     // Set once at start-up; reached when onboarding ends.
     ApplicationDelegate* appDelegate() const { return m_appDelegate; }
     void setAppDelegate(ApplicationDelegate* delegate) { m_appDelegate = delegate; }

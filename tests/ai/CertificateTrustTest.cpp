@@ -1,4 +1,4 @@
-#include "platform/CertificateTrust.h"
+#include "base/CertificateTrust.h"
 #include "ServiceFixture.h"
 #include "ai/OpenAIPrompt.h"
 

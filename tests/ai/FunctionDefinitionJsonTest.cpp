@@ -1,5 +1,4 @@
 #include "ai/FunctionDefinition.h"
-#include "ai/ImageTool.h"
 #include "support/QtPrinters.h"
 
 #include <QJsonDocument>
@@ -92,16 +91,6 @@ TEST(FunctionDefinitionJson, EqualOnlyWhenAllSevenFieldsAre)
     EXPECT_EQ(base, full());
     for (const FunctionDefinition& variant : variants)
         EXPECT_FALSE(variant == base) << variant.toJson().toStdString();
-}
-
-TEST(Dalle3Prompt, TakesThePromptAndIgnoresOtherMembers)
-{
-    const auto decode = [](const char* text) { return Dalle3Prompt::decode(QJsonDocument::fromJson(text).object()); };
-    EXPECT_EQ(decode(R"({"prompt":"a moth at night","size":"1024x1024"})"), Dalle3Prompt{"a moth at night"});
-    EXPECT_FALSE(decode(R"({"size":"1024x1024"})"));
-    EXPECT_FALSE(decode(R"({"prompt":7})"));
-    EXPECT_TRUE(Dalle3Prompt{"a"} == Dalle3Prompt{"a"});
-    EXPECT_FALSE(Dalle3Prompt{"a"} == Dalle3Prompt{"b"});
 }
 
 } // namespace

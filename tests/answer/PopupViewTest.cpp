@@ -5,11 +5,11 @@
 #include "answer/SampleAnswer.h"
 #include "audio/SpeechFile.h"
 #include "markdown/MarkdownView.h"
-#include "popbar/TextInputView.h"
 #include "shared/CloseButtonStyle.h"
 #include "shared/ColorTheme.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "shared/SettingsStore.h"
+#include "widgets/TextInputView.h"
 
 #include "fakes/FakeAudioEngine.h"
 #include "fakes/FakeUrlOpener.h"

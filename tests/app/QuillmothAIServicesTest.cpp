@@ -100,16 +100,10 @@ TEST_F(Services, ABarActionReachesThePlatform)
     EXPECT_EQ(platform.clipboard.contents.formats.value(0).data, QByteArray("selected text"));
 }
 
-TEST_F(Services, TheSharedServicesAreItsOwnOnlyWhileItLives)
+TEST_F(Services, TheEventManagerWaitsForItsFirstUserAndPanelsGoWithTheServices)
 {
-    EXPECT_EQ(&WindowManager::shared(), &services->windowManager);
-    EXPECT_EQ(&PauseModel::shared(), &services->pause);
-    EXPECT_EQ(&PopBarWindowHidden::shared(), &services->popBarWindowHidden);
-    EXPECT_EQ(&Accessibility::shared(), &services->accessibility);
-    EXPECT_EQ(&ActionPreferences::shared(), &services->actionPreferences);
-    EXPECT_EQ(&LocationManager::shared(), &services->location);
     EXPECT_TRUE(platform.notifications.requests.isEmpty()) << "the event manager waits for its first user";
-    EXPECT_EQ(&EventManager::shared(), &services->events());
+    services->events();
     EXPECT_EQ(platform.notifications.requests.size(), 1);
 
     // A panel still shown goes with the services, at once.
@@ -121,8 +115,8 @@ TEST_F(Services, TheSharedServicesAreItsOwnOnlyWhileItLives)
 
     FakePlatform otherPlatform;
     QuillmothAIServices other(otherPlatform.services(), settings);
-    EXPECT_EQ(&WindowManager::shared(), &other.windowManager);
-    EXPECT_EQ(&EventManager::shared(), &other.events());
+    other.events();
+    EXPECT_EQ(otherPlatform.notifications.requests.size(), 1);
 }
 
 TEST_F(Services, OnboardingFinishedInItsWindowStartsTheSelectionServices)

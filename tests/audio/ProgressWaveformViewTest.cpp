@@ -22,7 +22,7 @@ protected:
     // A view of the tone whose waveform has been read; counts the reads.
     std::unique_ptr<ProgressWaveformView> readyView()
     {
-        auto view = std::make_unique<ProgressWaveformView>(QUrl::fromLocalFile(tone),
+        auto view = std::make_unique<ProgressWaveformView>(QUrl::fromLocalFile(tone), cache,
                                                            [this](const QString& path, int count) {
                                                                ++reads;
                                                                return readWaveformPeaks(path, count);
@@ -48,6 +48,7 @@ protected:
     TempHome home;
     QString tone;
     std::atomic_int reads{0};
+    WaveformCache cache;
 };
 } // namespace
 
@@ -111,7 +112,7 @@ TEST_F(ProgressWaveformViewTest, ProgressAndRedrawsNeverReadTheFileAgain)
 
 TEST_F(ProgressWaveformViewTest, UnreadableFileDrawsNothing)
 {
-    ProgressWaveformView view(QUrl::fromLocalFile(home.path(QStringLiteral("missing.mp3"))));
+    ProgressWaveformView view(QUrl::fromLocalFile(home.path(QStringLiteral("missing.mp3"))), cache);
     view.resize(kWidth, kHeight);
     view.setProgress(1);
     QSignalSpy ready(&view, &ProgressWaveformView::waveformReady);

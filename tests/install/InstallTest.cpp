@@ -1,6 +1,6 @@
 // The installed program can be found by the desktop: its desktop entry, with the actions that reach a
 // running instance, under the id of our own identity, and its icon.
-#include "platform/BuildInfo.h"
+#include "base/BuildInfo.h"
 
 #include <QDir>
 #include <QFile>

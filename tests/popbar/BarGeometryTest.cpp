@@ -1,4 +1,4 @@
-#include "popbar/BarGeometry.h"
+#include "widgets/BarGeometry.h"
 #include "popbar/PopBarFace.h"
 
 #include "fakes/FakeScreenInfo.h"

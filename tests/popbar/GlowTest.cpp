@@ -1,14 +1,14 @@
 // The glows of the bar, looked at pixel by pixel: a glow comes from the alpha of what is painted and
 // spreads past the painted widget's bounds.
-#include "popbar/Glow.h"
+#include "widgets/Glow.h"
 
 #include "BarRecorder.h"
 #include "ManualScheduler.h"
-#include "popbar/BarIconTile.h"
-#include "popbar/GlowEffect.h"
 #include "popbar/PopBarView.h"
-#include "popbar/TextInputView.h"
 #include "shared/ColorTheme.h"
+#include "widgets/BarIconTile.h"
+#include "widgets/GlowEffect.h"
+#include "widgets/TextInputView.h"
 
 #include <QCursor>
 #include <QPainter>

@@ -2,10 +2,10 @@
 
 #include "BarRecorder.h"
 #include "ManualScheduler.h"
-#include "popbar/BarGeometry.h"
 #include "popbar/BarRow.h"
 #include "popbar/FullBarFace.h"
 #include "popbar/PopBarViewButton.h"
+#include "widgets/BarGeometry.h"
 #include "windows/WindowsFixture.h"
 
 #include <QTest>

@@ -3,14 +3,14 @@
 
 #include "BarRecorder.h"
 #include "ManualScheduler.h"
-#include "popbar/BarIconTile.h"
 #include "popbar/BarRow.h"
 #include "popbar/DropDownPicker.h"
 #include "popbar/FullBarFace.h"
 #include "popbar/OverflowRow.h"
 #include "popbar/PopBarViewButton.h"
-#include "popbar/TextInputView.h"
 #include "shared/ColorTheme.h"
+#include "widgets/BarIconTile.h"
+#include "widgets/TextInputView.h"
 
 #include <QAbstractAnimation>
 #include <QDir>

@@ -2,15 +2,15 @@
 
 #include "BarRecorder.h"
 #include "ManualScheduler.h"
-#include "popbar/BarIconTile.h"
 #include "popbar/BarRow.h"
 #include "popbar/DropDownPicker.h"
 #include "popbar/FullBarFace.h"
-#include "popbar/IconImage.h"
 #include "popbar/OverflowRow.h"
 #include "popbar/PopBarViewButton.h"
 #include "popbar/SmartEditFace.h"
-#include "popbar/TextInputView.h"
+#include "widgets/BarIconTile.h"
+#include "widgets/IconImage.h"
+#include "widgets/TextInputView.h"
 
 #include <QCursor>
 #include <QLineEdit>

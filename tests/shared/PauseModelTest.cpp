@@ -1,5 +1,4 @@
 #include "shared/PauseModel.h"
-#include "platform/Installed.h"
 
 #include <QSignalSpy>
 
@@ -7,11 +6,8 @@
 
 TEST(PauseModel, StartsUnpausedAndAnnouncesChanges)
 {
-    PauseModel installedModel;
-    const Installed<PauseModel> installed(installedModel);
-    PauseModel& model = PauseModel::shared();
+    PauseModel model;
     EXPECT_FALSE(model.pause());
-    EXPECT_EQ(&model, &PauseModel::shared());
     QSignalSpy spy(&model, &PauseModel::pauseChanged);
     model.setPause(true);
     model.setPause(true);

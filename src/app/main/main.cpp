@@ -5,10 +5,10 @@
 #include "app/QuillmothAIServices.h"
 #include "app/QuitOnSignal.h"
 #include "app/SingleInstance.h"
+#include "base/MainQueue.h"
 #include "platform/Clock.h"
 #include "platform/LocationProvider.h"
 #include "platform/Log.h"
-#include "platform/MainQueue.h"
 #include "platform/Paths.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/Updater.h"
@@ -92,6 +92,7 @@ int main(int argc, char* argv[])
     DesktopAppRegistry appRegistry;
     X11RunningApplications runningApps(appRegistry);
 
+    SettingsStore settings(SettingsStore::userFile());
     QuillmothAIServices services(
         {
             .clock = Clock::system(),
@@ -117,7 +118,7 @@ int main(int argc, char* argv[])
             .languages = PreferredLanguages::system(),
             .location = LocationProvider::system(),
         },
-        SettingsStore::shared());
+        settings);
 
     WindowManager& windowManager = services.windowManager;
     QuillmothAIApp quillmoth(std::make_unique<AppDelegate>(services.settings, windowManager, analytics,

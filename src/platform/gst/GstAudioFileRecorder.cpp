@@ -1,7 +1,7 @@
 #include "platform/gst/GstAudioFileRecorder.h"
 
+#include "base/MainQueue.h"
 #include "platform/Log.h"
-#include "platform/MainQueue.h"
 
 #include <QFile>
 #include <QThreadPool>

@@ -1,8 +1,8 @@
 #include "platform/qt/DBusNotificationCenter.h"
 
-#include "platform/BuildInfo.h"
+#include "base/BuildInfo.h"
+#include "base/MainQueue.h"
 #include "platform/Log.h"
-#include "platform/MainQueue.h"
 
 #include <QDBusConnection>
 #include <QDBusError>

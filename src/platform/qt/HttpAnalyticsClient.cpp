@@ -1,6 +1,6 @@
 #include "platform/qt/HttpAnalyticsClient.h"
 
-#include "platform/CertificateTrust.h"
+#include "base/CertificateTrust.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 

@@ -1,6 +1,6 @@
 #include "platform/qt/MenuSharePicker.h"
 
-#include "platform/AtomicFileWrite.h"
+#include "base/AtomicFileWrite.h"
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
 #include "platform/UrlOpener.h"

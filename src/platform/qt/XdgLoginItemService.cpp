@@ -1,7 +1,7 @@
 #include "platform/qt/XdgLoginItemService.h"
 
-#include "platform/AtomicFileWrite.h"
-#include "platform/BuildInfo.h"
+#include "base/AtomicFileWrite.h"
+#include "base/BuildInfo.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>

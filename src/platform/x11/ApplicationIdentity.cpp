@@ -1,6 +1,6 @@
 #include "platform/x11/ApplicationIdentity.h"
 
-#include "platform/BuildInfo.h"
+#include "base/BuildInfo.h"
 #include "platform/x11/DesktopFileIndex.h"
 
 QString applicationIdentity(const WindowFacts& facts, const DesktopFileIndex& desktopFiles)

@@ -1,7 +1,7 @@
 #include "platform/x11/X11RunningApplications.h"
 
+#include "base/BuildInfo.h"
 #include "platform/AppRegistry.h"
-#include "platform/BuildInfo.h"
 #include "platform/x11/ApplicationIcons.h"
 #include "platform/x11/NetWmIcon.h"
 #include "platform/x11/X11AppIdentity.h"

@@ -83,11 +83,12 @@ class SelectionBarTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The shared settings live in a folder of this suite's own.
+        // The settings live in a folder of this suite's own.
         static QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         road = new SelectionRoad;
-        services = &road->make(SettingsStore::shared());
+        settings = new SettingsStore(SettingsStore::userFile());
+        services = &road->make(*settings);
         services->selectionGestureMonitor.installGlobalEventMonitor();
         ASSERT_TRUE(QTest::qWaitFor([] { return road->input.isRecording(); }, 5000));
     }
@@ -129,6 +130,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    static inline SettingsStore* settings = nullptr;
     static inline SelectionRoad* road = nullptr;
     static inline QuillmothAIServices* services = nullptr;
 };

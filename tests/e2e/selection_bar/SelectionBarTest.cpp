@@ -93,7 +93,7 @@ TEST_F(SelectionBarTest, TheGlobalShortcutShowsTheBarForTheCurrentSelection)
 
 TEST_F(SelectionBarTest, NeitherACtrlAGestureNorTheShortcutInterruptsATerminal)
 {
-    SettingsStore::shared().set(Keys::showPopupShortcut, Shortcut::ctrlAltSpace());
+    settings->set(Keys::showPopupShortcut, Shortcut::ctrlAltSpace());
     services->windowManager.registerHotkey();
     ASSERT_NE(services->windowManager.hotkey(), nullptr) << "the default shortcut is free on openbox";
 

@@ -1,10 +1,10 @@
 // Chat windows on a real X server with a window manager, whose decorations are part of the frame:
 // a window shown again comes back to the very frame that was stored, however often.
-#include "ai/ChatWindowController.h"
-#include "ai/ChatWindowManager.h"
-#include "ai/ChatWindowPositionManager.h"
-#include "ai/PinnedModel.h"
-#include "ai/RectText.h"
+#include "chat/ChatWindowController.h"
+#include "chat/ChatWindowManager.h"
+#include "chat/ChatWindowPositionManager.h"
+#include "chat/PinnedModel.h"
+#include "chat/RectText.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "shared/SettingsStore.h"
 #include "support/ManagedWindows.h"

@@ -2,14 +2,14 @@
 // the bar row where it was, the list hanging below it or standing over it.
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/x11/X11Compositor.h"
-#include "popbar/BarGeometry.h"
-#include "popbar/BarIconTile.h"
 #include "popbar/BarRecorder.h"
 #include "popbar/BarRow.h"
 #include "popbar/FullBarFace.h"
 #include "popbar/ManualScheduler.h"
 #include "popbar/PopBarView.h"
 #include "support/WindowStack.h"
+#include "widgets/BarGeometry.h"
+#include "widgets/BarIconTile.h"
 #include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
 

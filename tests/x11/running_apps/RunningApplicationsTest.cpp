@@ -1,10 +1,10 @@
 // The applications the Excluded Apps picker offers on a real desktop: what owns a managed normal
 // window shown on the taskbar, by the identity the selection capture computes.
+#include "base/BuildInfo.h"
 #include "events/EventManager.h"
 #include "fakes/FakeAnalyticsClient.h"
 #include "fakes/FakeNotificationCenter.h"
 #include "fakes/FakeWebPageWindows.h"
-#include "platform/BuildInfo.h"
 #include "platform/x11/AtSpiClient.h"
 #include "platform/x11/DesktopAppRegistry.h"
 #include "platform/x11/X11AppIdentity.h"

@@ -1,0 +1,136 @@
+#include "chat/ChatRounds.h"
+#include "ai/OpenAIClient.h"
+#include "ai/OpenAIPrompt.h"
+#include "chat/ChatReports.h"
+#include "chat/ToolCalls.h"
+#include "chat/ToolTemplates.h"
+
+#include <QEventLoop>
+#include <QPointer>
+
+namespace {
+
+using Role = ResponseMessage::Role;
+using Status = ResponseMessage::Status;
+
+// How far the message index may move from where a start or a continue began before the
+// conversation is stopped.
+constexpr int kIndexLimit = 9;
+
+// Streams `request`, handing every chunk to `onChunk`, and gives the failure, if any, once it has ended.
+std::optional<QString> stream(const std::shared_ptr<OpenAIClient>& client, const ChatQuery& request,
+                              ChatTurn::ChunkHandler onChunk)
+{
+    QEventLoop loop;
+    std::optional<QString> failure;
+    QPointer<ChatTurn> turn = new ChatTurn(client, request, std::move(onChunk));
+    QObject::connect(turn, &ChatTurn::ended, &loop, [&](ChatTurn::Outcome outcome, const QString& error) {
+        if (outcome != ChatTurn::Outcome::Completed)
+            failure = error;
+        loop.quit();
+    });
+    loop.exec();
+    // Its own deferred deletion waits for an event loop that this thread may never run again.
+    delete turn.data();
+    return failure;
+}
+
+// Adds `message` at the end of the query, which keeps its model and tools.
+void appendMessage(OpenAIPrompt& prompt, const ChatQueryMessage& message)
+{
+    prompt.query.messages.append(message);
+}
+
+// Rounds until the assistant has answered, a step fails, or `limitReached` holds after a round.
+void runRounds(OpenAIPrompt& prompt, int& index, const UpdateCallback& update,
+               const std::function<bool(int index)>& limitReached)
+{
+    const auto client = std::make_shared<OpenAIClient>(prompt.openAI->configuration());
+    while (!prompt.query.messages.isEmpty() && prompt.query.messages.last().role != QLatin1String("assistant")) {
+        if (const std::optional<QString> error = runChatRound(prompt, index, update, client)) {
+            ChatReports::failure(update, index + 1, *error);
+            return;
+        }
+        if (limitReached(index)) {
+            ChatReports::roundLimit(update, index + 1);
+            return;
+        }
+    }
+}
+
+void collect(ToolCallTable& calls, const QList<ToolCallPiece>& pieces)
+{
+    for (const ToolCallPiece& piece : pieces) {
+        const auto call = calls.find(piece.index);
+        if (call == calls.end())
+            calls.insert(
+                piece.index,
+                {piece.id.value_or(QString()), piece.name.value_or(QString()), piece.arguments.value_or(QString())});
+        else
+            call->arguments += piece.arguments.value_or(QString());
+    }
+}
+
+} // namespace
+
+void startChat(OpenAIPrompt& prompt, const ChatContext& context, const UpdateCallback& update)
+{
+    int index = -1;
+    QString failure;
+    const QString message = actionPromptMessage(prompt.prompt, context, prompt.options, &failure);
+    if (!failure.isEmpty()) {
+        ChatReports::failure(update, index + 1, failure);
+        return;
+    }
+    appendMessage(prompt, {QStringLiteral("user"), message});
+    runRounds(prompt, index, update, [](int index) { return index > kIndexLimit; });
+}
+
+void continueChat(OpenAIPrompt& prompt, int index, const QString& text, const UpdateCallback& update)
+{
+    appendMessage(prompt, {QStringLiteral("user"), text});
+    const int first = index;
+    runRounds(prompt, index, update, [first](int index) { return index - first > kIndexLimit; });
+}
+
+std::optional<QString> runChatRound(OpenAIPrompt& prompt, int& index, const UpdateCallback& update,
+                                    const std::shared_ptr<OpenAIClient>& client)
+{
+    ChatReports::waiting(update, index + 1);
+    bool started = false;
+    bool hasCalls = false;
+    QString answer;
+    ToolCallTable calls;
+    const std::optional<QString> failure = stream(client, prompt.query, [&](const ChatStreamChunk& chunk) {
+        if (chunk.toolCalls) {
+            hasCalls = true;
+            collect(calls, *chunk.toolCalls);
+        }
+        if (!chunk.hasChoice || !chunk.content)
+            return;
+        if (!started) {
+            ++index;
+            started = true;
+            ChatReports::send(update, index, *chunk.content, Role::assistant, Status::updating, true);
+        } else {
+            ChatReports::send(update, index, *chunk.content, Role::assistant, Status::updating, false);
+        }
+        answer += *chunk.content;
+    });
+    if (failure)
+        return failure;
+    if (started)
+        ChatReports::send(update, index, QString(), Role::assistant, Status::finished, false);
+
+    if (!hasCalls) {
+        appendMessage(prompt, {QStringLiteral("assistant"), answer});
+        return std::nullopt;
+    }
+    appendMessage(prompt, {QStringLiteral("assistant"), answer, calls.values()});
+    const ToolRun run = runToolCalls(calls, index, update, prompt, *client);
+    if (run.error)
+        return run.error;
+    for (const ChatQueryMessage& message : run.messages)
+        appendMessage(prompt, message);
+    return std::nullopt;
+}

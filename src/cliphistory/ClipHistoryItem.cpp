@@ -1,0 +1,3 @@
+#include "cliphistory/ClipHistoryItem.h"
+
+const QString ClipHistoryItem::entityName = QStringLiteral("ClipHistoryItem");

@@ -1,3 +1,0 @@
-#include "shared/ClipHistoryItem.h"
-
-const QString ClipHistoryItem::entityName = QStringLiteral("ClipHistoryItem");
