@@ -1,7 +1,8 @@
 # The Qt headers most files include, compiled once per library instead of once per file.
-set(QUILLMOTH_QT_HEADERS <QByteArray> <QColor> <QCoreApplication> <QDir> <QFile> <QHash> <QImage> <QJsonArray>
-    <QJsonDocument> <QJsonObject> <QList> <QObject> <QPainter> <QPainterPath> <QPointer> <QString> <QStringList>
-    <QTimer> <QUrl>)
+set(QUILLMOTH_CORE_HEADERS <QByteArray> <QCoreApplication> <QDir> <QFile> <QHash> <QJsonArray> <QJsonDocument>
+    <QJsonObject> <QList> <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl>)
+set(QUILLMOTH_GUI_HEADERS <QColor> <QImage> <QPainter> <QPainterPath>)
+set(QUILLMOTH_QT_HEADERS ${QUILLMOTH_CORE_HEADERS} ${QUILLMOTH_GUI_HEADERS})
 set(QUILLMOTH_WIDGETS_HEADERS <QAbstractButton> <QApplication> <QHBoxLayout> <QLabel> <QVBoxLayout> <QWidget>)
 
 # quillmoth_library(NAME qm_x DEPS ...): a static library from every source file of the calling
@@ -12,9 +13,18 @@ function(quillmoth_library)
   add_library(${ARG_NAME} STATIC ${sources})
   target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${ARG_NAME} PUBLIC Qt6::Core ${ARG_DEPS})
-  # Widget headers only where the widgets are linked: directly, or through a library that links them.
+  # Gui and widget headers only where those modules are linked: directly, or through a library that
+  # links them.
+  get_property(gui_libraries GLOBAL PROPERTY QUILLMOTH_GUI_LIBRARIES)
   get_property(widget_libraries GLOBAL PROPERTY QUILLMOTH_WIDGET_LIBRARIES)
-  set(headers ${QUILLMOTH_QT_HEADERS})
+  set(headers ${QUILLMOTH_CORE_HEADERS})
+  foreach(dependency IN LISTS ARG_DEPS)
+    if(dependency MATCHES "^Qt6::(Gui|Widgets|Svg|Multimedia)$" OR dependency IN_LIST gui_libraries)
+      list(APPEND headers ${QUILLMOTH_GUI_HEADERS})
+      set_property(GLOBAL APPEND PROPERTY QUILLMOTH_GUI_LIBRARIES ${ARG_NAME})
+      break()
+    endif()
+  endforeach()
   foreach(dependency IN LISTS ARG_DEPS)
     if(dependency STREQUAL "Qt6::Widgets" OR dependency IN_LIST widget_libraries)
       list(APPEND headers ${QUILLMOTH_WIDGETS_HEADERS})
