@@ -14,7 +14,7 @@ constexpr int kHandOverTimeoutMs = 5000;
 
 QString serviceName()
 {
-    return BuildInfo::selfBundleID() + QStringLiteral(".QuillmothAI");
+    return BuildInfo::applicationId() + QStringLiteral(".QuillmothAI");
 }
 
 QString methodFor(SingleInstance::Request request)

@@ -22,12 +22,10 @@ constexpr auto kFetchLimit = 2s;
 // Keys the user holds when a key is due are waited for this long; then nothing more is inserted.
 constexpr auto kKeysHeldLimit = 1s;
 
-const QStringList& textRoles()
+bool isTextRole(AccessibleRole role)
 {
-    static const QStringList roles{QStringLiteral("AXTextArea"), QStringLiteral("AXTextField"),
-                                   QStringLiteral("AXStaticText"), QStringLiteral("AXGroup"),
-                                   QStringLiteral("AXTextView")};
-    return roles;
+    using enum AccessibleRole;
+    return role == textArea || role == textField || role == staticText || role == group || role == textView;
 }
 } // namespace
 
@@ -96,7 +94,7 @@ std::optional<AccessibleElement> Accessibility::elementUnderMouse()
 bool Accessibility::isTextElementUnderMouse()
 {
     const std::optional<AccessibleElement> element = elementUnderMouse();
-    return element && textRoles().contains(element->role);
+    return element && isTextRole(element->role);
 }
 
 bool Accessibility::typeText(const QString& text)
@@ -141,7 +139,7 @@ bool Accessibility::paste(const QString& text, const FrontmostApplication& targe
         logLine(QStringLiteral("A line break pasted into a terminal would run the line; nothing inserted"));
         return false;
     }
-    if (TerminalEmulators::hasClipboardChords(target.bundleID))
+    if (TerminalEmulators::hasClipboardChords(target.applicationId))
         return pasteThroughClipboard(text, true);
     return pasteThroughSelection(text);
 }

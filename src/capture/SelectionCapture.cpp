@@ -100,7 +100,7 @@ std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> sel
 
     SelectedTextContext context = SelectedTextContext::defaultValue();
     const FrontmostApplication source = m_identity.frontmostApplication();
-    context.BundleID = source.bundleID;
+    context.BundleID = source.applicationId;
     if (ExcludedApps::read(m_settings).contains(context.BundleID))
         return std::nullopt;
     if (context.BundleID == context.SelfBundleID)
@@ -155,7 +155,7 @@ void SelectionCapture::waitForCaptures()
 
 QString SelectionCapture::frontmostBundleIdentifier()
 {
-    return m_identity.frontmostApplication().bundleID;
+    return m_identity.frontmostApplication().applicationId;
 }
 
 void SelectionCapture::sleepFor(std::chrono::milliseconds duration)

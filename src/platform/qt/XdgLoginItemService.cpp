@@ -41,7 +41,7 @@ std::optional<QString> entryValue(const QByteArray& contents, const QByteArray& 
 } // namespace
 
 XdgLoginItemService::XdgLoginItemService(QString executablePath)
-    : m_entryPath(autostartFolder() + QLatin1Char('/') + BuildInfo::selfBundleID() + QStringLiteral(".desktop"))
+    : m_entryPath(autostartFolder() + QLatin1Char('/') + BuildInfo::applicationId() + QStringLiteral(".desktop"))
     , m_executablePath(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(executablePath))
 {
 }

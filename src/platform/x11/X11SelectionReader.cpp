@@ -197,7 +197,7 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
 
 bool X11SelectionReader::copyChordIsSafe(const FrontmostApplication& source)
 {
-    if (TerminalEmulators::isTerminal(source.bundleID))
+    if (TerminalEmulators::isTerminal(source.applicationId))
         return false;
     const std::optional<int> role = m_atSpi.focusedRole(source.window, kFocusedRoleLimit);
     return role && holdsCopyableText(*role);
