@@ -102,7 +102,7 @@ bool Accessibility::typeText(const QString& text)
     const QString characters = insertableText(text);
     if (characters.contains(u'\n')) {
         // Return does what each program makes of it: a shell runs the line, a chat sends it.
-        logLine(QStringLiteral("A line break cannot be typed; nothing inserted"));
+        logWarning(QStringLiteral("A line break cannot be typed; nothing inserted"));
         return false;
     }
     QMutexLocker lock(&m_insertionMutex);
@@ -136,7 +136,7 @@ bool Accessibility::paste(const QString& text, const FrontmostApplication& targe
         return pasteThroughClipboard(text, false);
     // A shell without bracketed paste runs each pasted line at once.
     if (text.contains(u'\n')) {
-        logLine(QStringLiteral("A line break pasted into a terminal would run the line; nothing inserted"));
+        logWarning(QStringLiteral("A line break pasted into a terminal would run the line; nothing inserted"));
         return false;
     }
     if (TerminalEmulators::hasClipboardChords(target.applicationId))
@@ -149,11 +149,11 @@ bool Accessibility::pasteThroughClipboard(const QString& text, bool terminal)
     const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
-        logLine(QStringLiteral("Couldn't save the clipboard; nothing inserted"));
+        logWarning(QStringLiteral("Couldn't save the clipboard; nothing inserted"));
         return false;
     }
     if (!m_clipboard.offerText(text)) {
-        logLine(QStringLiteral("Couldn't put the text on the clipboard; nothing inserted"));
+        logWarning(QStringLiteral("Couldn't put the text on the clipboard; nothing inserted"));
         return false;
     }
     bool fetched = false;
@@ -173,9 +173,9 @@ bool Accessibility::pasteThroughSelection(const QString& text)
     const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save(ClipboardKind::selection);
     if (!saved)
-        logLine(QStringLiteral("Couldn't save the selection; it is not put back after the paste"));
+        logWarning(QStringLiteral("Couldn't save the selection; it is not put back after the paste"));
     if (!m_clipboard.offerText(text, ClipboardKind::selection)) {
-        logLine(QStringLiteral("Couldn't put the text on the selection; nothing inserted"));
+        logWarning(QStringLiteral("Couldn't put the text on the selection; nothing inserted"));
         return false;
     }
     bool fetched = false;
@@ -205,7 +205,7 @@ bool Accessibility::bringBackInsertionTarget(FrontmostApplication& target)
     target = insertionTarget();
     if (target.window != 0 && m_keys.activateWindow(target.window))
         return true;
-    logLine(QStringLiteral("Couldn't give the focus back to the window of the selection; nothing inserted"));
+    logWarning(QStringLiteral("Couldn't give the focus back to the window of the selection; nothing inserted"));
     return false;
 }
 
@@ -215,7 +215,7 @@ bool Accessibility::keysReleased()
         return true;
     // At quit the keys are stopped on purpose: nothing to report.
     if (!m_keys.stopped())
-        logLine(QStringLiteral("Keys are held down; nothing more is inserted"));
+        logWarning(QStringLiteral("Keys are held down; nothing more is inserted"));
     return false;
 }
 

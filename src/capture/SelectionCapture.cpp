@@ -118,7 +118,7 @@ std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> sel
         m_accessibility.setInsertionTarget(source);
     }
     if (result.failed)
-        logLine(QStringLiteral("[INFO] couldn't get the selected text"));
+        logInfo(QStringLiteral("[INFO] couldn't get the selected text"));
     context.Text = result.failed ? QString() : result.text.value_or(QString());
 
     // Outside the lock: a long selection must not hold up the captures after it.

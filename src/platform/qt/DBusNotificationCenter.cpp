@@ -55,6 +55,6 @@ void DBusNotificationCenter::postNotification(const QString& title, const QStrin
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [title](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         if (finished->isError())
-            logLine(QStringLiteral("Notification not shown (%1): %2").arg(title, finished->error().message()));
+            logWarning(QStringLiteral("Notification not shown (%1): %2").arg(title, finished->error().message()));
     });
 }

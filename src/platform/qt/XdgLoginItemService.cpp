@@ -70,7 +70,7 @@ std::optional<QString> XdgLoginItemService::registerLoginItem()
                                  .arg(execValue(m_executablePath));
     if (const std::optional<QString> failure = writeFileAtomically(m_entryPath, contents.toUtf8())) {
         const QString error = QStringLiteral("Cannot write %1: %2").arg(m_entryPath, *failure);
-        logLine(error);
+        logWarning(error);
         return error;
     }
     return std::nullopt;

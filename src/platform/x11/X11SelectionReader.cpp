@@ -173,7 +173,7 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
     const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
-        logLine(QStringLiteral("Couldn't save the clipboard; the selection was not copied"));
+        logWarning(QStringLiteral("Couldn't save the clipboard; the selection was not copied"));
         return {true, std::nullopt};
     }
     const Atom clipboard = x.atom("CLIPBOARD");
@@ -184,7 +184,7 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
         pressed = keyboard.pressChordAlone(XK_c, {XK_Control_L}, kKeysHeldLimit, abandoned);
     }
     if (!pressed) {
-        logLine(abandoned() ? QStringLiteral("A key was pressed; the selection was not copied")
+        logInfo(abandoned() ? QStringLiteral("A key was pressed; the selection was not copied")
                             : QStringLiteral("Keys are held down; the selection was not copied"));
         return {false, std::nullopt};
     }
