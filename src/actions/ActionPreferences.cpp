@@ -38,8 +38,8 @@ StoredList storedList(const SettingsStore& settings, const QString& key)
 // The user may have edited the file by hand: what cannot be read is left for them to mend.
 void logUnreadable(const QString& key)
 {
-    logLine(QStringLiteral("Setting \"") + key
-            + QStringLiteral("\" is not a list of action identifiers; using the defaults without storing them"));
+    logWarning(QStringLiteral("Setting \"") + key
+               + QStringLiteral("\" is not a list of action identifiers; using the defaults without storing them"));
 }
 
 QStringList defaultPinnedActions(const TranslationLanguage& language)

@@ -169,7 +169,7 @@ void ChatTurn::end(Outcome outcome, const QString& error, const QString& logged)
     m_ended = true;
     releaseReply();
     if (outcome == Outcome::Failed && m_logsFailure)
-        logLine(QStringLiteral("completion error ") + (logged.isEmpty() ? error : logged));
+        logWarning(QStringLiteral("completion error ") + (logged.isEmpty() ? error : logged));
     emit ended(outcome, error);
     deleteLater();
 }

@@ -77,7 +77,7 @@ void SpeechService::requestSpeech(const QString& text, const QString& voice, dou
     const OpenAIConfiguration configuration = OpenAIConfiguration::make(m_environment);
     QNetworkRequest request = configuration.jsonRequest(QStringLiteral("/v1/audio/speech"));
     if (configuration.token.isEmpty())
-        logLine(QStringLiteral("Speech not requested: ") + missingKeyMessage(configuration.settingsFile));
+        logWarning(QStringLiteral("Speech not requested: ") + missingKeyMessage(configuration.settingsFile));
     if (configuration.token.isEmpty() || !request.url().isValid()) {
         deliverLater(&m_network, done, std::nullopt);
         return;
@@ -92,7 +92,7 @@ void SpeechService::requestSpeech(const QString& text, const QString& voice, dou
     QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     watchInactivity(reply, configuration.timeoutInterval, [reply] { reply->abort(); });
     followRedirectsWithinOrigin(reply, reply, [reply](const QUrl& target) {
-        logLine(QStringLiteral("Speech request failed: ") + refusedRedirectMessage(target));
+        logWarning(QStringLiteral("Speech request failed: ") + refusedRedirectMessage(target));
         reply->abort();
     });
 

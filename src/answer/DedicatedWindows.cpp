@@ -48,12 +48,12 @@ void DedicatedWindows::showAudioPlayerWindow(const QByteArray& data)
     const QString temporary = m_services.temporaryDirectory();
     if (temporary.isEmpty()) {
         // QDir("") is the working folder: the file would land among the user's own.
-        logLine(QStringLiteral("Error writing data to temporary file: no temporary folder"));
+        logWarning(QStringLiteral("Error writing data to temporary file: no temporary folder"));
         return;
     }
     const QString path = QDir(temporary).filePath(QStringLiteral("selected-tmptts.mp3"));
     if (const std::optional<QString> failure = writeFileAtomically(path, data)) {
-        logLine(QStringLiteral("Error writing data to temporary file: ") + path + QStringLiteral(": ") + *failure);
+        logWarning(QStringLiteral("Error writing data to temporary file: ") + path + QStringLiteral(": ") + *failure);
         return;
     }
     auto* player = new AudioPlayerView(m_services.player, QUrl::fromLocalFile(path), false);
@@ -65,7 +65,7 @@ void DedicatedWindows::removeTemporarySpeechFile(const QString& path)
 {
     QFile file(path);
     if (!file.remove())
-        logLine(QStringLiteral("Error remove temporary file: ") + file.errorString());
+        logWarning(QStringLiteral("Error remove temporary file: ") + file.errorString());
 }
 
 void DedicatedWindows::showAboutWindow()

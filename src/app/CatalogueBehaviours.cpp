@@ -20,10 +20,10 @@ void CatalogueBehaviours::performWebSearch(const QString& searchTemplate, const 
 {
     const std::optional<QUrl> address = webSearchAddress(searchTemplate, ctx.Text);
     if (!address) {
-        logLine(QStringLiteral("Invalid search URL template: ") + searchTemplate);
+        logWarning(QStringLiteral("Invalid search URL template: ") + searchTemplate);
         return;
     }
-    logLine(address->scheme());
+    logDebug(address->scheme());
     if (!opensInWebSearchPopup(searchTemplate)) {
         m_services.workspace.openUrl(*address);
         return;

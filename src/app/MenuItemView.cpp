@@ -58,7 +58,7 @@ void MenuItemView::render()
 
 void MenuItemView::openSettings()
 {
-    logLine(QStringLiteral("Open Settings"));
+    logDebug(QStringLiteral("Open Settings"));
     m_actions.openSettings();
 }
 
@@ -74,7 +74,7 @@ void MenuItemView::showAbout()
 
 void MenuItemView::quit()
 {
-    logLine(QStringLiteral("Exit Application"));
+    logDebug(QStringLiteral("Exit Application"));
     m_actions.terminate();
 }
 
@@ -82,7 +82,7 @@ void MenuItemView::addCheckForUpdates()
 {
     QAction* item = m_menu.addAction(symbol(QStringLiteral("arrow.2.circlepath.circle.fill"), m_menu),
                                      tr("Check for Updates"), this, [this] {
-                                         logLine(QStringLiteral("Check Updates"));
+                                         logDebug(QStringLiteral("Check Updates"));
                                          m_updater.checkForUpdates();
                                      });
     // The model lives as long as the item: a new one comes with each filling of the menu.

@@ -33,9 +33,9 @@ QuillmothAIApp::QuillmothAIApp(std::unique_ptr<AppDelegate> delegate, WindowMana
     windowManager.setAppDelegate(m_appDelegate.get());
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        logLine(QStringLiteral("No system tray: the status item is not shown. Start QuillmothAI again to open its "
-                               "settings; its entry in the applications menu also offers Settings, Pause/Resume, "
-                               "About and Quit"));
+        logWarning(QStringLiteral("No system tray: the status item is not shown. Start QuillmothAI again to open its "
+                                  "settings; its entry in the applications menu also offers Settings, Pause/Resume, "
+                                  "About and Quit"));
         return;
     }
     m_statusItem = new QSystemTrayIcon(trayIcon(), this);

@@ -98,7 +98,8 @@ DedicatedWindowServices QuillmothAIServices::dedicatedWindowServices()
         .temporaryDirectory = &Paths::temporaryDirectory,
         .aboutView =
             [this] {
-                return new AboutSettingsView(mainBundleInfo(), platform.urlOpener, feedbackPageURL().toString());
+                return new AboutSettingsView(applicationVersionInfo(), platform.urlOpener,
+                                             feedbackPageURL().toString());
             },
         .preparePopup =
             [this](PopupView& popup) {

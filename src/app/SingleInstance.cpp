@@ -14,7 +14,7 @@ constexpr int kHandOverTimeoutMs = 5000;
 
 QString serviceName()
 {
-    return BuildInfo::selfBundleID() + QStringLiteral(".QuillmothAI");
+    return BuildInfo::applicationId() + QStringLiteral(".QuillmothAI");
 }
 
 QString methodFor(SingleInstance::Request request)
@@ -54,7 +54,7 @@ bool SingleInstance::claim(Request request)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        logLine(QStringLiteral("No session bus: a second start of QuillmothAI cannot reach this one"));
+        logWarning(QStringLiteral("No session bus: a second start of QuillmothAI cannot reach this one"));
         return true;
     }
     // Calls are served once the event loop runs, when the actions are set.
@@ -66,9 +66,9 @@ bool SingleInstance::claim(Request request)
     const QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), kPath, kInterface, methodFor(request));
     const QDBusMessage reply = bus.call(call, QDBus::Block, kHandOverTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage)
-        logLine(QStringLiteral("QuillmothAI is already running but did not answer: ") + reply.errorMessage());
+        logWarning(QStringLiteral("QuillmothAI is already running but did not answer: ") + reply.errorMessage());
     else
-        logLine(QStringLiteral("QuillmothAI is already running: the request went to it"));
+        logInfo(QStringLiteral("QuillmothAI is already running: the request went to it"));
     return false;
 }
 

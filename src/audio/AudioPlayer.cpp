@@ -19,7 +19,7 @@ void AudioPlayer::load(const QUrl& url)
     QString error;
     auto engine = m_engines(url.toLocalFile(), &error);
     if (!engine) {
-        logLine(QStringLiteral("Error loading audio file: ") + error);
+        logWarning(QStringLiteral("Error loading audio file: ") + error);
         return;
     }
     m_player = std::move(engine);

@@ -287,13 +287,13 @@ void AudioPlayerView::saveToDocuments(const QString& sourcePath)
     std::error_code error;
     std::filesystem::create_directories(folder.toStdString(), error);
     if (error) {
-        logLine(QStringLiteral("move failed ") + moveError(error));
+        logWarning(QStringLiteral("move failed ") + moveError(error));
         return;
     }
     // A rename where it can, else a copy and the removal of the source; an existing file is kept.
     QFile source(sourcePath);
     if (!source.rename(destination)) {
-        logLine(QStringLiteral("move failed ") + source.errorString());
+        logWarning(QStringLiteral("move failed ") + source.errorString());
         return;
     }
     m_services.urlOpener.openUrl(QUrl::fromLocalFile(folder));

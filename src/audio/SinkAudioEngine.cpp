@@ -68,7 +68,7 @@ bool SinkAudioEngine::createSink()
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
-        logLine(QStringLiteral("Audio output unavailable: no audio device"));
+        logWarning(QStringLiteral("Audio output unavailable: no audio device"));
         return false;
     }
     QAudioFormat format;
@@ -76,9 +76,9 @@ bool SinkAudioEngine::createSink()
     format.setChannelCount(m_file->channels());
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format)) {
-        logLine(QStringLiteral("Audio output unavailable: %1 does not play %2 Hz audio")
-                    .arg(device.description())
-                    .arg(m_file->sampleRate()));
+        logWarning(QStringLiteral("Audio output unavailable: %1 does not play %2 Hz audio")
+                       .arg(device.description())
+                       .arg(m_file->sampleRate()));
         return false;
     }
     m_sink = std::make_unique<QAudioSink>(device, format);
@@ -112,7 +112,7 @@ bool SinkAudioEngine::startSink()
     m_lastPlayed = -1;
     m_sink->start(&m_stream);
     if (m_sink->state() == QAudio::StoppedState) {
-        logLine(QStringLiteral("Audio output failed: ") + describe(m_sink->error()));
+        logWarning(QStringLiteral("Audio output failed: ") + describe(m_sink->error()));
         return false;
     }
     m_state = State::Playing;
@@ -161,7 +161,7 @@ void SinkAudioEngine::onSinkStateChanged(QAudio::State state)
     if (m_state != State::Playing)
         return;
     if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
-        logLine(QStringLiteral("Audio output failed: ") + describe(m_sink->error()));
+        logWarning(QStringLiteral("Audio output failed: ") + describe(m_sink->error()));
         m_startTime = currentTime();
         m_drainTimer.stop();
         m_state = State::Stopped;

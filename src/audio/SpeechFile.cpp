@@ -33,7 +33,7 @@ std::optional<QString> writeSpeechFile(const QByteArray& audio, const QString& t
         return std::nullopt;
     const QString path = QDir(folder).filePath(fileName(textHash(text)));
     if (const std::optional<QString> failure = writeFileAtomically(path, audio)) {
-        logLine(QStringLiteral("Could not write speech file ") + path + QStringLiteral(": ") + *failure);
+        logWarning(QStringLiteral("Could not write speech file ") + path + QStringLiteral(": ") + *failure);
         return std::nullopt;
     }
     return path;

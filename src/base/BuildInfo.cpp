@@ -27,7 +27,7 @@ QString appAlternativeName()
 {
     return QStringLiteral(QUILLMOTH_APP_ALTERNATIVE_NAME);
 }
-QString selfBundleID()
+QString applicationId()
 {
     return QStringLiteral("quillmothai");
 }

@@ -10,5 +10,5 @@ QString analyticsProjectKey();
 QString analyticsEndpoint();
 QString openAiKey();          // "OpenAiKey"
 QString appAlternativeName(); // "AppAlternativeName"
-QString selfBundleID();       // our own application identity
+QString applicationId();      // our own application id: the name of our desktop entry and window class
 } // namespace BuildInfo

@@ -21,12 +21,10 @@ constexpr auto kFetchLimit = 2s;
 // Keys the user holds when a key is due are waited for this long; then nothing more is inserted.
 constexpr auto kKeysHeldLimit = 1s;
 
-const QStringList& textRoles()
+bool isTextRole(AccessibleRole role)
 {
-    static const QStringList roles{QStringLiteral("AXTextArea"), QStringLiteral("AXTextField"),
-                                   QStringLiteral("AXStaticText"), QStringLiteral("AXGroup"),
-                                   QStringLiteral("AXTextView")};
-    return roles;
+    using enum AccessibleRole;
+    return role == textArea || role == textField || role == staticText || role == group || role == textView;
 }
 } // namespace
 
@@ -90,7 +88,7 @@ std::optional<AccessibleElement> Accessibility::elementUnderMouse()
 bool Accessibility::isTextElementUnderMouse()
 {
     const std::optional<AccessibleElement> element = elementUnderMouse();
-    return element && textRoles().contains(element->role);
+    return element && isTextRole(element->role);
 }
 
 bool Accessibility::typeText(const QString& text)
@@ -98,7 +96,7 @@ bool Accessibility::typeText(const QString& text)
     const QString characters = insertableText(text);
     if (characters.contains(u'\n')) {
         // Return does what each program makes of it: a shell runs the line, a chat sends it.
-        logLine(QStringLiteral("A line break cannot be typed; nothing inserted"));
+        logWarning(QStringLiteral("A line break cannot be typed; nothing inserted"));
         return false;
     }
     QMutexLocker lock(&m_insertionMutex);
@@ -132,10 +130,10 @@ bool Accessibility::paste(const QString& text, const FrontmostApplication& targe
         return pasteThroughClipboard(text, false);
     // A shell without bracketed paste runs each pasted line at once.
     if (text.contains(u'\n')) {
-        logLine(QStringLiteral("A line break pasted into a terminal would run the line; nothing inserted"));
+        logWarning(QStringLiteral("A line break pasted into a terminal would run the line; nothing inserted"));
         return false;
     }
-    if (TerminalEmulators::hasClipboardChords(target.bundleID))
+    if (TerminalEmulators::hasClipboardChords(target.applicationId))
         return pasteThroughClipboard(text, true);
     return pasteThroughSelection(text);
 }
@@ -145,11 +143,11 @@ bool Accessibility::pasteThroughClipboard(const QString& text, bool terminal)
     const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
-        logLine(QStringLiteral("Couldn't save the clipboard; nothing inserted"));
+        logWarning(QStringLiteral("Couldn't save the clipboard; nothing inserted"));
         return false;
     }
     if (!m_clipboard.offerText(text)) {
-        logLine(QStringLiteral("Couldn't put the text on the clipboard; nothing inserted"));
+        logWarning(QStringLiteral("Couldn't put the text on the clipboard; nothing inserted"));
         return false;
     }
     bool fetched = false;
@@ -169,9 +167,9 @@ bool Accessibility::pasteThroughSelection(const QString& text)
     const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save(ClipboardKind::selection);
     if (!saved)
-        logLine(QStringLiteral("Couldn't save the selection; it is not put back after the paste"));
+        logWarning(QStringLiteral("Couldn't save the selection; it is not put back after the paste"));
     if (!m_clipboard.offerText(text, ClipboardKind::selection)) {
-        logLine(QStringLiteral("Couldn't put the text on the selection; nothing inserted"));
+        logWarning(QStringLiteral("Couldn't put the text on the selection; nothing inserted"));
         return false;
     }
     bool fetched = false;
@@ -201,7 +199,7 @@ bool Accessibility::bringBackInsertionTarget(FrontmostApplication& target)
     target = insertionTarget();
     if (target.window != 0 && m_keys.activateWindow(target.window))
         return true;
-    logLine(QStringLiteral("Couldn't give the focus back to the window of the selection; nothing inserted"));
+    logWarning(QStringLiteral("Couldn't give the focus back to the window of the selection; nothing inserted"));
     return false;
 }
 
@@ -211,7 +209,7 @@ bool Accessibility::keysReleased()
         return true;
     // At quit the keys are stopped on purpose: nothing to report.
     if (!m_keys.stopped())
-        logLine(QStringLiteral("Keys are held down; nothing more is inserted"));
+        logWarning(QStringLiteral("Keys are held down; nothing more is inserted"));
     return false;
 }
 

@@ -22,6 +22,8 @@ public:
     Accessibility(AccessibilityBackend& backend, KeySynthesizer& keys, Clipboard& clipboard, AppIdentity& identity);
 
     bool isProcessTrusted();
+    // Whether whoever started us says we run confined ("APP_SANDBOX_CONTAINER_ID" set, to any
+    // value): no updater of our own then, and a selection is read only by copying it.
     static bool isSandboxed();
 
     // The one alert of the system; modal, GUI thread.

@@ -13,7 +13,7 @@ struct SelectedTextContext {
     QStringList URLs;      // distinct links found in Text, in no defined order
     QString Address;       // the last postal address found in Text
     bool Editable = false; // never filled
-    QString SelfBundleID = BuildInfo::selfBundleID();
+    QString SelfBundleID = BuildInfo::applicationId();
 
     bool operator==(const SelectedTextContext&) const = default;
 

@@ -100,7 +100,7 @@ std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> sel
 
     SelectedTextContext context = SelectedTextContext::defaultValue();
     const FrontmostApplication source = m_identity.frontmostApplication();
-    context.BundleID = source.bundleID;
+    context.BundleID = source.applicationId;
     if (ExcludedApps::read(m_settings).contains(context.BundleID))
         return std::nullopt;
     if (context.BundleID == context.SelfBundleID)
@@ -118,7 +118,7 @@ std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> sel
         m_accessibility.setInsertionTarget(source);
     }
     if (result.failed)
-        logLine(QStringLiteral("[INFO] couldn't get the selected text"));
+        logInfo(QStringLiteral("[INFO] couldn't get the selected text"));
     context.Text = result.failed ? QString() : result.text.value_or(QString());
 
     // Outside the lock: a long selection must not hold up the captures after it.
@@ -155,7 +155,7 @@ void SelectionCapture::waitForCaptures()
 
 QString SelectionCapture::frontmostBundleIdentifier()
 {
-    return m_identity.frontmostApplication().bundleID;
+    return m_identity.frontmostApplication().applicationId;
 }
 
 void SelectionCapture::sleepFor(std::chrono::milliseconds duration)

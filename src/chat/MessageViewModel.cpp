@@ -38,9 +38,9 @@ void MessageViewModel::append(ResponseMessage* message)
 void MessageViewModel::applyUpdate(int index, const ResponseMessage& update)
 {
     if (index < 0 || index > m_messages.size()) {
-        logLine(QStringLiteral("Chat update for message %1 ignored: the list holds %2 messages")
-                    .arg(index)
-                    .arg(m_messages.size()));
+        logWarning(QStringLiteral("Chat update for message %1 ignored: the list holds %2 messages")
+                       .arg(index)
+                       .arg(m_messages.size()));
         return;
     }
     if (index == m_messages.size())

@@ -13,7 +13,7 @@ TemplateEngine::Rendering rendered(const QString& templateText, const QVariantMa
 {
     TemplateEngine::Rendering rendering = TemplateEngine::render(templateText, context);
     if (!rendering.error.isEmpty()) {
-        logLine(QStringLiteral("Failed to render template: ") + rendering.error);
+        logWarning(QStringLiteral("Failed to render template: ") + rendering.error);
         if (failure)
             *failure = rendering.error;
     }
@@ -43,12 +43,12 @@ std::optional<QJsonObject> parseToolArguments(const QString& arguments)
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     const QByteArray bytes = encoder.encode(arguments);
     if (encoder.hasError()) {
-        logLine(QStringLiteral("Failed to convert string to data."));
+        logWarning(QStringLiteral("Failed to convert string to data."));
         return std::nullopt;
     }
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject()) {
-        logLine(QStringLiteral("Failed to decode JSON."));
+        logWarning(QStringLiteral("Failed to decode JSON."));
         return std::nullopt;
     }
     return document.object();
@@ -68,7 +68,7 @@ QString renderToolTemplate(const QString& templateText, const QString& arguments
     QVariantMap context = parsed->toVariantMap();
     const QString language = preferredLanguageName(languages);
     context.insert(QStringLiteral("system"), QVariantMap{{QStringLiteral("language"), language}});
-    logLine(QStringLiteral("language ") + language);
+    logDebug(QStringLiteral("language ") + language);
     return renderTemplate(templateText, context, failure);
 }
 

@@ -13,5 +13,5 @@ PersistenceController::PersistenceController(const QString& dataFolder)
     else
         m_container.loadPersistentStores(&error);
     if (!m_container.isLoaded())
-        logLine(QStringLiteral("Failed to load clipboard history store: ") + error);
+        logWarning(QStringLiteral("Failed to load clipboard history store: ") + error);
 }

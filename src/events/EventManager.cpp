@@ -37,21 +37,21 @@ void EventManager::record(const QString& event, const QString& name, const QMap<
             merged.insert(it.key(), it.value());
     }
     m_analytics.capture(event, merged);
-    logLine(QStringLiteral("Logged feature usage for: ") + name);
+    logInfo(QStringLiteral("Logged feature usage for: ") + name);
 }
 
 void EventManager::handleAuthorizationResult(bool granted, const std::optional<QString>& error)
 {
     if (error) {
-        logLine(QStringLiteral("Error requesting notifications authorization: ") + *error);
+        logWarning(QStringLiteral("Error requesting notifications authorization: ") + *error);
         return;
     }
     if (!granted) {
-        logLine(QStringLiteral("Notification permissions denied."));
+        logInfo(QStringLiteral("Notification permissions denied."));
         return;
     }
     m_notifications.setDelegate(this);
-    logLine(QStringLiteral("Notification permissions granted."));
+    logInfo(QStringLiteral("Notification permissions granted."));
 }
 
 int EventManager::willPresentNotification(const DeliveredNotification&)
@@ -86,5 +86,5 @@ void EventManager::showWebViewPopup(const QUrl& url)
     m_webViewWindowController = window;
     connect(window, &WebPageWindow::willClose, this, [this] { m_webViewWindowController = nullptr; });
     window->showAndActivate();
-    logLine(QStringLiteral("Displayed web view popup with URL: ") + url.toString());
+    logInfo(QStringLiteral("Displayed web view popup with URL: ") + url.toString());
 }

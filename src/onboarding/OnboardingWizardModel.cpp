@@ -88,7 +88,7 @@ void OnboardingWizardModel::completeOnboarding()
     m_services.settings.set(Keys::launchAtLogin, m_launchAtLogin);
     if (m_launchAtLogin) {
         if (const std::optional<QString> error = m_services.loginItems.registerLoginItem())
-            logLine(QStringLiteral("Failed to register for launch at login: ") + *error);
+            logWarning(QStringLiteral("Failed to register for launch at login: ") + *error);
     }
     m_services.settings.set(Keys::hasCompletedOnboarding, true);
 }

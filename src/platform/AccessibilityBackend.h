@@ -1,13 +1,42 @@
 #pragma once
 
-#include <QString>
-
 #include <optional>
 
-// One element of another program's user interface, in the system's own vocabulary.
+// What an element of another program's user interface is, as the selection gesture tells them
+// apart. The five text roles are given only to an element that holds text a person reads or writes.
+enum class AccessibleRole {
+    textArea,
+    textField,
+    staticText,
+    group, // a section or document with text of its own between its children
+    textView,
+    terminal,
+    webArea,
+    button,
+    checkBox,
+    radioButton,
+    comboBox,
+    slider,
+    link,
+    image,
+    list,
+    table,
+    cell,
+    scrollArea,
+    scrollBar,
+    menuBar,
+    menu,
+    menuItem,
+    toolbar,
+    window,
+    application,
+    unknown,
+};
+
+// One element of another program's user interface.
 struct AccessibleElement {
-    QString role;                    // "AXTextArea", "AXTextField", "AXStaticText", "AXGroup", "AXTextView", ...
-    bool offersSelectedText = false; // the element lists the "AXSelectedText" attribute
+    AccessibleRole role = AccessibleRole::unknown;
+    bool offersSelectedText = false; // its selection can be read through the accessibility bus
 };
 
 // The platform's accessibility interface: whether we may watch and drive other programs, and two

@@ -6,7 +6,7 @@
 
 // The application that holds the focus and its window.
 struct FrontmostApplication {
-    QString bundleID; // its application identity; empty when none was found
+    QString applicationId; // its desktop entry or window class; empty when none was found
     WindowId window = 0;
 
     bool operator==(const FrontmostApplication&) const = default;

@@ -31,7 +31,7 @@ QByteArray categoryName(std::string_view path)
 struct NamedCategory {
     explicit NamedCategory(QByteArray categoryName)
         : name(std::move(categoryName))
-        , category(name.constData())
+        , category(name.constData(), QtInfoMsg)
     {
     }
     const QByteArray name;
@@ -74,12 +74,48 @@ const QLoggingCategory& subsystemLogCategory(std::string_view path)
     return entry->category;
 }
 
-void logLine(const QString& line, std::source_location where)
+namespace {
+
+void writeLine(QtMsgType level, const QString& line, const std::source_location& where)
 {
     const QLoggingCategory& category = subsystemLogCategory(where.file_name());
-    if (category.isInfoEnabled())
-        QMessageLogger(where.file_name(), int(where.line()), where.function_name(), category.categoryName())
-                .info()
-                .noquote()
-            << line;
+    if (!category.isEnabled(level))
+        return;
+    const QMessageLogger logger(where.file_name(), int(where.line()), where.function_name(), category.categoryName());
+    switch (level) {
+    case QtDebugMsg:
+        logger.debug().noquote() << line;
+        break;
+    case QtWarningMsg:
+        logger.warning().noquote() << line;
+        break;
+    case QtCriticalMsg:
+        logger.critical().noquote() << line;
+        break;
+    default:
+        logger.info().noquote() << line;
+        break;
+    }
+}
+
+} // namespace
+
+void logDebug(const QString& line, std::source_location where)
+{
+    writeLine(QtDebugMsg, line, where);
+}
+
+void logInfo(const QString& line, std::source_location where)
+{
+    writeLine(QtInfoMsg, line, where);
+}
+
+void logWarning(const QString& line, std::source_location where)
+{
+    writeLine(QtWarningMsg, line, where);
+}
+
+void logCritical(const QString& line, std::source_location where)
+{
+    writeLine(QtCriticalMsg, line, where);
 }

@@ -32,7 +32,7 @@ QString temporaryDirectory()
 {
     const QString path = temporaryDirectoryPath();
     if (!makePrivateFolder(path)) {
-        logLine(QStringLiteral("Failed to create temporary folder ") + path);
+        logWarning(QStringLiteral("Failed to create temporary folder ") + path);
         return {};
     }
     return path;
@@ -42,7 +42,7 @@ void removeTemporaryDirectory()
 {
     const QString path = temporaryDirectoryPath();
     if (QFileInfo::exists(path) && !QDir(path).removeRecursively())
-        logLine(QStringLiteral("Failed to remove temporary folder ") + path);
+        logWarning(QStringLiteral("Failed to remove temporary folder ") + path);
 }
 
 QString documentsDirectory()

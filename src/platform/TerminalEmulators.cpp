@@ -59,14 +59,14 @@ const QHash<QString, bool>& table()
 }
 } // namespace
 
-bool isTerminal(const QString& bundleID)
+bool isTerminal(const QString& applicationId)
 {
-    return table().contains(bundleID.toLower());
+    return table().contains(applicationId.toLower());
 }
 
-bool hasClipboardChords(const QString& bundleID)
+bool hasClipboardChords(const QString& applicationId)
 {
-    return table().value(bundleID.toLower(), false);
+    return table().value(applicationId.toLower(), false);
 }
 
 } // namespace TerminalEmulators

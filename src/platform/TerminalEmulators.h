@@ -6,11 +6,11 @@
 // ordinary applications: Ctrl+C interrupts the program that runs in them.
 namespace TerminalEmulators {
 
-// Whether `bundleID` names a terminal emulator.
-bool isTerminal(const QString& bundleID);
+// Whether `applicationId` names a terminal emulator.
+bool isTerminal(const QString& applicationId);
 
 // Whether the terminal copies with Ctrl+Shift+C and pastes with Ctrl+Shift+V. xterm and its kin do
 // not: they paste the selection (PRIMARY) with Shift+Insert.
-bool hasClipboardChords(const QString& bundleID);
+bool hasClipboardChords(const QString& applicationId);
 
 } // namespace TerminalEmulators

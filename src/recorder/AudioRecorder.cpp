@@ -37,7 +37,7 @@ void AudioRecorder::startRecording()
         ? nullptr
         : m_backend.makeRecorder(path, recorderSettings, &error);
     if (!recorder) {
-        logLine(QStringLiteral("Failed to create the audio recorder: ") + error);
+        logWarning(QStringLiteral("Failed to create the audio recorder: ") + error);
         setIsRecording(false);
         return;
     }
@@ -45,7 +45,7 @@ void AudioRecorder::startRecording()
     m_recorder->setMeteringEnabled(true);
     if (!m_recorder->record()) {
         // Nothing records: no meter, and nobody is told a recording runs.
-        logLine(QStringLiteral("Failed to start the audio recorder"));
+        logWarning(QStringLiteral("Failed to start the audio recorder"));
         m_recorder.reset();
         setIsRecording(false);
         return;

@@ -130,7 +130,7 @@ std::optional<QString> versionLine(const QVariantMap& info)
     return AboutSettingsView::tr("Version %1 (%2)").arg(version.toString(), build.toString());
 }
 
-QVariantMap mainBundleInfo()
+QVariantMap applicationVersionInfo()
 {
     QVariantMap info;
     if (!BuildInfo::shortVersion().isEmpty())
@@ -140,7 +140,7 @@ QVariantMap mainBundleInfo()
     return info;
 }
 
-AboutSettingsView::AboutSettingsView(const QVariantMap& bundleInfo, UrlOpener& urlOpener,
+AboutSettingsView::AboutSettingsView(const QVariantMap& versionInfo, UrlOpener& urlOpener,
                                      const QString& feedbackAddress, QWidget* parent)
     : QWidget(parent)
     , m_urlOpener(urlOpener)
@@ -156,7 +156,7 @@ AboutSettingsView::AboutSettingsView(const QVariantMap& bundleInfo, UrlOpener& u
 
     auto* content = new QWidget;
     auto* contentLayout = columnLayout(content, 24, {24, 0, 24, 20});
-    contentLayout->addWidget(makeHeader(bundleInfo));
+    contentLayout->addWidget(makeHeader(versionInfo));
     auto* divider = new QFrame(content);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
@@ -171,7 +171,7 @@ AboutSettingsView::AboutSettingsView(const QVariantMap& bundleInfo, UrlOpener& u
     content->setAutoFillBackground(false);
 }
 
-QWidget* AboutSettingsView::makeHeader(const QVariantMap& bundleInfo)
+QWidget* AboutSettingsView::makeHeader(const QVariantMap& versionInfo)
 {
     auto* header = new QWidget(this);
     auto* layout = columnLayout(header, 16, {0, 20, 0, 0});
@@ -184,7 +184,7 @@ QWidget* AboutSettingsView::makeHeader(const QVariantMap& bundleInfo)
     auto* names = new QWidget(header);
     auto* nameLayout = columnLayout(names, 4, {});
     nameLayout->addWidget(label(tr("QuillmothAI"), kTitle2, QFont::DemiBold, textColor(), names), 0, Qt::AlignHCenter);
-    if (const std::optional<QString> line = versionLine(bundleInfo)) {
+    if (const std::optional<QString> line = versionLine(versionInfo)) {
         m_version = label(*line, kCaption, QFont::Normal, secondaryTextColor(), names);
         nameLayout->addWidget(m_version, 0, Qt::AlignHCenter);
     }

@@ -11,19 +11,19 @@ class QLabel;
 class QScrollArea;
 class UrlOpener;
 
-// "Version 1.2 (45)" from the bundle's information values "CFBundleShortVersionString" and
+// "Version 1.2 (45)" from the application's version values "CFBundleShortVersionString" and
 // "CFBundleVersion"; none unless both are there and are text.
 std::optional<QString> versionLine(const QVariantMap& info);
 
 // The application's own information values, from what the build fixed; a value left empty is absent.
-QVariantMap mainBundleInfo();
+QVariantMap applicationVersionInfo();
 
 // The content of the About window: the application's icon, name and version, a short description
 // and a "Send Feedback" row that opens the maker's feedback page in the browser.
 class AboutSettingsView : public QWidget {
     Q_OBJECT
 public:
-    AboutSettingsView(const QVariantMap& bundleInfo, UrlOpener& urlOpener, const QString& feedbackAddress,
+    AboutSettingsView(const QVariantMap& versionInfo, UrlOpener& urlOpener, const QString& feedbackAddress,
                       QWidget* parent = nullptr);
 
     QScrollArea* scrollArea() const { return m_scrollArea; }
@@ -38,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* makeHeader(const QVariantMap& bundleInfo);
+    QWidget* makeHeader(const QVariantMap& versionInfo);
     QWidget* makeAboutSection();
 
     UrlOpener& m_urlOpener;

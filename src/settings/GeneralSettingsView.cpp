@@ -354,9 +354,9 @@ void GeneralSettingsView::applyLaunchAtLogin()
                                                        : QStringLiteral("settings_launch_at_login_disabled"));
         return;
     }
-    logLine((enable ? QStringLiteral("Failed to register for launch at login: ")
-                    : QStringLiteral("Failed to unregister for launch at login: "))
-            + *failure);
+    logWarning((enable ? QStringLiteral("Failed to register for launch at login: ")
+                       : QStringLiteral("Failed to unregister for launch at login: "))
+               + *failure);
     // The switch shows what the desktop will do, not what was asked of it.
     m_launchAtLoginValue.set(loginItems.isEnabled());
     m_launchAtLogin->updateView();

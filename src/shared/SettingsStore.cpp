@@ -150,8 +150,8 @@ QJsonObject SettingsStore::readFile(bool startUp) const
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        logLine(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ")
-                + file.errorString());
+        logWarning(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ")
+                   + file.errorString());
         return startUp ? QJsonObject() : m_values;
     }
     const QByteArray bytes = file.readAll();
@@ -180,11 +180,12 @@ void SettingsStore::keepAside(const QString& reason, bool startUp) const
     const QString aside = m_filePath + QStringLiteral(".invalid-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (QFile::rename(m_filePath, aside))
-        logLine(QStringLiteral("Settings file is not valid (") + reason + QStringLiteral("); kept as ") + aside
-                + (startUp ? QStringLiteral(" and using defaults") : QStringLiteral(" and keeping the values held")));
+        logWarning(
+            QStringLiteral("Settings file is not valid (") + reason + QStringLiteral("); kept as ") + aside
+            + (startUp ? QStringLiteral(" and using defaults") : QStringLiteral(" and keeping the values held")));
     else
-        logLine(QStringLiteral("Settings file is not valid (") + reason
-                + QStringLiteral(") and could not be moved aside"));
+        logWarning(QStringLiteral("Settings file is not valid (") + reason
+                   + QStringLiteral(") and could not be moved aside"));
 }
 
 bool SettingsStore::writeFile(const QJsonObject& values) const
@@ -192,13 +193,13 @@ bool SettingsStore::writeFile(const QJsonObject& values) const
     // It may hold the service key: the file and its folder are the user's alone, even after a hand edit.
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        logLine(QStringLiteral("Could not make the settings folder ") + folder + QStringLiteral(" private"));
+        logWarning(QStringLiteral("Could not make the settings folder ") + folder + QStringLiteral(" private"));
     const std::optional<QString> failure = writeFileAtomically(m_filePath,
                                                                QJsonDocument(values).toJson(QJsonDocument::Indented),
                                                                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!failure)
         return true;
-    logLine(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ") + *failure);
+    logWarning(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ") + *failure);
     auto* self = const_cast<SettingsStore*>(this);
     QMetaObject::invokeMethod(
         self, [self, reason = *failure] { emit self->writeFailed(reason); }, Qt::QueuedConnection);

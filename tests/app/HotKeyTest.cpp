@@ -148,7 +148,7 @@ TEST_F(HotKeyTest, NoTextShowsNothingButTheBarIsNoLongerHidden)
 
     // An excluded application gives no context at all.
     selection.select(QStringLiteral("text"));
-    settings.setValue(PlainSettings::ExcludedApps, QJsonArray{selection.identity.frontmost.bundleID});
+    settings.setValue(PlainSettings::ExcludedApps, QJsonArray{selection.identity.frontmost.applicationId});
     popBarWindowHidden.setIsHidden(true);
     press(Shortcut::ctrlAltSpace());
     EXPECT_FALSE(popBarWindowHidden.isHidden());

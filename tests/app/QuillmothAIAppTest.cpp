@@ -126,7 +126,7 @@ TEST(ApplicationIcon, TheWelcomePageAndAboutShowIt)
     welcome.grab().save(QDir::temp().filePath(QStringLiteral("quillmoth-welcome-page.png")));
 
     FakeUrlOpener opener;
-    AboutSettingsView about(mainBundleInfo(), opener, QStringLiteral("https://example.org/feedback"));
+    AboutSettingsView about(applicationVersionInfo(), opener, QStringLiteral("https://example.org/feedback"));
     about.resize(400, 600);
     about.show();
     ASSERT_NE(about.iconView(), nullptr);

@@ -75,13 +75,13 @@ TEST_F(SelectionGestureMonitorTest, AClickOrAShortDragShowsNothing)
 
 TEST_F(SelectionGestureMonitorTest, TheFirstDragTakesTheHintsOnce)
 {
-    selection.backend.focused = AccessibleElement{QStringLiteral("AXWebArea"), true};
-    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXTextArea"), false};
+    selection.backend.focused = AccessibleElement{AccessibleRole::webArea, true};
+    selection.backend.underPointer = AccessibleElement{AccessibleRole::textArea, false};
     send(Drag);
     EXPECT_EQ(hints().selectedTextHint, true);
     EXPECT_EQ(hints().textRoleHint, true);
 
-    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXButton"), false};
+    selection.backend.underPointer = AccessibleElement{AccessibleRole::button, false};
     send(Drag);
     send(Drag);
     EXPECT_EQ(hints().textRoleHint, true) << "later drags of the gesture keep the first hints";
@@ -106,8 +106,8 @@ TEST_F(SelectionGestureMonitorTest, TheFirstDragTakesTheHintsOnce)
 TEST_F(SelectionGestureMonitorTest, AMouseUpEndsTheDragAndItsHints)
 {
     // Over a button while the focus offers its selected text: refused.
-    selection.backend.focused = AccessibleElement{QStringLiteral("AXWebArea"), true};
-    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXButton"), false};
+    selection.backend.focused = AccessibleElement{AccessibleRole::webArea, true};
+    selection.backend.underPointer = AccessibleElement{AccessibleRole::button, false};
     dragSelect();
     runPendingShows();
     EXPECT_TRUE(bars.contexts.empty());
@@ -121,7 +121,7 @@ TEST_F(SelectionGestureMonitorTest, AMouseUpEndsTheDragAndItsHints)
     EXPECT_EQ(gesture.recentEventTypes, (std::vector<uint64_t>{Drag, Drag, Up}));
 
     // The next drag, over a text field, takes fresh hints and shows the bar.
-    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXTextField"), false};
+    selection.backend.underPointer = AccessibleElement{AccessibleRole::textField, false};
     send(Drag);
     EXPECT_EQ(hints().textRoleHint, true);
     send(Drag);
@@ -142,7 +142,7 @@ TEST_F(SelectionGestureMonitorTest, TheHintsAreTakenOffTheGuiThread)
         std::unique_lock lock(mutex);
         released.wait(lock, [&] { return release; });
     };
-    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXStaticText"), false};
+    selection.backend.underPointer = AccessibleElement{AccessibleRole::staticText, false};
     send(Drag); // returns while the probe waits
     send(Drag);
     send(Drag);
@@ -304,7 +304,7 @@ TEST_F(SelectionGestureMonitorTest, AMouseUpWhileABarIsShownOnlyHidesIt)
 TEST_F(SelectionGestureMonitorTest, WithShowOnSelectionOffGesturesAreRecordedButShowNothing)
 {
     popBarWindowHidden.setShowOnSelection(false);
-    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXTextField"), false};
+    selection.backend.underPointer = AccessibleElement{AccessibleRole::textField, false};
     screens.mouse = {700, 500};
     dragSelect();
     send(Key, KeyCode::A, ModifierFlag::Command);
@@ -352,8 +352,8 @@ TEST_F(SelectionGestureMonitorTest, AnOutsideEditOfShowOnSelectionCountsFromTheN
 TEST_F(SelectionGestureMonitorTest, ALaterGestureCancelsAShowThatHasNotRun)
 {
     send(Key, KeyCode::A, ModifierFlag::Command);
-    selection.backend.underPointer = AccessibleElement{QStringLiteral("AXTextArea"), false};
-    selection.backend.focused = AccessibleElement{QStringLiteral("AXTextArea"), true};
+    selection.backend.underPointer = AccessibleElement{AccessibleRole::textArea, false};
+    selection.backend.focused = AccessibleElement{AccessibleRole::textArea, true};
     dragSelect();
     runPendingShows();
     EXPECT_EQ(bars.contexts.size(), 1u);

@@ -38,14 +38,14 @@ TEST_F(AccessibilityTest, ProbesAnswerFromTheFocusedElementAndTheElementUnderThe
     };
     const QList<Case> cases{
         {"no element", std::nullopt, false, false},
-        {"text field with selected text", AccessibleElement{QStringLiteral("AXTextField"), true}, true, true},
-        {"text area", AccessibleElement{QStringLiteral("AXTextArea"), true}, true, true},
-        {"static text", AccessibleElement{QStringLiteral("AXStaticText"), false}, false, true},
-        {"group", AccessibleElement{QStringLiteral("AXGroup"), false}, false, true},
-        {"text view", AccessibleElement{QStringLiteral("AXTextView"), true}, true, true},
-        {"button", AccessibleElement{QStringLiteral("AXButton"), false}, false, false},
-        {"web area offering selected text", AccessibleElement{QStringLiteral("AXWebArea"), true}, true, false},
-        {"role in another letter case", AccessibleElement{QStringLiteral("axtextfield"), false}, false, false},
+        {"text field with selected text", AccessibleElement{AccessibleRole::textField, true}, true, true},
+        {"text area", AccessibleElement{AccessibleRole::textArea, true}, true, true},
+        {"static text", AccessibleElement{AccessibleRole::staticText, false}, false, true},
+        {"group", AccessibleElement{AccessibleRole::group, false}, false, true},
+        {"text view", AccessibleElement{AccessibleRole::textView, true}, true, true},
+        {"button", AccessibleElement{AccessibleRole::button, false}, false, false},
+        {"web area offering selected text", AccessibleElement{AccessibleRole::webArea, true}, true, false},
+        {"element of no known role", AccessibleElement{AccessibleRole::unknown, false}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +111,7 @@ TEST_F(AccessibilityTest, PasteChoosesTheChordByApplication)
 {
     struct Case {
         const char* name;
-        QString bundleID;
+        QString applicationId;
         QStringList journal;
         WindowId window = 0x2a;
     };
@@ -141,7 +141,7 @@ TEST_F(AccessibilityTest, PasteChoosesTheChordByApplication)
         FakeKeySynthesizer caseKeys{caseJournal};
         FakeClipboard caseClipboard{caseJournal};
         Accessibility pasting{backend, caseKeys, caseClipboard, identity};
-        pasting.setInsertionTarget({c.bundleID, c.window});
+        pasting.setInsertionTarget({c.applicationId, c.window});
 
         pasting.pasteText(QStringLiteral("hi"));
 
@@ -231,7 +231,7 @@ TEST_F(AccessibilityTest, ATerminalIsNeverGivenALineBreak)
                                                 {QStringLiteral("xterm"), 0x2a},
                                                 {QStringLiteral("unlisted"), 0x7b}};
     for (const FrontmostApplication& terminal : terminals) {
-        SCOPED_TRACE(terminal.bundleID.toStdString());
+        SCOPED_TRACE(terminal.applicationId.toStdString());
         FakeJournal caseJournal;
         FakeKeySynthesizer caseKeys{caseJournal};
         FakeClipboard caseClipboard{caseJournal};

@@ -54,7 +54,7 @@ TEST_F(SelectionCaptureTest, RefusesWithoutTrustExcludedOrOwnApplication)
         const char* name;
         bool trusted;
         QJsonValue excluded;
-        QString bundleID;
+        QString applicationId;
         bool refused;
     };
     const QString editor = QStringLiteral("org.example.Editor");
@@ -72,7 +72,7 @@ TEST_F(SelectionCaptureTest, RefusesWithoutTrustExcludedOrOwnApplication)
         SCOPED_TRACE(c.name);
         backend.trusted = c.trusted;
         settings.setValue(PlainSettings::ExcludedApps, c.excluded);
-        identity.frontmost.bundleID = c.bundleID;
+        identity.frontmost.applicationId = c.applicationId;
         reader.calls.clear();
 
         const std::optional<SelectedTextContext> context = capture(std::nullopt);
@@ -80,7 +80,7 @@ TEST_F(SelectionCaptureTest, RefusesWithoutTrustExcludedOrOwnApplication)
         EXPECT_EQ(context.has_value(), !c.refused);
         EXPECT_EQ(reader.calls.isEmpty(), c.refused) << "a refused capture reads nothing";
         if (context) {
-            EXPECT_EQ(context->BundleID, c.bundleID);
+            EXPECT_EQ(context->BundleID, c.applicationId);
         }
     }
 }

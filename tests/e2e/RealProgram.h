@@ -125,6 +125,8 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
         // The fake service's certificate is trusted by this program only.
         environment.insert(QStringLiteral("SSL_CERT_FILE"), folder.filePath(QStringLiteral("cert.pem")));
+        // Its traces too: a test may look for one in its output.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillmoth.*.debug=true"));
         return environment;
     }
 

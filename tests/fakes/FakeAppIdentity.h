@@ -11,7 +11,7 @@ public:
     // A terminal by its identity, as the real one tells it, or a window the test names one.
     bool isTerminal(const FrontmostApplication& application) override
     {
-        return TerminalEmulators::isTerminal(application.bundleID) || terminalWindows.contains(application.window);
+        return TerminalEmulators::isTerminal(application.applicationId) || terminalWindows.contains(application.window);
     }
 
     FrontmostApplication frontmost{QStringLiteral("org.example.Editor"), 0x2a00007};

@@ -11,18 +11,18 @@ class FakeSelectionReader final : public SelectionReader {
 public:
     SelectionReadResult readSelectedText(const FrontmostApplication& source, std::optional<EventTime>) override
     {
-        calls.append(QStringLiteral("A ") + source.bundleID);
+        calls.append(QStringLiteral("A ") + source.applicationId);
         return routeA;
     }
     std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since) override
     {
-        calls.append(QStringLiteral("made since %1 ").arg(since) + source.bundleID);
+        calls.append(QStringLiteral("made since %1 ").arg(since) + source.applicationId);
         return selectionMadeAt && isAtOrAfter(*selectionMadeAt, since) ? routeA.text : std::nullopt;
     }
     SelectionReadResult copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
                                          const Abandoned& abandoned) override
     {
-        calls.append(QStringLiteral("B ") + source.bundleID
+        calls.append(QStringLiteral("B ") + source.applicationId
                      + (trigger == SelectionTrigger::shortcut ? QStringLiteral(" shortcut") : QString()));
         if (abandoned())
             return {};

@@ -49,7 +49,7 @@ TEST(Install, ProgramDesktopEntryAndIconInTheStandardPlaces)
         << "the web engine module, where the program looks for it once installed";
 
     const QString entry = prefix.filePath(
-        QStringLiteral("share/applications/%1.desktop").arg(BuildInfo::selfBundleID()));
+        QStringLiteral("share/applications/%1.desktop").arg(BuildInfo::applicationId()));
     ASSERT_TRUE(QFileInfo::exists(entry)) << "named as the login item and our identity name it";
     if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
         QProcess validate;

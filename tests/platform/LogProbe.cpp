@@ -1,4 +1,4 @@
-// A separate process for the output test: writes one line with logLine() as the program does, and
+// A separate process for the output test: writes one line with logInfo() as the program does, and
 // one message of a category of Qt's, so the test reads exactly what reaches stderr.
 #include "platform/Log.h"
 
@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
 {
     writeLogLinesWithoutCategory();
     QCoreApplication app(argc, argv);
-    logLine(QStringLiteral("Couldn't restore the clipboard"));
+    logInfo(QStringLiteral("Couldn't restore the clipboard"));
     qCWarning(probeCategory) << "a message of Qt's";
     return 0;
 }

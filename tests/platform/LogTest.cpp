@@ -72,7 +72,7 @@ TEST(Log, ALineKeepsItsTextUnderItsSubsystemsCategory)
 {
     const KeptLines kept{QString()};
     failToMakeTheTemporaryFolder();
-    logLine(QStringLiteral("a line of the tests"));
+    logInfo(QStringLiteral("a line of the tests"));
     ASSERT_EQ(kept.lines().size(), 2u);
     EXPECT_EQ(kept.lines()[0].first, QStringLiteral("quillmoth.platform"));
     EXPECT_TRUE(kept.lines()[0].second.startsWith(QStringLiteral("Failed to create temporary folder ")));
@@ -81,11 +81,36 @@ TEST(Log, ALineKeepsItsTextUnderItsSubsystemsCategory)
 
 TEST(Log, RulesSilenceOneSubsystem)
 {
-    const KeptLines kept{QStringLiteral("quillmoth.platform.info=false")};
+    const KeptLines kept{QStringLiteral("quillmoth.platform.warning=false")};
     failToMakeTheTemporaryFolder();
-    logLine(QStringLiteral("still written"));
+    logInfo(QStringLiteral("still written"));
     ASSERT_EQ(kept.lines().size(), 1u);
     EXPECT_EQ(kept.lines()[0].second, QStringLiteral("still written"));
+}
+
+// Each level reaches the handler as Qt's message type of that level; debug lines only when a rule
+// turns them on for the subsystem.
+TEST(Log, EachLevelIsItsOwnAndDebugIsOffUntilTurnedOn)
+{
+    static std::vector<QtMsgType> types;
+    const auto keepType = [](QtMsgType type, const QMessageLogContext&, const QString&) { types.push_back(type); };
+    const auto writeEveryLevel = [&](const QString& rules) {
+        types.clear();
+        QLoggingCategory::setFilterRules(rules);
+        const QtMessageHandler previous = qInstallMessageHandler(keepType);
+        logDebug(QStringLiteral("a trace"));
+        logInfo(QStringLiteral("for the user"));
+        logWarning(QStringLiteral("a fault survived"));
+        logCritical(QStringLiteral("a fault not survived"));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        return types;
+    };
+    EXPECT_EQ(writeEveryLevel(QString()), (std::vector<QtMsgType>{QtInfoMsg, QtWarningMsg, QtCriticalMsg}));
+    EXPECT_EQ(writeEveryLevel(QStringLiteral("quillmoth.debug=true")),
+              (std::vector<QtMsgType>{QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg}));
+    EXPECT_EQ(writeEveryLevel(QStringLiteral("quillmoth.other.debug=true\nquillmoth.warning=false")),
+              (std::vector<QtMsgType>{QtInfoMsg, QtCriticalMsg}));
 }
 
 TEST(Log, TheProgramWritesItsLinesAsTheyWereAndOthersAsQtDoes)

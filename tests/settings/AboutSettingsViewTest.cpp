@@ -80,7 +80,7 @@ TEST_F(AboutPane, ShowsTheVersionLineOnlyWhenItCanBeMade)
 
 TEST_F(AboutPane, TheBuildsOwnValuesGiveTheLine)
 {
-    EXPECT_EQ(versionLine(mainBundleInfo()), QStringLiteral("Version 0.1.0 (1)"));
+    EXPECT_EQ(versionLine(applicationVersionInfo()), QStringLiteral("Version 0.1.0 (1)"));
 }
 
 TEST_F(AboutPane, TheIconIsShownOnlyWhenTheApplicationHasOne)
@@ -146,12 +146,12 @@ TEST_F(AboutPane, Screenshot)
 {
     applyDarkAppearance();
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/StatusBarIcon.svg")));
-    const auto view = show(mainBundleInfo());
+    const auto view = show(applicationVersionInfo());
     const QString folder = QStringLiteral(SETTINGS_ARTEFACTS);
     QDir().mkpath(folder);
     ASSERT_TRUE(view->grab().save(folder + QStringLiteral("/about.png")));
     QGuiApplication::setWindowIcon(QIcon());
-    const auto plain = show(mainBundleInfo());
+    const auto plain = show(applicationVersionInfo());
     ASSERT_TRUE(plain->grab().save(folder + QStringLiteral("/about-without-icon.png")));
 }
 

@@ -48,9 +48,9 @@ int main(int argc, char* argv[])
     SelectionCapture capture(accessibility, identity, reader, settings, [](std::chrono::milliseconds) {});
     QJsonArray refused;
     for (int i = 2; i < argc; ++i) {
-        identity.frontmost.bundleID = QString::fromUtf8(argv[i]);
+        identity.frontmost.applicationId = QString::fromUtf8(argv[i]);
         if (!capture.captureHere(std::nullopt))
-            refused.append(identity.frontmost.bundleID);
+            refused.append(identity.frontmost.applicationId);
     }
 
     QJsonObject out;

@@ -264,4 +264,38 @@ TEST_F(SettingsStoreTest, AWriteThatRunsOutOfSpaceKeepsThePreviousFileAndSaysSo)
     EXPECT_GT(readFile(file).size(), 4'000);
 }
 
+// A settings file as users have it today: every stored key and value reads back as it was written.
+TEST_F(SettingsStoreTest, AStoredFileLoadsWithEveryValueIntact)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STORED_SETTINGS), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = readFile(file);
+    const SettingsStore store(file);
+
+    EXPECT_EQ(store.get(Keys::SearchURL), QStringLiteral("https://www.example.org/search?q={selected.text}"));
+    EXPECT_FALSE(store.get(Keys::showOnSelection));
+    Shortcut shortcut;
+    shortcut.keyCode = 40;
+    shortcut.modifierFlags = 0x120000;
+    shortcut.characters = QStringLiteral("k");
+    shortcut.charactersIgnoringModifiers = QStringLiteral("K");
+    EXPECT_EQ(store.get(Keys::showPopupShortcut), shortcut);
+    EXPECT_TRUE(store.get(Keys::hasCompletedOnboarding));
+    EXPECT_TRUE(store.get(Keys::launchAtLogin));
+    EXPECT_EQ(store.get(Keys::OpenAIAPIKey), QStringLiteral("sk-stored-key"));
+    EXPECT_EQ(store.get(Keys::OpenAIAPIHost), QStringLiteral("llm.example.org"));
+    EXPECT_EQ(store.get(Keys::OpenAITranslationModel), QStringLiteral("gpt-4o-mini"));
+    EXPECT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("alloy"));
+    EXPECT_EQ(store.get(Keys::OpenAITTSSpeed), 1.25);
+    EXPECT_EQ(store.stringList(PlainSettings::ExcludedApps),
+              (QStringList{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("debian-xterm")}));
+    const QString german = QStringLiteral("quillmothai.action.translate(to: \"german\")");
+    EXPECT_EQ(store.stringList(PlainSettings::pinnedActions), QStringList{german});
+    EXPECT_EQ(store.stringList(PlainSettings::actionOrder),
+              (QStringList{QStringLiteral("quillmothai.readaloud"), QStringLiteral("quillmothai.copy"), german}));
+    EXPECT_EQ(store.value(PlainSettings::ChatWindowPosition).toString(), QStringLiteral("{{120, 80}, {480, 640}}"));
+    EXPECT_EQ(readFile(file), before) << "loading must not rewrite the file";
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/LogCapture.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
 
 #include <QtGlobal>
@@ -9,6 +10,16 @@ namespace {
 QMutex g_mutex;
 QStringList g_lines;
 QtMessageHandler g_previous = nullptr;
+QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
+
+// Our traces are off by default; a test that looks for a line sees every level.
+void withOurDebugLines(QLoggingCategory* category)
+{
+    if (g_previousFilter)
+        g_previousFilter(category);
+    if (qstrncmp(category->categoryName(), "quillmoth", 9) == 0)
+        category->setEnabled(QtDebugMsg, true);
+}
 
 void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -26,10 +37,12 @@ LogCapture::LogCapture()
     QMutexLocker lock(&g_mutex);
     g_lines.clear();
     g_previous = qInstallMessageHandler(collect);
+    g_previousFilter = QLoggingCategory::installFilter(withOurDebugLines);
 }
 
 LogCapture::~LogCapture()
 {
+    QLoggingCategory::installFilter(g_previousFilter);
     qInstallMessageHandler(g_previous);
 }
 

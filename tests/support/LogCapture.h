@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-// Collects the log lines written while it lives (and still lets them through to stderr).
+// Collects the log lines written while it lives, our debug lines included (and still lets them
+// through to stderr).
 class LogCapture {
 public:
     LogCapture();

@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
     if (!instance.claim(request))
         return 0;
     if (request == SingleInstance::Request::pauseResume || request == SingleInstance::Request::quit) {
-        logLine(QStringLiteral("QuillmothAI is not running"));
+        logInfo(QStringLiteral("QuillmothAI is not running"));
         return 0;
     }
     quitOnTerminationSignals();

@@ -232,7 +232,7 @@ void GstAudioFileRecorder::updateMeters()
     const QString failure = takeError();
     if (!failure.isEmpty()) {
         m_failed = true;
-        logLine(QStringLiteral("Recording failed: ") + failure);
+        logWarning(QStringLiteral("Recording failed: ") + failure);
     }
     std::lock_guard lock(m_samples->mutex);
     if (m_samples->meteredFrames == 0)

@@ -49,12 +49,12 @@ void DBusNotificationCenter::postNotification(const QString& title, const QStrin
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     // Application name, no notification to replace, icon, summary, body, no actions, no hints, the
     // server's own time-out.
-    call << QStringLiteral("QuillmothAI") << 0u << BuildInfo::selfBundleID() << title << body << QStringList()
+    call << QStringLiteral("QuillmothAI") << 0u << BuildInfo::applicationId() << title << body << QStringList()
          << QVariantMap() << -1;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [title](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         if (finished->isError())
-            logLine(QStringLiteral("Notification not shown (%1): %2").arg(title, finished->error().message()));
+            logWarning(QStringLiteral("Notification not shown (%1): %2").arg(title, finished->error().message()));
     });
 }

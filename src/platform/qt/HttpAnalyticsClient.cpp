@@ -47,8 +47,8 @@ void HttpAnalyticsClient::capture(const QString& event, const QMap<QString, QStr
         QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
         connect(reply, &QNetworkReply::finished, reply, [reply, event] {
             if (reply->error() != QNetworkReply::NoError)
-                logLine(QStringLiteral("Usage event not delivered: ") + event + QStringLiteral(": ")
-                        + reply->errorString());
+                logWarning(QStringLiteral("Usage event not delivered: ") + event + QStringLiteral(": ")
+                           + reply->errorString());
             reply->deleteLater();
         });
     });

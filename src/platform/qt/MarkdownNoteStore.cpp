@@ -63,7 +63,7 @@ QString MarkdownNoteStore::safeFileName(const QString& name)
 bool MarkdownNoteStore::saveNote(const QString& name, const QString& markdownBody)
 {
     if (!QDir().mkpath(m_folder)) {
-        logLine(QStringLiteral("Failed to create the notes folder ") + m_folder);
+        logWarning(QStringLiteral("Failed to create the notes folder ") + m_folder);
         return false;
     }
     const QString base = QDir(m_folder).filePath(safeFileName(name));
@@ -74,15 +74,15 @@ bool MarkdownNoteStore::saveNote(const QString& name, const QString& markdownBod
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         if (!file.exists()) {
-            logLine(QStringLiteral("Failed to save the note: ") + file.errorString());
+            logWarning(QStringLiteral("Failed to save the note: ") + file.errorString());
             return false;
         }
     }
     const QByteArray content =
         (QStringLiteral("# ") + name.simplified() + QStringLiteral("\n\n") + markdownBody + QLatin1Char('\n')).toUtf8();
     if (file.write(content) != content.size() || !file.flush()) {
-        logLine(QStringLiteral("Failed to save the note ") + file.fileName() + QStringLiteral(": ")
-                + file.errorString());
+        logWarning(QStringLiteral("Failed to save the note ") + file.fileName() + QStringLiteral(": ")
+                   + file.errorString());
         file.remove();
         return false;
     }

@@ -63,7 +63,7 @@ void MenuSharePicker::saveAs(const QString& text, QWidget* anchor, const std::fu
     dialog->setDefaultSuffix(QStringLiteral("txt"));
     QObject::connect(dialog, &QFileDialog::fileSelected, [text](const QString& path) {
         if (const std::optional<QString> failure = writeFileAtomically(path, text.toUtf8()))
-            logLine(QStringLiteral("Failed to save the answer to ") + path + QStringLiteral(": ") + *failure);
+            logWarning(QStringLiteral("Failed to save the answer to ") + path + QStringLiteral(": ") + *failure);
     });
     QObject::connect(dialog, &QDialog::finished, [finished] { finished(); });
     dialog->open();

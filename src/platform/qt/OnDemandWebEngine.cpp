@@ -21,7 +21,7 @@ void makeGlobalShareContext()
     auto* context = new QOpenGLContext(QCoreApplication::instance());
     context->setFormat(QSurfaceFormat::defaultFormat());
     if (!context->create())
-        logLine(QStringLiteral("Web engine: no OpenGL context could be made"));
+        logWarning(QStringLiteral("Web engine: no OpenGL context could be made"));
     qt_gl_set_global_share_context(context);
 }
 
@@ -52,6 +52,6 @@ WebEnginePlugin* OnDemandWebEngine::plugin()
     makeGlobalShareContext();
     m_plugin = qobject_cast<WebEnginePlugin*>(m_loader.instance());
     if (!m_plugin)
-        logLine(QStringLiteral("Web engine could not be loaded: ") + m_loader.errorString());
+        logWarning(QStringLiteral("Web engine could not be loaded: ") + m_loader.errorString());
     return m_plugin;
 }

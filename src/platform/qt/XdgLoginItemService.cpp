@@ -41,7 +41,7 @@ std::optional<QString> entryValue(const QByteArray& contents, const QByteArray& 
 } // namespace
 
 XdgLoginItemService::XdgLoginItemService(QString executablePath)
-    : m_entryPath(autostartFolder() + QLatin1Char('/') + BuildInfo::selfBundleID() + QStringLiteral(".desktop"))
+    : m_entryPath(autostartFolder() + QLatin1Char('/') + BuildInfo::applicationId() + QStringLiteral(".desktop"))
     , m_executablePath(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(executablePath))
 {
 }
@@ -70,7 +70,7 @@ std::optional<QString> XdgLoginItemService::registerLoginItem()
                                  .arg(execValue(m_executablePath));
     if (const std::optional<QString> failure = writeFileAtomically(m_entryPath, contents.toUtf8())) {
         const QString error = QStringLiteral("Cannot write %1: %2").arg(m_entryPath, *failure);
-        logLine(error);
+        logWarning(error);
         return error;
     }
     return std::nullopt;

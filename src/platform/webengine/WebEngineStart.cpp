@@ -53,7 +53,7 @@ bool canStart()
 {
     const QString reason = failure(ofThisProcess());
     if (!reason.isEmpty()) {
-        logLine(QStringLiteral("Web view unavailable: ") + reason);
+        logWarning(QStringLiteral("Web view unavailable: ") + reason);
         return false;
     }
     EngineChatter::install();

@@ -6,7 +6,7 @@
 QString applicationIdentity(const WindowFacts& facts, const DesktopFileIndex& desktopFiles)
 {
     if (facts.ownProcess)
-        return BuildInfo::selfBundleID();
+        return BuildInfo::applicationId();
     if (!facts.flatpakId.isEmpty())
         return facts.flatpakId;
     if (!facts.gtkApplicationId.isEmpty())

@@ -50,49 +50,49 @@ enum Role : int {
 };
 } // namespace
 
-QString systemRoleName(int atspiRole, bool multiLine, bool text)
+AccessibleRole accessibleRole(int atspiRole, bool multiLine, bool text)
 {
     if (text) {
         switch (atspiRole) {
         case Text:
-            return multiLine ? QStringLiteral("AXTextArea") : QStringLiteral("AXTextField");
+            return multiLine ? AccessibleRole::textArea : AccessibleRole::textField;
         case Entry:
         case Editbar:
-            return QStringLiteral("AXTextField");
+            return AccessibleRole::textField;
         case DocumentText:
-            return QStringLiteral("AXTextView");
+            return AccessibleRole::textView;
         default:
-            return groupsText(atspiRole) ? QStringLiteral("AXGroup") : QStringLiteral("AXStaticText");
+            return groupsText(atspiRole) ? AccessibleRole::group : AccessibleRole::staticText;
         }
     }
-    static const QHash<int, QString> roles{
-        {Terminal, QStringLiteral("AXTerminal")},
-        {DocumentWeb, QStringLiteral("AXWebArea")},
-        {DocumentFrame, QStringLiteral("AXWebArea")},
-        {PushButton, QStringLiteral("AXButton")},
-        {ToggleButton, QStringLiteral("AXButton")},
-        {CheckBox, QStringLiteral("AXCheckBox")},
-        {RadioButton, QStringLiteral("AXRadioButton")},
-        {ComboBox, QStringLiteral("AXComboBox")},
-        {Slider, QStringLiteral("AXSlider")},
-        {Link, QStringLiteral("AXLink")},
-        {Image, QStringLiteral("AXImage")},
-        {List, QStringLiteral("AXList")},
-        {ListBox, QStringLiteral("AXList")},
-        {Table, QStringLiteral("AXTable")},
-        {TableCell, QStringLiteral("AXCell")},
-        {ScrollPane, QStringLiteral("AXScrollArea")},
-        {ScrollBar, QStringLiteral("AXScrollBar")},
-        {MenuBar, QStringLiteral("AXMenuBar")},
-        {Menu, QStringLiteral("AXMenu")},
-        {MenuItem, QStringLiteral("AXMenuItem")},
-        {ToolBar, QStringLiteral("AXToolbar")},
-        {Frame, QStringLiteral("AXWindow")},
-        {Window, QStringLiteral("AXWindow")},
-        {Dialog, QStringLiteral("AXWindow")},
-        {Application, QStringLiteral("AXApplication")},
+    static const QHash<int, AccessibleRole> roles{
+        {Terminal, AccessibleRole::terminal},
+        {DocumentWeb, AccessibleRole::webArea},
+        {DocumentFrame, AccessibleRole::webArea},
+        {PushButton, AccessibleRole::button},
+        {ToggleButton, AccessibleRole::button},
+        {CheckBox, AccessibleRole::checkBox},
+        {RadioButton, AccessibleRole::radioButton},
+        {ComboBox, AccessibleRole::comboBox},
+        {Slider, AccessibleRole::slider},
+        {Link, AccessibleRole::link},
+        {Image, AccessibleRole::image},
+        {List, AccessibleRole::list},
+        {ListBox, AccessibleRole::list},
+        {Table, AccessibleRole::table},
+        {TableCell, AccessibleRole::cell},
+        {ScrollPane, AccessibleRole::scrollArea},
+        {ScrollBar, AccessibleRole::scrollBar},
+        {MenuBar, AccessibleRole::menuBar},
+        {Menu, AccessibleRole::menu},
+        {MenuItem, AccessibleRole::menuItem},
+        {ToolBar, AccessibleRole::toolbar},
+        {Frame, AccessibleRole::window},
+        {Window, AccessibleRole::window},
+        {Dialog, AccessibleRole::window},
+        {Application, AccessibleRole::application},
     };
-    return roles.value(atspiRole, QStringLiteral("AXUnknown"));
+    return roles.value(atspiRole, AccessibleRole::unknown);
 }
 
 bool bearsText(int atspiRole)

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "platform/AccessibilityBackend.h"
 
-// The system's name ("AXTextArea", "AXButton", ...) of an element of an AT-SPI role. Only an element
-// that counts as text (`text`: see bearsText and groupsText) is given one of the text roles the
-// selection gesture looks for. `multiLine` tells a text area from a text field where AT-SPI has one
-// role for both.
-QString systemRoleName(int atspiRole, bool multiLine, bool text);
+// The role of an element of an AT-SPI role. Only an element that counts as text (`text`: see
+// bearsText and groupsText) is given one of the text roles the selection gesture looks for.
+// `multiLine` tells a text area from a text field where AT-SPI has one role for both.
+AccessibleRole accessibleRole(int atspiRole, bool multiLine, bool text);
 
 // Whether an element of the role that offers the Text interface is text a person reads or writes:
 // paragraphs, headings, labels, static text, list items, table cells, entries, document text. A

@@ -190,7 +190,7 @@ std::optional<AccessibleElement> AtSpiSession::focusedElement(Deadline deadline)
         return std::nullopt;
     // A terminal's selection is its own (PRIMARY): it offers none to read, so a drag over it counts.
     const bool offersSelectedText = seen->offersText && !isTerminalRole(seen->role);
-    return AccessibleElement{systemRoleName(seen->role, seen->multiLine, false), offersSelectedText};
+    return AccessibleElement{accessibleRole(seen->role, seen->multiLine, false), offersSelectedText};
 }
 
 std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline deadline)
@@ -215,7 +215,7 @@ std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline dead
     const AtSpiObject deepest = deepestAt(*window, pointer, deadline);
     const std::optional<Look> seen = look(deepest, deadline);
     if (seen && isTextAt(deepest, *seen, pointer, deadline))
-        return AccessibleElement{systemRoleName(seen->role, seen->multiLine, true), true};
+        return AccessibleElement{accessibleRole(seen->role, seen->multiLine, true), true};
     // The press that starts a drag focuses what it hits, and toolkits do not all find it by position
     // (GTK's notebook answers no child for its pages): look below the focused element too.
     if (const std::optional<AtSpiObject> focused = focusedIn(*window, deadline);
@@ -225,12 +225,12 @@ std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline dead
         for (const AtSpiObject& candidate : {deepestAt(*focused, pointer, deadline), *focused}) {
             const std::optional<Look> candidateSeen = look(candidate, deadline);
             if (candidateSeen && isTextAt(candidate, *candidateSeen, pointer, deadline))
-                return AccessibleElement{systemRoleName(candidateSeen->role, candidateSeen->multiLine, true), true};
+                return AccessibleElement{accessibleRole(candidateSeen->role, candidateSeen->multiLine, true), true};
         }
     }
     if (!seen)
         return std::nullopt;
-    return AccessibleElement{systemRoleName(seen->role, seen->multiLine, false), seen->offersText};
+    return AccessibleElement{accessibleRole(seen->role, seen->multiLine, false), seen->offersText};
 }
 
 std::optional<QString> AtSpiSession::selectedText(WindowId window, Deadline deadline)

@@ -54,7 +54,7 @@ void RemappedKeys::record(unsigned char keycode, unsigned long keysym)
         return;
     QSaveFile journal(m_path);
     if (!journal.open(QIODevice::WriteOnly)) {
-        logLine(QStringLiteral("Couldn't write down the remapped keys in ") + m_path);
+        logWarning(QStringLiteral("Couldn't write down the remapped keys in ") + m_path);
         return;
     }
     journal.write(QByteArray::number(qint64(getpid())) + '\n');
@@ -107,5 +107,5 @@ void RemappedKeys::undoLeftovers(Display* display)
     XSync(display, False);
     QFile::remove(path);
     if (undone > 0)
-        logLine(QStringLiteral("Put back %1 keys a previous run left remapped").arg(undone));
+        logInfo(QStringLiteral("Put back %1 keys a previous run left remapped").arg(undone));
 }

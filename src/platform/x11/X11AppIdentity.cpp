@@ -101,7 +101,7 @@ QString X11AppIdentity::identityOfWindow(X11Connection& connection, WindowId win
 
 bool X11AppIdentity::isTerminal(const FrontmostApplication& application)
 {
-    if (TerminalEmulators::isTerminal(application.bundleID))
+    if (TerminalEmulators::isTerminal(application.applicationId))
         return true;
     if (application.window == 0)
         return false;

@@ -53,7 +53,7 @@ bool X11Clipboard::waitUntilFetched(std::chrono::milliseconds limit)
 void X11Clipboard::restore(const ClipboardSnapshot& saved, ClipboardKind kind)
 {
     if (!m_keeper.hold(selectionName(kind), saved))
-        logLine(QStringLiteral("Couldn't restore the clipboard"));
+        logWarning(QStringLiteral("Couldn't restore the clipboard"));
 }
 
 ClipboardSnapshot X11Clipboard::textContents(const QString& text)

@@ -44,15 +44,15 @@ HotKeyRegistration X11HotKeyBackend::registerHotKey(uint16_t keyCode, uint64_t m
     const unsigned keycode = m_connection->keyboard().x11KeycodeFor(keyCode);
     const std::optional<unsigned> modifiers = m_connection->keyboard().x11ModifiersFor(modifierFlags);
     if (keycode == 0 || !modifiers) {
-        logLine(QStringLiteral(
-                    "Global shortcut not registered: the keyboard has no key for key code %1 with modifiers 0x%2")
-                    .arg(keyCode)
-                    .arg(modifierFlags, 0, 16));
+        logWarning(QStringLiteral(
+                       "Global shortcut not registered: the keyboard has no key for key code %1 with modifiers 0x%2")
+                       .arg(keyCode)
+                       .arg(modifierFlags, 0, 16));
         return {};
     }
     const int id = m_connection->add({keycode, *modifiers});
     if (id == 0) {
-        logLine(QStringLiteral("Global shortcut not registered: another program holds the key combination"));
+        logWarning(QStringLiteral("Global shortcut not registered: another program holds the key combination"));
         return {nullptr, true};
     }
     return {std::make_unique<X11HotKey>(m_connection, id), false};

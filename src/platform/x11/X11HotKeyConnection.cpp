@@ -14,7 +14,7 @@ std::shared_ptr<X11HotKeyConnection> X11HotKeyConnection::open()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        logLine(QStringLiteral("Global shortcut: cannot open the X display"));
+        logCritical(QStringLiteral("Global shortcut: cannot open the X display"));
         return nullptr;
     }
     return std::shared_ptr<X11HotKeyConnection>(new X11HotKeyConnection(display));

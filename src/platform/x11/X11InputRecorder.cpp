@@ -20,7 +20,7 @@ std::unique_ptr<X11InputRecorder> X11InputRecorder::open()
     Display* control = XOpenDisplay(nullptr);
     Display* data = control ? XOpenDisplay(nullptr) : nullptr;
     if (!data) {
-        logLine(QStringLiteral("Global input monitor: cannot open the X display"));
+        logCritical(QStringLiteral("Global input monitor: cannot open the X display"));
         if (control)
             XCloseDisplay(control);
         return nullptr;
@@ -28,7 +28,7 @@ std::unique_ptr<X11InputRecorder> X11InputRecorder::open()
     std::unique_ptr<X11InputRecorder> recorder(new X11InputRecorder(control, data));
     int major = 0, minor = 0;
     if (!XRecordQueryVersion(control, &major, &minor)) {
-        logLine(QStringLiteral("Global input monitor: the X server offers no RECORD extension"));
+        logCritical(QStringLiteral("Global input monitor: the X server offers no RECORD extension"));
         return nullptr;
     }
     XRecordRange* range = XRecordAllocRange();
@@ -39,7 +39,7 @@ std::unique_ptr<X11InputRecorder> X11InputRecorder::open()
     XFree(range);
     XSync(control, False);
     if (!recorder->m_context || recorder->m_controlErrors->lastErrorCode() != 0) {
-        logLine(QStringLiteral("Global input monitor: the X server refused to record input"));
+        logCritical(QStringLiteral("Global input monitor: the X server refused to record input"));
         return nullptr;
     }
     return recorder;

@@ -83,7 +83,7 @@ QList<RunningApplication> X11RunningApplications::runningApplications()
         if (!onTaskbar(connection, window))
             continue;
         const QString id = X11AppIdentity::identityOfWindow(connection, window);
-        if (id.isEmpty() || id == BuildInfo::selfBundleID() || seen.contains(id))
+        if (id.isEmpty() || id == BuildInfo::applicationId() || seen.contains(id))
             continue;
         seen.insert(id);
         if (const std::optional<InstalledApplication> installed = m_registry.application(id)) {

@@ -176,7 +176,7 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
     const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
-        logLine(QStringLiteral("Couldn't save the clipboard; the selection was not copied"));
+        logWarning(QStringLiteral("Couldn't save the clipboard; the selection was not copied"));
         return {true, std::nullopt};
     }
     const Atom clipboard = x.atom("CLIPBOARD");
@@ -187,7 +187,7 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
         pressed = keyboard.pressChordAlone(XK_c, {XK_Control_L}, kKeysHeldLimit, abandoned);
     }
     if (!pressed) {
-        logLine(abandoned() ? QStringLiteral("A key was pressed; the selection was not copied")
+        logInfo(abandoned() ? QStringLiteral("A key was pressed; the selection was not copied")
                             : QStringLiteral("Keys are held down; the selection was not copied"));
         return {false, std::nullopt};
     }
@@ -200,7 +200,7 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
 
 bool X11SelectionReader::copyChordIsSafe(const FrontmostApplication& source)
 {
-    if (TerminalEmulators::isTerminal(source.bundleID))
+    if (TerminalEmulators::isTerminal(source.applicationId))
         return false;
     const std::optional<int> role = m_atSpi.focusedRole(source.window, kFocusedRoleLimit);
     return role && holdsCopyableText(*role);

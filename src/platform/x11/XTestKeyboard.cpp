@@ -196,7 +196,7 @@ unsigned char XTestKeyboard::spareKeyFor(unsigned long keysym)
     }
     if (m_spares.isEmpty()) {
         if (!m_warnedNoSpare)
-            logLine(QStringLiteral("No spare key to type characters the keyboard layout lacks"));
+            logWarning(QStringLiteral("No spare key to type characters the keyboard layout lacks"));
         m_warnedNoSpare = true;
         return 0;
     }

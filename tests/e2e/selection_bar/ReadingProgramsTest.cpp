@@ -151,7 +151,7 @@ protected:
         return QTest::qWaitFor(
             [] {
                 const std::optional<AccessibleElement> under = road->accessibilityBackend.elementUnderPointer();
-                return under && under->role == QStringLiteral("AXStaticText");
+                return under && under->role == AccessibleRole::staticText;
             },
             30000);
     }
@@ -190,7 +190,7 @@ protected:
         xdotool({"mousemove", QString::number(image.x()), QString::number(image.y())});
         const std::optional<AccessibleElement> overImage = road->accessibilityBackend.elementUnderPointer();
         ASSERT_TRUE(overImage);
-        EXPECT_NE(overImage->role, QStringLiteral("AXStaticText"));
+        EXPECT_NE(overImage->role, AccessibleRole::staticText);
         EXPECT_TRUE(road->accessibilityBackend.focusedElement().value_or(AccessibleElement{}).offersSelectedText);
         EXPECT_EQ(dragAndRead(image, image + QPoint(300, 30)), QString()) << "a drag over the image shows nothing";
 

@@ -221,7 +221,7 @@ TEST_F(CaptureTest, ProbesSeeTheTargetsTextElements)
     xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())});
     const std::optional<AccessibleElement> underMouse = accessibility.elementUnderMouse();
     ASSERT_TRUE(underMouse);
-    EXPECT_EQ(underMouse->role, QStringLiteral("AXButton"));
+    EXPECT_EQ(underMouse->role, AccessibleRole::button);
     EXPECT_FALSE(accessibility.isTextElementUnderMouse());
 }
 
@@ -230,9 +230,9 @@ TEST_F(CaptureTest, RefusesExcludedApplicationsAndOurOwnWindow)
     TargetProgram target;
     const FrontmostApplication frontmost = identity.frontmostApplication();
     EXPECT_EQ(frontmost.window, target.window());
-    ASSERT_FALSE(frontmost.bundleID.isEmpty());
+    ASSERT_FALSE(frontmost.applicationId.isEmpty());
 
-    settings.setStringList(PlainSettings::ExcludedApps, {frontmost.bundleID});
+    settings.setStringList(PlainSettings::ExcludedApps, {frontmost.applicationId});
     EXPECT_FALSE(captureNow(std::nullopt));
     settings.setStringList(PlainSettings::ExcludedApps, {});
 
@@ -240,7 +240,7 @@ TEST_F(CaptureTest, RefusesExcludedApplicationsAndOurOwnWindow)
     own.setWindowTitle(QStringLiteral("Quillmoth own window"));
     own.show();
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(own.winId())});
-    EXPECT_EQ(identity.frontmostApplication().bundleID, QStringLiteral("quillmothai"));
+    EXPECT_EQ(identity.frontmostApplication().applicationId, QStringLiteral("quillmothai"));
     EXPECT_FALSE(captureNow(std::nullopt));
 }
 

@@ -194,7 +194,7 @@ TEST_F(InsertionTest, AnAnswerOfSeveralLinesIsLeftOnTheClipboardForXfce4Terminal
     Xfce4TerminalProgram terminal(QStringLiteral("cd \"$HOME\" && exec dash -i"));
     const FrontmostApplication source = identity.frontmostApplication();
     ASSERT_EQ(source.window, terminal.window());
-    EXPECT_TRUE(identity.isTerminal(source)) << source.bundleID.toStdString();
+    EXPECT_TRUE(identity.isTerminal(source)) << source.applicationId.toStdString();
     accessibility.setInsertionTarget(source);
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's old text"));
     QTest::qWait(1000); // the prompt

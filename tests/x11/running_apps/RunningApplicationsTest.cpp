@@ -150,9 +150,9 @@ TEST_F(RunningApplicationsTest, ThePickerOffersExactlyTheTaskbarApplicationsByTh
     X11AppIdentity identity(atSpi);
     const FrontmostApplication focused = identity.frontmostApplication();
     ASSERT_EQ(focused.window, xterm.window());
-    EXPECT_EQ(focused.bundleID, QStringLiteral("debian-xterm"));
+    EXPECT_EQ(focused.applicationId, QStringLiteral("debian-xterm"));
     target.activate();
-    EXPECT_EQ(identity.frontmostApplication().bundleID, QStringLiteral("quillmoth_x11_target"));
+    EXPECT_EQ(identity.frontmostApplication().applicationId, QStringLiteral("quillmoth_x11_target"));
 
     const QList<RunningApplication> applications = running.runningApplications();
     for (const RunningApplication& application : applications) {
@@ -197,7 +197,7 @@ TEST_F(RunningApplicationsTest, OtherProgramsNormalWindowsCountButNotDialogsNorO
     EXPECT_EQ(applications.value(0).localizedName, QStringLiteral("Plain"));
     EXPECT_EQ(applications.value(0).icon.pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red)) << "its window icon";
     EXPECT_FALSE(applications.value(1).icon.pixmap(16).isNull()) << "a drawn stand-in";
-    EXPECT_FALSE(ids.contains(BuildInfo::selfBundleID()));
+    EXPECT_FALSE(ids.contains(BuildInfo::applicationId()));
 }
 
 } // namespace
