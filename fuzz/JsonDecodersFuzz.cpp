@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     (void)ChatStreamReader::decode(bytes);
-    (void)refusalMessage(400, "Bad Request", bytes);
+    for (const int status : {400, 401, 429, 500})
+        (void)refusalMessage(status, "Refused", bytes, QStringLiteral("settings.json"));
     (void)makeChatTool(FunctionDefinition{QStringLiteral("tool"), QString(), QString::fromUtf8(bytes), {}, {}, {}, {}});
 
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
