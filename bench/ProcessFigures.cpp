@@ -129,6 +129,13 @@ double pssMiB(pid_t pid)
     return static_cast<double>(field(readProcFile(QStringLiteral("/proc/%1/smaps_rollup").arg(pid)), "Pss")) / 1024.0;
 }
 
+// Unique resident memory: the pages no other process shares.
+double ussMiB(pid_t pid)
+{
+    const QByteArray rollup = readProcFile(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    return static_cast<double>(field(rollup, "Private_Clean") + field(rollup, "Private_Dirty")) / 1024.0;
+}
+
 bool alive(pid_t pid)
 {
     return waitpid(pid, nullptr, WNOHANG) == 0;
@@ -471,12 +478,95 @@ Run measureOnce(const char* program, X& x, const std::vector<DragTarget>& target
     return run;
 }
 
+// One start of a program in the comparison with the floor programs: exec -> idle, unique memory
+// 10 s after exec when `memory` is set, and mouse-up -> bar mapped in `target` when there is one.
+struct Sample {
+    std::optional<double> startToIdleMs;
+    double uss = -1;
+    std::vector<double> bar;
+};
+
+Sample sample(const char* program, X& x, bool memory, const DragTarget* target, int drags)
+{
+    Sample sample;
+    const Clock::time_point started = Clock::now();
+    const pid_t pid = spawn({program, nullptr});
+    if (const auto idle = timeToIdle(pid, started))
+        sample.startToIdleMs = milliseconds(*idle);
+    if (memory) {
+        std::this_thread::sleep_until(started + kPssAfter);
+        sample.uss = alive(pid) ? ussMiB(pid) : -1;
+    }
+    if (target) {
+        XSelectInput(x.display(), x.root(), SubstructureNotifyMask);
+        for (int i = 0; i < drags; ++i) {
+            if (const auto latency = dragSelectToBar(x, *target, pid))
+                sample.bar.push_back(*latency);
+        }
+        XSelectInput(x.display(), x.root(), NoEventMask);
+        x.moveTo(1900, 100);
+    }
+    stop(pid);
+    return sample;
+}
+
+// The program against the floor programs, started in turn on the same X server run after run: its
+// bar in xterm against the Xlib bar's, its exec -> idle and unique memory against the Qt tray program's.
+int compareWithFloors(const char* program, const char* xlibFloor, const char* qtFloor, int runs, int drags)
+{
+    X x;
+    if (!x.display()) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    const std::optional<DragTarget> xterm = startXterm(x);
+    if (!xterm) {
+        std::fprintf(stderr, "xterm did not appear\n");
+        return 1;
+    }
+    std::vector<double> ourBar, floorBar, ourIdle, floorIdle, ourUss, floorUss;
+    for (int i = 0; i < runs; ++i) {
+        const Sample ours = sample(program, x, true, &*xterm, drags);
+        const Sample tray = sample(qtFloor, x, true, nullptr, 0);
+        const Sample bar = sample(xlibFloor, x, false, &*xterm, drags);
+        std::printf("run %d: ours bar %.1f ms (%zu/%d), idle %.1f ms, USS %.1f MiB; Xlib bar %.1f ms (%zu/%d); "
+                    "Qt tray idle %.1f ms, USS %.1f MiB\n",
+                    i + 1, median(ours.bar), ours.bar.size(), drags, ours.startToIdleMs.value_or(-1), ours.uss,
+                    median(bar.bar), bar.bar.size(), drags, tray.startToIdleMs.value_or(-1), tray.uss);
+        std::fflush(stdout);
+        ourBar.push_back(median(ours.bar));
+        floorBar.push_back(median(bar.bar));
+        ourIdle.push_back(ours.startToIdleMs.value_or(-1));
+        floorIdle.push_back(tray.startToIdleMs.value_or(-1));
+        ourUss.push_back(ours.uss);
+        floorUss.push_back(tray.uss);
+    }
+    stop(xterm->pid);
+
+    std::printf("\nmedians over %d runs          ours      floor    ratio\n", runs);
+    const auto row = [](const char* label, const std::vector<double>& ours, const std::vector<double>& floor,
+                        const char* unit) {
+        std::printf("  %-26s %7.1f %-3s %7.1f %-3s %5.2fx\n", label, median(ours), unit, median(floor), unit,
+                    median(ours) / median(floor));
+    };
+    row("mouse-up -> bar (xterm)", ourBar, floorBar, "ms");
+    row("exec -> idle", ourIdle, floorIdle, "ms");
+    row("unique resident memory", ourUss, floorUss, "MiB");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 5 && std::string(argv[1]) == "--floors")
+        return compareWithFloors(argv[2], argv[3], argv[4], argc > 5 ? std::atoi(argv[5]) : 7,
+                                 argc > 6 ? std::atoi(argv[6]) : 9);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM [RUNS] [DRAGS_PER_RUN]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s PROGRAM [RUNS] [DRAGS_PER_RUN]\n"
+                     "       %s --floors PROGRAM XLIB_FLOOR QT_FLOOR [RUNS] [DRAGS_PER_RUN]\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const char* program = argv[1];
