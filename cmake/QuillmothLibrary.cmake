@@ -5,6 +5,20 @@ set(QUILLMOTH_GUI_HEADERS <QColor> <QImage> <QPainter> <QPainterPath>)
 set(QUILLMOTH_QT_HEADERS ${QUILLMOTH_CORE_HEADERS} ${QUILLMOTH_GUI_HEADERS})
 set(QUILLMOTH_WIDGETS_HEADERS <QAbstractButton> <QApplication> <QHBoxLayout> <QLabel> <QVBoxLayout> <QWidget>)
 
+# Inside quillmoth_library: appends `module_headers` to `headers` when one of ARG_DEPS is a Qt module
+# matching `module_pattern` or a library recorded in the global property `registry`, and then records
+# this library there too.
+macro(quillmoth_add_headers_for module_pattern registry module_headers)
+  get_property(recorded GLOBAL PROPERTY ${registry})
+  foreach(dependency IN LISTS ARG_DEPS)
+    if(dependency MATCHES "${module_pattern}" OR dependency IN_LIST recorded)
+      list(APPEND headers ${module_headers})
+      set_property(GLOBAL APPEND PROPERTY ${registry} ${ARG_NAME})
+      break()
+    endif()
+  endforeach()
+endmacro()
+
 # quillmoth_library(NAME qm_x DEPS ...): a static library from every source file of the calling
 # folder (sub-folders excluded), with src/ on the include path.
 function(quillmoth_library)
@@ -15,23 +29,9 @@ function(quillmoth_library)
   target_link_libraries(${ARG_NAME} PUBLIC Qt6::Core ${ARG_DEPS})
   # Gui and widget headers only where those modules are linked: directly, or through a library that
   # links them.
-  get_property(gui_libraries GLOBAL PROPERTY QUILLMOTH_GUI_LIBRARIES)
-  get_property(widget_libraries GLOBAL PROPERTY QUILLMOTH_WIDGET_LIBRARIES)
   set(headers ${QUILLMOTH_CORE_HEADERS})
-  foreach(dependency IN LISTS ARG_DEPS)
-    if(dependency MATCHES "^Qt6::(Gui|Widgets|Svg|Multimedia)$" OR dependency IN_LIST gui_libraries)
-      list(APPEND headers ${QUILLMOTH_GUI_HEADERS})
-      set_property(GLOBAL APPEND PROPERTY QUILLMOTH_GUI_LIBRARIES ${ARG_NAME})
-      break()
-    endif()
-  endforeach()
-  foreach(dependency IN LISTS ARG_DEPS)
-    if(dependency STREQUAL "Qt6::Widgets" OR dependency IN_LIST widget_libraries)
-      list(APPEND headers ${QUILLMOTH_WIDGETS_HEADERS})
-      set_property(GLOBAL APPEND PROPERTY QUILLMOTH_WIDGET_LIBRARIES ${ARG_NAME})
-      break()
-    endif()
-  endforeach()
+  quillmoth_add_headers_for("^Qt6::(Gui|Widgets|Svg|Multimedia)$" QUILLMOTH_GUI_LIBRARIES "${QUILLMOTH_GUI_HEADERS}")
+  quillmoth_add_headers_for("^Qt6::Widgets$" QUILLMOTH_WIDGET_LIBRARIES "${QUILLMOTH_WIDGETS_HEADERS}")
   target_precompile_headers(${ARG_NAME} PRIVATE ${headers})
 endfunction()
 
