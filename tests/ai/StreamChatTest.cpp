@@ -1,4 +1,5 @@
 #include "ServiceFixture.h"
+#include "TurnRecord.h"
 #include "ai/OpenAIPrompt.h"
 #include "support/LogCapture.h"
 
@@ -8,26 +9,13 @@
 
 namespace {
 
-// What one turn delivered, and how it ended.
-struct TurnRecord {
-    QStringList pieces;
-    std::optional<ChatTurn::Outcome> outcome;
-    QString error;
-};
-
 class StreamChatTest : public ServiceFixture {
 protected:
     QPointer<ChatTurn> start(TurnRecord& record, const QString& text = QStringLiteral("abc"),
                              const QString& model = QStringLiteral("gpt-4o"))
     {
         const OpenAIPrompt prompt(QStringLiteral("Summarize: {selected.text}"), model, environment());
-        ChatTurn* turn = prompt.streamChat(text, [&record](const QString& piece) { record.pieces.append(piece); });
-        QObject::connect(turn, &ChatTurn::ended, [&record](ChatTurn::Outcome outcome, const QString& error) {
-            EXPECT_FALSE(record.outcome.has_value()) << "ended twice";
-            record.outcome = outcome;
-            record.error = error;
-        });
-        return turn;
+        return streamInto(record, prompt, text);
     }
 
     TurnRecord run(const QString& model = QStringLiteral("gpt-4o"))
@@ -36,14 +24,6 @@ protected:
         start(record, QStringLiteral("abc"), model);
         EXPECT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 20000)) << "the turn never ended";
         return record;
-    }
-
-    static int completionErrorLines(const LogCapture& log)
-    {
-        int count = 0;
-        for (const QString& line : log.lines())
-            count += line.startsWith(QStringLiteral("completion error ")) ? 1 : 0;
-        return count;
     }
 };
 
@@ -285,12 +265,7 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
         LogCapture log;
         TurnRecord record;
         const OpenAIPrompt prompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), faultEnvironment);
-        ChatTurn* turn = prompt.streamChat(QStringLiteral("abc"),
-                                           [&record](const QString& piece) { record.pieces.append(piece); });
-        QObject::connect(turn, &ChatTurn::ended, [&record](ChatTurn::Outcome outcome, const QString& error) {
-            record.outcome = outcome;
-            record.error = error;
-        });
+        streamInto(record, prompt, QStringLiteral("abc"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 10000)) << "no end";
         EXPECT_EQ(record.outcome, fault.outcome);
         EXPECT_EQ(record.pieces, fault.pieces);

@@ -2,6 +2,7 @@
 // In a program of their own: the first request over TLS takes the environment's trust once per
 // process, which the certificate trust tests must see happen.
 #include "ServiceFixture.h"
+#include "TurnRecord.h"
 #include "ai/OpenAIPrompt.h"
 #include "fakes/LoopbackTls.h"
 #include "support/LogCapture.h"
@@ -13,12 +14,6 @@ namespace {
 class UnframedStreamTest : public ServiceFixture {
 protected:
     UnframedStreamTest() { trustLoopbackCertificate(); }
-
-    struct TurnRecord {
-        QStringList pieces;
-        std::optional<ChatTurn::Outcome> outcome;
-        QString error;
-    };
 };
 
 // A body without framing ends where the connection ends: over TLS, only "[DONE]" or a finish reason
@@ -55,19 +50,11 @@ TEST_F(UnframedStreamTest, AnUnframedAnswerOverTlsIsCompleteOnlyWithItsEnd)
         LogCapture log;
         TurnRecord record;
         const OpenAIPrompt prompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), secure);
-        ChatTurn* turn = prompt.streamChat(QStringLiteral("abc"),
-                                           [&record](const QString& piece) { record.pieces.append(piece); });
-        QObject::connect(turn, &ChatTurn::ended, [&record](ChatTurn::Outcome outcome, const QString& error) {
-            record.outcome = outcome;
-            record.error = error;
-        });
+        streamInto(record, prompt, QStringLiteral("abc"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 10000)) << "no end";
         EXPECT_EQ(record.outcome, c.outcome) << record.error.toStdString();
         EXPECT_EQ(record.pieces, (QStringList{"one ", "two ", "three"}));
-        int logged = 0;
-        for (const QString& line : log.lines())
-            logged += line.startsWith(QStringLiteral("completion error ")) ? 1 : 0;
-        EXPECT_EQ(logged, c.outcome == Outcome::Failed ? 1 : 0);
+        EXPECT_EQ(completionErrorLines(log), c.outcome == Outcome::Failed ? 1 : 0);
     }
 }
 
