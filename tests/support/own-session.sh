@@ -42,13 +42,21 @@ if [[ -n $display ]]; then
   for _ in $(seq 200); do [[ -s $scratch/display ]] && break; sleep 0.05; done
   [[ -s $scratch/display ]] || fail "Xvfb did not start"
   export DISPLAY=:$(head -1 "$scratch/display")
-  openbox >"$logs/openbox.log" 2>&1 &
-  wm_pid=$!
-  # Windows mapped before openbox manages the screen stay unmanaged: wait for its check window.
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
+  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
+  # Windows mapped before openbox manages the screen stay unmanaged: wait for its check window. On a
+  # loaded machine openbox has been seen to give up on the display: it gets one more try.
+  managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  for _ in 1 2; do
+    openbox >>"$logs/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 400); do
+      managed || ! kill -0 "$wm_pid" 2>/dev/null && break
+      sleep 0.05
+    done
+    kill -0 "$wm_pid" 2>/dev/null && break
   done
+  managed || fail "openbox does not manage $DISPLAY"
 fi
 
 for service in /usr/share/dbus-1/services/org.a11y.Bus.service; do
