@@ -180,8 +180,8 @@ TEST_F(GlobalInputMonitorTest, DropsInputAimedAtOwnWindows)
     xdotool({"mousedown", "1"});
     xdotool(QStringList{"mousemove"} + at(inside));
     xdotool({"mouseup", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !events.empty() && events.back().type == EventType::LeftMouseUp; },
-                                5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !events.empty() && events.back().type == EventType::LeftMouseUp; }, 5000));
     // A loaded server may report the move to the drag's start in more than one step.
     events.erase(std::unique(events.begin(), events.end(),
                              [](const GlobalEvent& a, const GlobalEvent& b) { return a == moved() && b == moved(); }),
