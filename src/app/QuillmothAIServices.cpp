@@ -1,7 +1,6 @@
 #include "app/QuillmothAIServices.h"
 
 #include "ai/AssistantInstructions.h"
-#include "answer/PopupAnswerActions.h"
 #include "answer/WebSearchPopupView.h"
 #include "app/FeedbackPage.h"
 #include "events/EventManager.h"
@@ -101,23 +100,13 @@ DedicatedWindowServices QuillmothAIServices::dedicatedWindowServices()
                 return new AboutSettingsView(applicationVersionInfo(), platform.urlOpener,
                                              feedbackPageURL().toString());
             },
-        .preparePopup =
-            [this](PopupView& popup) {
-                attachAnswerActions(
-                    popup,
-                    {
-                        .clipboard = platform.clipboard,
-                        .sharePicker = platform.sharePicker,
-                        .notes = platform.notes,
-                        .accessibility = accessibility,
-                        .logFeatureUsage = [this](const QString& name) { events().logFeatureUsage(name); },
-                        .closePanel = [this] { windowManager.closePanel(); },
-                        .showNotice = {}, // the pop-up's own, given when the actions are attached
-                        .reportFailure =
-                            [this](const QString& message) {
-                                platform.notifications.postNotification(QStringLiteral("QuillmothAI"), message);
-                            },
-                    });
+        .clipboard = platform.clipboard,
+        .sharePicker = platform.sharePicker,
+        .notes = platform.notes,
+        .accessibility = accessibility,
+        .reportFailure =
+            [this](const QString& message) {
+                platform.notifications.postNotification(QStringLiteral("QuillmothAI"), message);
             },
     };
 }
