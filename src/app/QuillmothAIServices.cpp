@@ -20,8 +20,10 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     : platform(std::move(platformServices))
     , settings(settingsStore)
     , popBarWindowHidden(settings)
-    , windowManager(settings, platform.screens, platform.compositor, popBarWindowHidden, platform.hotKeys,
-                    [this] { popBarForSelection.showForShortcut(gesture.hints); })
+    , windowManager(
+          settings, platform.screens, platform.compositor, popBarWindowHidden,
+          [this] { globalShortcut.registerHotkey(); }, [this] { popBarForSelection.showForShortcut(gesture.hints); })
+    , globalShortcut(settings, platform.hotKeys, [this] { windowManager.onHotkeyDown(); })
     , accessibility(platform.accessibility, platform.keys, platform.clipboard, platform.appIdentity)
     , capture(accessibility, platform.appIdentity, platform.selectionReader, settings)
     , location(platform.location)
@@ -34,8 +36,8 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     , bars(plugins, popBarServices(), popBarWindowHidden)
     , popBarForSelection(capture, bars, windowManager)
     , selectionGestureMonitor({platform.globalInput, pause, popBarWindowHidden, windowManager, platform.screens,
-                               customEditVisibility, gesture, popBarForSelection})
-    , shortcutRefusalNotice(windowManager, platform.notifications)
+                               customEditVisibility, gesture, popBarForSelection, globalShortcut})
+    , shortcutRefusalNotice(globalShortcut, platform.notifications)
     , settingsWriteNotice(settings, platform.notifications)
 {
     windowManager.setOnboardingView(

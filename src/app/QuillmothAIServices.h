@@ -7,6 +7,7 @@
 #include "ai/SpeechService.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/OpenAIAnswerStreamer.h"
+#include "app/GlobalShortcut.h"
 #include "app/PlatformServices.h"
 #include "app/PopBarForSelection.h"
 #include "app/SelectionGestureMonitor.h"
@@ -54,6 +55,7 @@ public:
     SelectionGestureState gesture;
     CustomEditActionVisibilityModel customEditVisibility;
     WindowManager windowManager;
+    GlobalShortcut globalShortcut;
     Accessibility accessibility;
     SelectionCapture capture;
     LocationManager location;
