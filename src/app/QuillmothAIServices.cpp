@@ -30,11 +30,11 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     , streamer(serviceEnvironment())
     , speech(serviceEnvironment())
     , dedicatedWindows(dedicatedWindowServices())
-    , behaviours(catalogueServices())
+    , catalogueBehaviours(catalogueBehaviourServices())
     , actionPreferences(settings, platform.languages)
-    , plugins(actionPreferences, settings, behaviours)
-    , bars(plugins, popBarServices(), popBarWindowHidden)
-    , popBarForSelection(capture, bars, windowManager)
+    , plugins(actionPreferences, settings, catalogueBehaviours)
+    , popBarMaker(plugins, popBarServices(), popBarWindowHidden)
+    , popBarForSelection(capture, popBarMaker, windowManager)
     , selectionGestureMonitor({platform.globalInput, pause, popBarWindowHidden, windowManager, platform.screens,
                                customEditVisibility, gesture, popBarForSelection, globalShortcut})
     , shortcutRefusalNotice(globalShortcut, platform.notifications)
@@ -113,7 +113,7 @@ DedicatedWindowServices QuillmothAIServices::dedicatedWindowServices()
     };
 }
 
-CatalogueBehaviours::Services QuillmothAIServices::catalogueServices()
+CatalogueBehaviours::Services QuillmothAIServices::catalogueBehaviourServices()
 {
     return {
         .clipboard = platform.clipboard,
@@ -133,7 +133,7 @@ CatalogueBehaviours::Services QuillmothAIServices::catalogueServices()
             return new WebSearchPopupView(url, true, platform.makeWebPage(), platform.urlOpener,
                                           [this] { windowManager.closePanel(); });
         },
-        .makeCustomEditBar = [this](const SelectedTextContext& ctx) { return bars.makeCustomEditBar(ctx); },
+        .makeCustomEditBar = [this](const SelectedTextContext& ctx) { return popBarMaker.makeCustomEditBar(ctx); },
     };
 }
 
@@ -148,7 +148,7 @@ PopBarServices QuillmothAIServices::popBarServices()
     services.hidePopBarOriginal = [this] { windowManager.hidePopBar(HideMode::original); };
     // The close of a "force" hide: no keep zone, whatever the pointer.
     services.closePopBar = [this] { windowManager.hidePopBar(HideMode::force); };
-    services.behaviours = &behaviours;
+    services.behaviours = &catalogueBehaviours;
     services.smartEditDisappeared = [this] { customEditVisibility.lastMousePosition.reset(); };
     return services;
 }

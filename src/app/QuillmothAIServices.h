@@ -62,10 +62,10 @@ public:
     OpenAIAnswerStreamer streamer;
     SpeechService speech;
     DedicatedWindows dedicatedWindows;
-    CatalogueBehaviours behaviours;
+    CatalogueBehaviours catalogueBehaviours;
     ActionPreferences actionPreferences;
     PluginManager plugins;
-    SelectionPopBarMaker bars;
+    SelectionPopBarMaker popBarMaker;
     PopBarForSelection popBarForSelection;
     SelectionGestureMonitor selectionGestureMonitor;
     ShortcutRefusalNotice shortcutRefusalNotice;
@@ -74,7 +74,7 @@ public:
 private:
     ServiceEnvironment serviceEnvironment();
     DedicatedWindowServices dedicatedWindowServices();
-    CatalogueBehaviours::Services catalogueServices();
+    CatalogueBehaviours::Services catalogueBehaviourServices();
     PopBarServices popBarServices();
 
     std::unique_ptr<EventManager> m_events;
