@@ -1,5 +1,6 @@
 #include "answer/DedicatedWindows.h"
 
+#include "answer/PopupAnswerActions.h"
 #include "base/AtomicFileWrite.h"
 #include "platform/Log.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
@@ -30,13 +31,27 @@ PopupServices DedicatedWindows::popupServices()
     };
 }
 
+AnswerActions::Services DedicatedWindows::answerActionServices()
+{
+    WindowManager& windows = m_services.windows;
+    return AnswerActions::Services{
+        .clipboard = m_services.clipboard,
+        .sharePicker = m_services.sharePicker,
+        .notes = m_services.notes,
+        .accessibility = m_services.accessibility,
+        .logFeatureUsage = m_services.logFeatureUsage,
+        .closePanel = [&windows] { windows.closePanel(); },
+        .showNotice = {}, // the pop-up's own, given when the actions are attached
+        .reportFailure = m_services.reportFailure,
+    };
+}
+
 void DedicatedWindows::showPopup(const QString& text, const LLMAction& action, bool showReadAloudOnly,
                                  bool autoPlayReadAloud)
 {
     auto* view = new PopupView(popupServices(), text, action, showReadAloudOnly, autoPlayReadAloud,
                                std::make_unique<CustomCodeSyntaxHighlighter>());
-    if (m_services.preparePopup)
-        m_services.preparePopup(*view);
+    attachAnswerActions(*view, answerActionServices());
     m_services.windows.showInPanel(view, WindowType::Closable, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/LLMAction.h"
+#include "answer/AnswerActions.h"
 #include "answer/PopupView.h"
 
 #include <QByteArray>
@@ -9,7 +10,11 @@
 #include <functional>
 #include <memory>
 
+class Accessibility;
+class Clipboard;
+class NoteStore;
 class ScreenInfo;
+class SharePicker;
 class WindowController;
 class WindowManager;
 
@@ -25,8 +30,13 @@ struct DedicatedWindowServices {
     std::function<QString()> temporaryDirectory;
     // The About pane; an empty page until the settings views provide it.
     std::function<QWidget*()> aboutView;
-    // Gives each new answer pop-up what it does besides answering (its answer actions).
-    std::function<void(PopupView&)> preparePopup;
+    // What the answer actions of each pop-up act with: copy, share, notes and replace.
+    Clipboard& clipboard;
+    SharePicker& sharePicker;
+    NoteStore& notes;
+    Accessibility& accessibility;
+    // Tells the user, once the pop-up is gone, that the answer could not be inserted.
+    std::function<void(const QString&)> reportFailure;
 };
 
 // The windows the window manager opens besides the bar and the onboarding window: the answer pop-up,
@@ -36,7 +46,8 @@ public:
     explicit DedicatedWindows(DedicatedWindowServices services);
     ~DedicatedWindows();
 
-    // The answer pop-up for `text`, in a closable key panel by the pointer, in place of the panel shown.
+    // The answer pop-up for `text`, with its answer actions, in a closable key panel by the pointer, in
+    // place of the panel shown.
     void showPopup(const QString& text, const LLMAction& action, bool showReadAloudOnly, bool autoPlayReadAloud);
 
     // A player for speech audio in a closable panel that does not take the focus. The audio goes to
@@ -50,6 +61,7 @@ public:
 
 private:
     PopupServices popupServices();
+    AnswerActions::Services answerActionServices();
 
     DedicatedWindowServices m_services;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "windows/ApplicationDelegate.h"
-
 #include <QObject>
 
 class Accessibility;
@@ -12,7 +10,7 @@ class WindowManager;
 
 // The launch sequence: set up the analytics client and the dark appearance, then either open the
 // onboarding window (first start) or start the selection services.
-class AppDelegate : public QObject, public ApplicationDelegate {
+class AppDelegate : public QObject {
     Q_OBJECT
 public:
     AppDelegate(SettingsStore& settings, WindowManager& windowManager, AnalyticsClient& analytics,
@@ -25,7 +23,7 @@ public:
     // Tests the accessibility trust without prompting, shows the accessibility alert when trust is
     // missing after onboarding, then starts the selection services: the global event monitor and
     // then the global shortcut, each on a later turn of the main queue.
-    void checkAccessibilityAndStartMonitoring() override;
+    void checkAccessibilityAndStartMonitoring();
     void installGlobalEventMonitor();
 
 private:

@@ -30,7 +30,8 @@ QuillmothAIApp::QuillmothAIApp(std::unique_ptr<AppDelegate> delegate, WindowMana
     , m_settingsView(std::move(settingsView))
     , m_menu(std::make_unique<QMenu>())
 {
-    windowManager.setAppDelegate(m_appDelegate.get());
+    windowManager.setAppDelegate(
+        [delegate = m_appDelegate.get()] { delegate->checkAccessibilityAndStartMonitoring(); });
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         logWarning(QStringLiteral("No system tray: the status item is not shown. Start QuillmothAI again to open its "

@@ -22,7 +22,6 @@ public:
                    std::function<QWidget*()> settingsView, QObject* parent = nullptr);
     ~QuillmothAIApp() override;
 
-    AppDelegate& appDelegate() const { return *m_appDelegate; }
     // The status item's menu, which the menu-bar menu fills.
     QMenu& menu() const { return *m_menu; }
     // Absent when the desktop has no tray.

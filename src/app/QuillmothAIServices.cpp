@@ -1,7 +1,6 @@
 #include "app/QuillmothAIServices.h"
 
 #include "ai/AssistantInstructions.h"
-#include "answer/PopupAnswerActions.h"
 #include "answer/WebSearchPopupView.h"
 #include "app/FeedbackPage.h"
 #include "events/EventManager.h"
@@ -21,22 +20,24 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     : platform(std::move(platformServices))
     , settings(settingsStore)
     , popBarWindowHidden(settings)
-    , windowManager(settings, platform.screens, platform.compositor, popBarWindowHidden, platform.hotKeys,
-                    [this] { popBarForSelection.showForShortcut(gesture.hints); })
+    , windowManager(
+          settings, platform.screens, platform.compositor, popBarWindowHidden,
+          [this] { globalShortcut.registerHotkey(); }, [this] { popBarForSelection.showForShortcut(gesture.hints); })
+    , globalShortcut(settings, platform.hotKeys, [this] { windowManager.onHotkeyDown(); })
     , accessibility(platform.accessibility, platform.keys, platform.clipboard, platform.appIdentity)
     , capture(accessibility, platform.appIdentity, platform.selectionReader, settings)
     , location(platform.location)
     , streamer(serviceEnvironment())
     , speech(serviceEnvironment())
     , dedicatedWindows(dedicatedWindowServices())
-    , behaviours(catalogueServices())
+    , catalogueBehaviours(catalogueBehaviourServices())
     , actionPreferences(settings, platform.languages)
-    , plugins(actionPreferences, settings, behaviours)
-    , bars(plugins, popBarServices(), popBarWindowHidden)
-    , popBarForSelection(capture, bars, windowManager)
+    , plugins(actionPreferences, settings, catalogueBehaviours)
+    , popBarMaker(plugins, popBarServices(), popBarWindowHidden)
+    , popBarForSelection(capture, popBarMaker, windowManager)
     , selectionGestureMonitor({platform.globalInput, pause, popBarWindowHidden, windowManager, platform.screens,
-                               customEditVisibility, gesture, popBarForSelection})
-    , shortcutRefusalNotice(windowManager, platform.notifications)
+                               customEditVisibility, gesture, popBarForSelection, globalShortcut})
+    , shortcutRefusalNotice(globalShortcut, platform.notifications)
     , settingsWriteNotice(settings, platform.notifications)
 {
     windowManager.setOnboardingView(
@@ -101,28 +102,18 @@ DedicatedWindowServices QuillmothAIServices::dedicatedWindowServices()
                 return new AboutSettingsView(applicationVersionInfo(), platform.urlOpener,
                                              feedbackPageURL().toString());
             },
-        .preparePopup =
-            [this](PopupView& popup) {
-                attachAnswerActions(
-                    popup,
-                    {
-                        .clipboard = platform.clipboard,
-                        .sharePicker = platform.sharePicker,
-                        .notes = platform.notes,
-                        .accessibility = accessibility,
-                        .logFeatureUsage = [this](const QString& name) { events().logFeatureUsage(name); },
-                        .closePanel = [this] { windowManager.closePanel(); },
-                        .showNotice = {}, // the pop-up's own, given when the actions are attached
-                        .reportFailure =
-                            [this](const QString& message) {
-                                platform.notifications.postNotification(QStringLiteral("QuillmothAI"), message);
-                            },
-                    });
+        .clipboard = platform.clipboard,
+        .sharePicker = platform.sharePicker,
+        .notes = platform.notes,
+        .accessibility = accessibility,
+        .reportFailure =
+            [this](const QString& message) {
+                platform.notifications.postNotification(QStringLiteral("QuillmothAI"), message);
             },
     };
 }
 
-CatalogueBehaviours::Services QuillmothAIServices::catalogueServices()
+CatalogueBehaviours::Services QuillmothAIServices::catalogueBehaviourServices()
 {
     return {
         .clipboard = platform.clipboard,
@@ -142,7 +133,7 @@ CatalogueBehaviours::Services QuillmothAIServices::catalogueServices()
             return new WebSearchPopupView(url, true, platform.makeWebPage(), platform.urlOpener,
                                           [this] { windowManager.closePanel(); });
         },
-        .makeCustomEditBar = [this](const SelectedTextContext& ctx) { return bars.makeCustomEditBar(ctx); },
+        .makeCustomEditBar = [this](const SelectedTextContext& ctx) { return popBarMaker.makeCustomEditBar(ctx); },
     };
 }
 
@@ -157,7 +148,7 @@ PopBarServices QuillmothAIServices::popBarServices()
     services.hidePopBarOriginal = [this] { windowManager.hidePopBar(HideMode::original); };
     // The close of a "force" hide: no keep zone, whatever the pointer.
     services.closePopBar = [this] { windowManager.hidePopBar(HideMode::force); };
-    services.behaviours = &behaviours;
+    services.behaviours = &catalogueBehaviours;
     services.smartEditDisappeared = [this] { customEditVisibility.lastMousePosition.reset(); };
     return services;
 }

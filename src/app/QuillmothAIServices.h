@@ -7,12 +7,13 @@
 #include "ai/SpeechService.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/OpenAIAnswerStreamer.h"
-#include "app/CatalogueBehaviours.h"
+#include "app/GlobalShortcut.h"
 #include "app/PlatformServices.h"
 #include "app/PopBarForSelection.h"
 #include "app/SelectionGestureMonitor.h"
 #include "app/SettingsWriteNotice.h"
 #include "app/ShortcutRefusalNotice.h"
+#include "behaviours/CatalogueBehaviours.h"
 #include "capture/Accessibility.h"
 #include "capture/SelectionCapture.h"
 #include "capture/SelectionGesture.h"
@@ -54,16 +55,17 @@ public:
     SelectionGestureState gesture;
     CustomEditActionVisibilityModel customEditVisibility;
     WindowManager windowManager;
+    GlobalShortcut globalShortcut;
     Accessibility accessibility;
     SelectionCapture capture;
     LocationManager location;
     OpenAIAnswerStreamer streamer;
     SpeechService speech;
     DedicatedWindows dedicatedWindows;
-    CatalogueBehaviours behaviours;
+    CatalogueBehaviours catalogueBehaviours;
     ActionPreferences actionPreferences;
     PluginManager plugins;
-    SelectionPopBarMaker bars;
+    SelectionPopBarMaker popBarMaker;
     PopBarForSelection popBarForSelection;
     SelectionGestureMonitor selectionGestureMonitor;
     ShortcutRefusalNotice shortcutRefusalNotice;
@@ -72,7 +74,7 @@ public:
 private:
     ServiceEnvironment serviceEnvironment();
     DedicatedWindowServices dedicatedWindowServices();
-    CatalogueBehaviours::Services catalogueServices();
+    CatalogueBehaviours::Services catalogueBehaviourServices();
     PopBarServices popBarServices();
 
     std::unique_ptr<EventManager> m_events;

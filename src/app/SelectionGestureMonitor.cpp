@@ -1,6 +1,7 @@
 #include "app/SelectionGestureMonitor.h"
 
 #include "actions/CustomEditActionVisibilityModel.h"
+#include "app/GlobalShortcut.h"
 #include "app/PopBarForSelection.h"
 #include "base/MainQueue.h"
 #include "capture/SelectionGesture.h"
@@ -36,7 +37,7 @@ void SelectionGestureMonitor::installGlobalEventMonitor()
 void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
 {
     // The global shortcut's own keys are no part of any gesture.
-    if (m_services.windows.isHotkeyEvent(event))
+    if (m_services.shortcut.isHotkeyEvent(event))
         return;
     // Paused or not: a capture must not synthesise keys into what the user is typing.
     if (event.type == EventType::KeyDown)

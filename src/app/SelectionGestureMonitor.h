@@ -9,6 +9,7 @@
 class CancellableWorkItem;
 class CustomEditActionVisibilityModel;
 class GlobalInputMonitor;
+class GlobalShortcut;
 class PauseModel;
 class PopBarForSelection;
 class PopBarWindowHidden;
@@ -29,6 +30,7 @@ public:
         CustomEditActionVisibilityModel& customEditVisibility;
         SelectionGestureState& gesture;
         PopBarForSelection& popBar;
+        const GlobalShortcut& shortcut;
     };
 
     explicit SelectionGestureMonitor(Services services, QObject* parent = nullptr);

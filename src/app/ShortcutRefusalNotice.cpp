@@ -1,15 +1,15 @@
 #include "app/ShortcutRefusalNotice.h"
 
+#include "app/GlobalShortcut.h"
 #include "platform/NotificationCenter.h"
 #include "settings/ShortcutKeys.h"
-#include "windows/WindowManager.h"
 
-ShortcutRefusalNotice::ShortcutRefusalNotice(WindowManager& windowManager, NotificationCenter& notifications,
+ShortcutRefusalNotice::ShortcutRefusalNotice(GlobalShortcut& shortcut, NotificationCenter& notifications,
                                              QObject* parent)
     : QObject(parent)
     , m_notifications(notifications)
 {
-    connect(&windowManager, &WindowManager::hotkeyRefused, this, &ShortcutRefusalNotice::tell);
+    connect(&shortcut, &GlobalShortcut::hotkeyRefused, this, &ShortcutRefusalNotice::tell);
 }
 
 void ShortcutRefusalNotice::tell(const Shortcut& shortcut)

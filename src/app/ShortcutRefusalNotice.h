@@ -6,8 +6,8 @@
 
 #include <optional>
 
+class GlobalShortcut;
 class NotificationCenter;
-class WindowManager;
 
 // Tells the user, with a desktop notification, that the global shortcut could not be registered
 // because another program holds its keys, and where to choose another; once per chord, however
@@ -15,7 +15,7 @@ class WindowManager;
 class ShortcutRefusalNotice : public QObject {
     Q_OBJECT
 public:
-    ShortcutRefusalNotice(WindowManager& windowManager, NotificationCenter& notifications, QObject* parent = nullptr);
+    ShortcutRefusalNotice(GlobalShortcut& shortcut, NotificationCenter& notifications, QObject* parent = nullptr);
 
 private:
     void tell(const Shortcut& shortcut);

@@ -6,7 +6,6 @@
 #include "platform/WindowFrame.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
-#include "windows/ApplicationDelegate.h"
 #include "windows/FloatingPanel.h"
 #include "windows/PopBarWindowHidden.h"
 #include "windows/TitledWindow.h"
@@ -18,17 +17,16 @@
 #include <optional>
 
 WindowManager::WindowManager(SettingsStore& settings, const ScreenInfo& screens, const Compositor& compositor,
-                             PopBarWindowHidden& popBarWindowHidden, HotKeyBackend& hotKeys,
+                             PopBarWindowHidden& popBarWindowHidden, std::function<void()> registerHotkey,
                              std::function<void()> showPopBarForSelection, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_screens(screens)
     , m_compositor(compositor)
     , m_popBarWindowHidden(popBarWindowHidden)
-    , m_hotKeys(hotKeys)
+    , m_registerHotkey(std::move(registerHotkey))
     , m_showPopBarForSelection(std::move(showPopBarForSelection))
 {
-    followShortcutSetting();
 }
 
 WindowManager::~WindowManager() = default;
@@ -148,6 +146,19 @@ void WindowManager::finishOnboarding()
 {
     m_settings.set(Keys::hasCompletedOnboarding, true);
     closeCurrent();
-    if (m_appDelegate)
-        m_appDelegate->checkAccessibilityAndStartMonitoring();
+    if (m_checkAccessibilityAndStartMonitoring)
+        m_checkAccessibilityAndStartMonitoring();
+}
+
+void WindowManager::registerHotkey()
+{
+    if (m_registerHotkey)
+        m_registerHotkey();
+}
+
+void WindowManager::onHotkeyDown()
+{
+    m_popBarWindowHidden.setIsHidden(false);
+    if (m_showPopBarForSelection)
+        m_showPopBarForSelection();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/HotKeyBackend.h"
-#include "shared/Shortcut.h"
 #include "windows/HideMode.h"
 #include "windows/WindowType.h"
 
@@ -11,8 +9,6 @@
 #include <functional>
 #include <memory>
 
-class ApplicationDelegate;
-struct GlobalEvent;
 class Compositor;
 class PopBarWindowHidden;
 class ScreenInfo;
@@ -25,15 +21,19 @@ class WindowController;
 class WindowManager : public QObject {
     Q_OBJECT
 public:
-    // `showPopBarForSelection` is what the global shortcut does once it has cleared the hidden flag.
+    // The global shortcut is the application's: `registerHotkey` registers it, and
+    // `showPopBarForSelection` is what a press does once it has cleared the hidden flag.
     WindowManager(SettingsStore& settings, const ScreenInfo& screens, const Compositor& compositor,
-                  PopBarWindowHidden& popBarWindowHidden, HotKeyBackend& hotKeys,
+                  PopBarWindowHidden& popBarWindowHidden, std::function<void()> registerHotkey,
                   std::function<void()> showPopBarForSelection, QObject* parent = nullptr);
     ~WindowManager() override;
 
-    // Set once at start-up; reached when onboarding ends.
-    ApplicationDelegate* appDelegate() const { return m_appDelegate; }
-    void setAppDelegate(ApplicationDelegate* delegate) { m_appDelegate = delegate; }
+    // The application delegate's start of the selection services, set once at start-up; run when
+    // onboarding ends.
+    void setAppDelegate(std::function<void()> checkAccessibilityAndStartMonitoring)
+    {
+        m_checkAccessibilityAndStartMonitoring = std::move(checkAccessibilityAndStartMonitoring);
+    }
 
     // Builds the onboarding window's content, whose "Finish" runs `onCompletion` last.
     using OnboardingViewFactory = std::function<QWidget*(std::function<void()> onCompletion)>;
@@ -56,24 +56,14 @@ public:
     void showWindow(const std::shared_ptr<WindowController>& controller) { present(controller); }
     virtual bool closeIfMouseOutside(HideMode mode, const std::shared_ptr<WindowController>& controller);
     // Registers the global shortcut of the settings, replacing the previous one once the new one holds.
-    // Done again on the next turn after every change of the setting, wherever it was changed.
     virtual void registerHotkey();
 
     void closePanel();
     void finishOnboarding();
     // The global shortcut: the bar is no longer hidden, and shows for the selection's text.
     void onHotkeyDown();
-    // The registered global shortcut; none before the first registration.
-    const HotKey* hotkey() const { return m_hotkey.get(); }
-    // Whether `event` is a press of the registered global shortcut's keys.
-    bool isHotkeyEvent(const GlobalEvent& event) const;
-
-signals:
-    // The shortcut of the settings could not be registered: another program holds its keys.
-    void hotkeyRefused(const Shortcut& shortcut);
 
 private:
-    void followShortcutSetting();
     bool showsAt(const WindowController& controller, QPointF mouse) const;
     std::shared_ptr<WindowController> makePanel(QWidget* view, WindowType type, bool key);
     void present(const std::shared_ptr<WindowController>& controller);
@@ -84,12 +74,10 @@ private:
     const ScreenInfo& m_screens;
     const Compositor& m_compositor;
     PopBarWindowHidden& m_popBarWindowHidden;
-    HotKeyBackend& m_hotKeys;
+    std::function<void()> m_registerHotkey;
     std::function<void()> m_showPopBarForSelection;
-    ApplicationDelegate* m_appDelegate = nullptr;
+    std::function<void()> m_checkAccessibilityAndStartMonitoring;
     OnboardingViewFactory m_onboardingView;
     QMetaObject::Connection m_notificationObserver;
     std::shared_ptr<WindowController> m_windowCtr;
-    std::unique_ptr<HotKey> m_hotkey;
-    Shortcut m_hotkeyShortcut;
 };

@@ -46,17 +46,16 @@ protected:
     FakeUrlOpener opener;
     FakeAudioFiles files;
     ManualTimers timers;
-    std::vector<PopupView*> prepared;
+    AnswerActionFakes answerActions;
     DedicatedWindows windows{services()};
 
 private:
     DedicatedWindowServices services()
     {
         DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
-                                                                 temporary());
+                                                                 temporary(), answerActions);
         s.player.engines = files.factory();
         s.player.timers = timers.factory();
-        s.preparePopup = [this](PopupView& popup) { prepared.push_back(&popup); };
         return s;
     }
 };
@@ -71,7 +70,6 @@ TEST_F(DedicatedWindowsTest, PopupReplacesTheBarInAClosableKeyPanelThatHidesDoNo
     EXPECT_EQ(popup->text(), QStringLiteral("selected"));
     EXPECT_EQ(popup->action().kind(), LLMAction::Kind::fixSpellingAndGrammar);
     EXPECT_NE(popup->highlighter(), nullptr);
-    EXPECT_EQ(prepared, std::vector<PopupView*>{popup}) << "given its answer actions";
     EXPECT_EQ(manager.windowCtr()->type(), WindowType::Closable);
     EXPECT_TRUE(qobject_cast<FloatingPanel*>(manager.windowCtr()->window())->key());
     ASSERT_EQ(streamer.requests.size(), 1);
@@ -84,6 +82,20 @@ TEST_F(DedicatedWindowsTest, PopupReplacesTheBarInAClosableKeyPanelThatHidesDoNo
     QTest::mouseClick(popup->closeButton(), Qt::LeftButton);
     EXPECT_EQ(manager.windowCtr(), nullptr);
     EXPECT_TRUE(streamer.requests[0].isCancelled());
+}
+
+TEST_F(DedicatedWindowsTest, PopupComesWithItsAnswerActions)
+{
+    windows.showPopup(QStringLiteral("selected"), LLMAction(LLMAction::Kind::summarize), false, false);
+    auto* popup = shownView<PopupView>();
+    ASSERT_NE(popup, nullptr);
+    streamer.requests[0].send(QStringLiteral("*Short*.\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->conversation().transText().endsWith(QLatin1Char('\n')); }));
+
+    emit popup->copyClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.windowCtr() == nullptr; }));
+    EXPECT_EQ(answerActions.journal.entries(), QStringList{QStringLiteral("set Short.")})
+        << "the plain answer on the clipboard, then the panel closed";
 }
 
 TEST_F(DedicatedWindowsTest, ReadAloudPopupMakesNoRequest)
@@ -130,7 +142,8 @@ TEST_F(DedicatedWindowsTest, AudioFileFailuresAreLogged)
 
 TEST_F(DedicatedWindowsTest, WithoutATemporaryFolderTheAudioIsWrittenNowhere)
 {
-    DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener, QString());
+    DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener, QString(),
+                                                             answerActions);
     s.temporaryDirectory = [] { return QString(); }; // the folder could not be made
     DedicatedWindows noFolder(std::move(s));
     const QString working = home.path(QStringLiteral("working"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answer/AnswerActionFakes.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/PopupView.h"
 
@@ -17,9 +18,11 @@ inline PopupServices quietPopupServices(AnswerStreamer& streamer, SettingsStore&
     };
 }
 
+// The answer actions act on `answerActions`' fakes.
 inline DedicatedWindowServices quietDedicatedWindowServices(WindowManager& windows, SettingsStore& settings,
                                                             const ScreenInfo& screens, AnswerStreamer& streamer,
-                                                            UrlOpener& opener, const QString& temporaryDirectory)
+                                                            UrlOpener& opener, const QString& temporaryDirectory,
+                                                            AnswerActionFakes& answerActions)
 {
     const PopupServices popup = quietPopupServices(streamer, settings, opener);
     return DedicatedWindowServices{
@@ -32,6 +35,10 @@ inline DedicatedWindowServices quietDedicatedWindowServices(WindowManager& windo
         .player = popup.player,
         .temporaryDirectory = [temporaryDirectory] { return temporaryDirectory; },
         .aboutView = [] { return new QWidget; },
-        .preparePopup = {},
+        .clipboard = answerActions.clipboard,
+        .sharePicker = answerActions.picker,
+        .notes = answerActions.notes,
+        .accessibility = answerActions.accessibility,
+        .reportFailure = [](const QString&) {},
     };
 }

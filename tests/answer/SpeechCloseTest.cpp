@@ -31,12 +31,13 @@ protected:
         screens.mouse = {500, 300};
     }
 
-    // The read-aloud pop-up, its speech asked for and not yet delivered.
+    // The read-aloud pop-up, its speech asked for as it appeared and not yet delivered.
     PopupView* showReadAloudPopup()
     {
+        const qsizetype asked = pendingSpeech.size();
         windows.showPopup(QStringLiteral("Read this aloud"), LLMAction(LLMAction::Kind::respondToThis), true, true);
         auto* popup = qobject_cast<PopupView*>(manager.windowCtr()->window()->contentView());
-        popup->speech().startSpeech(popup->text());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pendingSpeech.size() > asked; }));
         return popup;
     }
 
@@ -78,13 +79,14 @@ protected:
     FakeUrlOpener opener;
     QList<std::function<void(std::optional<QByteArray>)>> pendingSpeech;
     int made = 0;
+    AnswerActionFakes answerActions;
     DedicatedWindows windows{services()};
 
 private:
     DedicatedWindowServices services()
     {
         DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
-                                                                 home.path({}));
+                                                                 home.path({}), answerActions);
         s.speechAudio = [this](const QString&, std::function<void(std::optional<QByteArray>)> done) {
             pendingSpeech.append(std::move(done));
         };

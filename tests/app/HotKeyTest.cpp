@@ -1,4 +1,5 @@
-// The global shortcut: the window manager's hot key, and the bar it shows over a fake capture.
+// The global shortcut: its hot key, registered through the window manager, and the bar it shows over a
+// fake capture.
 #include "SelectionGestureMonitorFixture.h"
 #include "platform/GlobalEvent.h"
 #include "shared/SettingsKeys.h"
@@ -38,12 +39,12 @@ protected:
 
 TEST_F(HotKeyTest, RegistersTheShortcutOfTheSettings)
 {
-    EXPECT_EQ(manager.hotkey(), nullptr) << "none before the first registration";
+    EXPECT_EQ(shortcut.hotkey(), nullptr) << "none before the first registration";
     manager.registerHotkey();
     ASSERT_EQ(backend.aliveCount(), 1);
     EXPECT_EQ(backend.registrations.back()->keyCode, KeyCode::Space);
     EXPECT_EQ(backend.registrations.back()->modifierFlags, ModifierFlag::Command | ModifierFlag::Option) << "Ctrl+Alt";
-    EXPECT_NE(manager.hotkey(), nullptr);
+    EXPECT_NE(shortcut.hotkey(), nullptr);
 }
 
 TEST_F(HotKeyTest, ChangingTheShortcutMovesTheHotKeyOnTheNextTurn)
@@ -78,14 +79,14 @@ TEST_F(HotKeyTest, TheHotKeyFollowsTheSettingsFileEditedWhileItRuns)
 TEST_F(HotKeyTest, ARefusedShortcutLeavesThePreviousOneWorking)
 {
     manager.registerHotkey();
-    const HotKey* previous = manager.hotkey();
+    const HotKey* previous = shortcut.hotkey();
     backend.takenByOthers.insert({kJ, commandOptionJ.modifierFlags});
     QList<Shortcut> refused;
-    QObject::connect(&manager, &WindowManager::hotkeyRefused, &manager,
-                     [&refused](const Shortcut& shortcut) { refused.append(shortcut); });
+    QObject::connect(&shortcut, &GlobalShortcut::hotkeyRefused, &shortcut,
+                     [&refused](const Shortcut& chord) { refused.append(chord); });
     settings.set(Keys::showPopupShortcut, commandOptionJ);
     QCoreApplication::processEvents();
-    EXPECT_EQ(manager.hotkey(), previous);
+    EXPECT_EQ(shortcut.hotkey(), previous);
     EXPECT_EQ(refused, QList<Shortcut>{commandOptionJ}) << "told, for the user to hear of it";
 
     selection.select(QStringLiteral("text"));
@@ -93,9 +94,9 @@ TEST_F(HotKeyTest, ARefusedShortcutLeavesThePreviousOneWorking)
     finishCaptures();
     EXPECT_EQ(bars.contexts.size(), 1u);
     EXPECT_TRUE(
-        manager.isHotkeyEvent({EventType::KeyDown, KeyCode::Space, ModifierFlag::Command | ModifierFlag::Option}))
+        shortcut.isHotkeyEvent({EventType::KeyDown, KeyCode::Space, ModifierFlag::Command | ModifierFlag::Option}))
         << "the keys of the shortcut that still works";
-    EXPECT_FALSE(manager.isHotkeyEvent({EventType::KeyDown, kJ, commandOptionJ.modifierFlags}));
+    EXPECT_FALSE(shortcut.isHotkeyEvent({EventType::KeyDown, kJ, commandOptionJ.modifierFlags}));
 
     // A key code the keyboard lacks is no other program's doing.
     settings.set(Keys::showPopupShortcut, Shortcut{KeyCode::None, ModifierFlag::Command, {}, {}});

@@ -50,7 +50,10 @@ TEST_F(Application, WindowManagerGetsTheDelegateEvenWithoutATray)
 {
     QuillmothAIApp app(makeDelegate(), manager, [] { return new QWidget; });
     EXPECT_EQ(app.statusItem(), nullptr) << "the offscreen platform has no tray";
-    EXPECT_EQ(manager.appDelegate(), &app.appDelegate());
+    // The end of onboarding reaches the delegate, which starts the selection services.
+    manager.finishOnboarding();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform.hotKeys.aliveCount(), 1);
 }
 
 TEST_F(Application, SettingsWindowIsBuiltWhenNoneIsOpenAndDeletedOnClose)

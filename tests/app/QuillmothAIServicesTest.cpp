@@ -124,7 +124,7 @@ TEST_F(Services, OnboardingFinishedInItsWindowStartsTheSelectionServices)
     platform.select(QStringLiteral("selected text"));
     AppDelegate delegate(settings, services->windowManager, platform.analytics, services->accessibility,
                          services->selectionGestureMonitor);
-    services->windowManager.setAppDelegate(&delegate);
+    services->windowManager.setAppDelegate([&delegate] { delegate.checkAccessibilityAndStartMonitoring(); });
     services->windowManager.showOnboardingWindow();
     const auto onboarding = services->windowManager.windowCtr();
     auto* container = qobject_cast<OnboardingContainerView*>(onboarding->window()->contentView());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/CustomEditActionVisibilityModel.h"
+#include "app/GlobalShortcut.h"
 #include "app/PopBarForSelection.h"
 #include "app/SelectionGestureMonitor.h"
 #include "capture/SelectionGesture.h"
@@ -31,7 +32,7 @@ public:
 class SelectionGestureMonitorFixture : public WindowStack<FakeScreenInfo, FakeCompositor, RecordingWindowManager> {
 public:
     SelectionGestureMonitorFixture()
-        : WindowStack([this] { popBar.showForShortcut(gesture.hints); })
+        : WindowStack([this] { popBar.showForShortcut(gesture.hints); }, [this] { shortcut.registerHotkey(); })
     {
         monitor.installGlobalEventMonitor();
     }
@@ -61,6 +62,7 @@ public:
     }
 
     RecordingWindowManager& windows = manager;
+    GlobalShortcut shortcut{settings, hotKeys, [this] { manager.onHotkeyDown(); }};
     FakeSelectionServices selection{settings};
     FakeGlobalInputMonitor input;
     PauseModel pause;
@@ -69,5 +71,5 @@ public:
     FakePopBarMaker bars;
     PopBarForSelection popBar{selection.capture, bars, manager};
     SelectionGestureMonitor monitor{
-        {input, pause, popBarWindowHidden, windows, screens, customEditVisibility, gesture, popBar}};
+        {input, pause, popBarWindowHidden, windows, screens, customEditVisibility, gesture, popBar, shortcut}};
 };

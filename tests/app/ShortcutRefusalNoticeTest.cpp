@@ -1,5 +1,6 @@
 // The user hears once per chord that another program holds the global shortcut's keys.
 #include "app/ShortcutRefusalNotice.h"
+#include "app/GlobalShortcut.h"
 #include "fakes/FakeNotificationCenter.h"
 #include "platform/KeyboardVocabulary.h"
 #include "shared/SettingsKeys.h"
@@ -12,7 +13,8 @@ namespace {
 class ShortcutRefusal : public WindowStack<>, public ::testing::Test {
 protected:
     FakeNotificationCenter notifications;
-    ShortcutRefusalNotice notice{manager, notifications};
+    GlobalShortcut shortcut{settings, hotKeys, [] {}};
+    ShortcutRefusalNotice notice{shortcut, notifications};
 };
 
 TEST_F(ShortcutRefusal, OneNotificationPerChordNamingItAndWhereToChangeIt)
@@ -21,12 +23,12 @@ TEST_F(ShortcutRefusal, OneNotificationPerChordNamingItAndWhereToChangeIt)
     hotKeys.takenByOthers = {{KeyCode::Space, ModifierFlag::Command | ModifierFlag::Option},
                              {ctrlShiftK.keyCode, ctrlShiftK.modifierFlags}};
 
-    manager.registerHotkey();
-    manager.registerHotkey();
+    shortcut.registerHotkey();
+    shortcut.registerHotkey();
     // Another taken chord, written into the settings while the program runs, is told as well.
     settings.set(Keys::showPopupShortcut, ctrlShiftK);
     QCoreApplication::processEvents();
-    manager.registerHotkey();
+    shortcut.registerHotkey();
 
     const auto told = [](const QString& chord) {
         return QStringLiteral("Shortcut %1 Is Taken\n"
@@ -39,7 +41,7 @@ TEST_F(ShortcutRefusal, OneNotificationPerChordNamingItAndWhereToChangeIt)
 
 TEST_F(ShortcutRefusal, NothingToTellWhenTheShortcutIsRegisteredOrHasNoKey)
 {
-    manager.registerHotkey();
+    shortcut.registerHotkey();
     settings.set(Keys::showPopupShortcut, Shortcut{KeyCode::None, ModifierFlag::Command, {}, {}});
     QCoreApplication::processEvents();
     EXPECT_TRUE(notifications.posted.isEmpty());

@@ -1,5 +1,6 @@
 #include "actions/CustomEditActionVisibilityModel.h"
 #include "app/AppDelegate.h"
+#include "app/GlobalShortcut.h"
 #include "app/PopBarForSelection.h"
 #include "app/SelectionGestureMonitor.h"
 #include "capture/Accessibility.h"
@@ -120,8 +121,9 @@ protected:
     PauseModel pause;
     CustomEditActionVisibilityModel customEditVisibility;
     SelectionGestureState gesture;
+    GlobalShortcut shortcut{settings, hotKeys, [this] { manager.onHotkeyDown(); }};
     SelectionGestureMonitor selectionGestureMonitor{
-        {input, pause, popBarWindowHidden, manager, screens, customEditVisibility, gesture, popBar}};
+        {input, pause, popBarWindowHidden, manager, screens, customEditVisibility, gesture, popBar, shortcut}};
     AppDelegate delegate{settings, manager, analytics, accessibility, selectionGestureMonitor};
 };
 

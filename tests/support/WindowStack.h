@@ -13,16 +13,18 @@
 
 #include <functional>
 
-// A window manager with its own settings file, screens, compositor and hot keys: what the window,
-// bar, pop-up and start-up tests stand on. By default the screens are a fake 1440 by 900 screen
-// whose visible frame is (0, 0, 1440, 875); `Manager` may be a test's own window manager. The
-// shown panel is closed, and its deletion done, when the stack goes.
+// A window manager with its own settings file, screens and compositor, and the hot keys a global
+// shortcut may be registered with: what the window, bar, pop-up and start-up tests stand on. By
+// default the screens are a fake 1440 by 900 screen whose visible frame is (0, 0, 1440, 875);
+// `Manager` may be a test's own window manager. The shown panel is closed, and its deletion done,
+// when the stack goes.
 template <typename Screens = FakeScreenInfo, typename Compositor = FakeCompositor, typename Manager = WindowManager>
 class WindowStack {
 public:
-    // `showPopBarForSelection` is what the global shortcut shows.
-    explicit WindowStack(std::function<void()> showPopBarForSelection = {})
-        : manager(settings, screens, compositor, popBarWindowHidden, hotKeys, std::move(showPopBarForSelection))
+    // `showPopBarForSelection` is what the global shortcut shows, and `registerHotkey` registers it.
+    explicit WindowStack(std::function<void()> showPopBarForSelection = {}, std::function<void()> registerHotkey = {})
+        : manager(settings, screens, compositor, popBarWindowHidden, std::move(registerHotkey),
+                  std::move(showPopBarForSelection))
     {
     }
     ~WindowStack() { closePanelNow(); }

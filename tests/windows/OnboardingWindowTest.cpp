@@ -1,5 +1,4 @@
 #include "shared/SettingsKeys.h"
-#include "windows/ApplicationDelegate.h"
 #include "windows/WindowsFixture.h"
 
 #include <QPointer>
@@ -7,9 +6,8 @@
 
 namespace {
 
-class RecordingDelegate final : public ApplicationDelegate {
-public:
-    void checkAccessibilityAndStartMonitoring() override { onStart(); }
+struct RecordingDelegate {
+    void checkAccessibilityAndStartMonitoring() { onStart(); }
     std::function<void()> onStart;
 };
 
@@ -48,7 +46,7 @@ TEST_F(OnboardingWindow, OpensAsATitledWindowInPlaceOfThePanel)
 TEST_F(OnboardingWindow, FinishingClosesOnTheNextTurnThenStartsServices)
 {
     RecordingDelegate delegate;
-    manager.setAppDelegate(&delegate);
+    manager.setAppDelegate([&delegate] { delegate.checkAccessibilityAndStartMonitoring(); });
     manager.showOnboardingWindow();
     // Closed, the window is deleted on a later turn.
     QPointer<QWidget> window = manager.windowCtr()->window();

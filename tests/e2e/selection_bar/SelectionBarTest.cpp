@@ -74,7 +74,7 @@ TEST_F(SelectionBarTest, TheGlobalShortcutShowsTheBarForTheCurrentSelection)
     // The window manager of the test server holds Alt+Space itself: use Ctrl+Alt+J.
     services->settings.set(Keys::showPopupShortcut, Shortcut{38, ModifierFlag::Command | ModifierFlag::Option, {}, {}});
     services->windowManager.registerHotkey();
-    ASSERT_NE(services->windowManager.hotkey(), nullptr);
+    ASSERT_NE(services->globalShortcut.hotkey(), nullptr);
 
     TargetProgram target;
     target.setText(QStringLiteral("A selection made with the keyboard"));
@@ -95,7 +95,7 @@ TEST_F(SelectionBarTest, NeitherACtrlAGestureNorTheShortcutInterruptsATerminal)
 {
     settings->set(Keys::showPopupShortcut, Shortcut::ctrlAltSpace());
     services->windowManager.registerHotkey();
-    ASSERT_NE(services->windowManager.hotkey(), nullptr) << "the default shortcut is free on openbox";
+    ASSERT_NE(services->globalShortcut.hotkey(), nullptr) << "the default shortcut is free on openbox";
 
     // xterm is in the table of terminals; the same xterm under another class is in none.
     for (const QString& windowClass : {QStringLiteral("XTerm"), QStringLiteral("SomethingElse")}) {

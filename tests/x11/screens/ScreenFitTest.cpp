@@ -104,8 +104,9 @@ protected:
     QPoint pointer;
     ScriptedAnswerStreamer streamer;
     FakeUrlOpener opener;
-    DedicatedWindows windows{
-        quietDedicatedWindowServices(manager, settings, screens, streamer, opener, home.path(QString()))};
+    AnswerActionFakes answerActions;
+    DedicatedWindows windows{quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
+                                                          home.path(QString()), answerActions)};
 };
 
 TEST_P(PopupFit, LongAnswerKeepsThePopupAndItsButtonsOnScreen)

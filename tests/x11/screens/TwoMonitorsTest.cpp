@@ -71,8 +71,9 @@ protected:
 
     ScriptedAnswerStreamer streamer;
     FakeUrlOpener opener;
-    DedicatedWindows windows{
-        quietDedicatedWindowServices(manager, settings, screens, streamer, opener, home.path(QString()))};
+    AnswerActionFakes answerActions;
+    DedicatedWindows windows{quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
+                                                          home.path(QString()), answerActions)};
 };
 
 TEST_F(TwoMonitors, PanelsStayOnThePointersMonitor)

@@ -1,4 +1,4 @@
-#include "app/CatalogueBehaviours.h"
+#include "behaviours/CatalogueBehaviours.h"
 
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeJournal.h"

@@ -1,4 +1,4 @@
-#include "app/CatalogueBehaviours.h"
+#include "behaviours/CatalogueBehaviours.h"
 
 #include "actions/WebSearchAddress.h"
 #include "base/MainQueue.h"

@@ -1,15 +1,24 @@
-// The global shortcut's part of the window manager.
-#include "windows/WindowManager.h"
+#include "app/GlobalShortcut.h"
 
 #include "platform/GlobalEvent.h"
-#include "platform/HotKeyBackend.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
-#include "windows/PopBarWindowHidden.h"
 
 #include <QTimer>
 
-void WindowManager::registerHotkey()
+GlobalShortcut::GlobalShortcut(SettingsStore& settings, HotKeyBackend& hotKeys, std::function<void()> onHotkeyDown,
+                               QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_hotKeys(hotKeys)
+    , m_onHotkeyDown(std::move(onHotkeyDown))
+{
+    followShortcutSetting();
+}
+
+GlobalShortcut::~GlobalShortcut() = default;
+
+void GlobalShortcut::registerHotkey()
 {
     const Shortcut shortcut = m_settings.get(Keys::showPopupShortcut);
     HotKeyRegistration registration = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifierFlags);
@@ -21,10 +30,10 @@ void WindowManager::registerHotkey()
     }
     m_hotkey = std::move(registration.hotKey);
     m_hotkeyShortcut = shortcut;
-    m_hotkey->setKeyDownHandler([this] { onHotkeyDown(); });
+    m_hotkey->setKeyDownHandler([this] { m_onHotkeyDown(); });
 }
 
-void WindowManager::followShortcutSetting()
+void GlobalShortcut::followShortcutSetting()
 {
     // The settings window, the settings file edited by hand: once the change is stored, the grab follows.
     m_settings.observe<Shortcut>(Keys::showPopupShortcut, this, [this](const Shortcut&) {
@@ -32,15 +41,8 @@ void WindowManager::followShortcutSetting()
     });
 }
 
-bool WindowManager::isHotkeyEvent(const GlobalEvent& event) const
+bool GlobalShortcut::isHotkeyEvent(const GlobalEvent& event) const
 {
     return m_hotkey && event.type == EventType::KeyDown && event.keyCode == m_hotkeyShortcut.keyCode
         && event.modifierFlags == m_hotkeyShortcut.modifierFlags;
-}
-
-void WindowManager::onHotkeyDown()
-{
-    m_popBarWindowHidden.setIsHidden(false);
-    if (m_showPopBarForSelection)
-        m_showPopBarForSelection();
 }
