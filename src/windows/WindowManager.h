@@ -14,6 +14,7 @@
 class ApplicationDelegate;
 struct GlobalEvent;
 class Compositor;
+class FloatingPanel;
 class PopBarWindowHidden;
 class ScreenInfo;
 class SettingsStore;
@@ -76,6 +77,8 @@ private:
     void followShortcutSetting();
     bool showsAt(const WindowController& controller, QPointF mouse) const;
     std::shared_ptr<WindowController> makePanel(QWidget* view, WindowType type, bool key);
+    // The bar's panel, made at its first showing and anew when the desktop's compositing changed.
+    FloatingPanel* barPanel();
     void present(const std::shared_ptr<WindowController>& controller);
     void observeClose(const std::shared_ptr<WindowController>& controller);
     void closeCurrent();
@@ -90,6 +93,7 @@ private:
     OnboardingViewFactory m_onboardingView;
     QMetaObject::Connection m_notificationObserver;
     std::shared_ptr<WindowController> m_windowCtr;
+    std::shared_ptr<FloatingPanel> m_barPanel;
     std::unique_ptr<HotKey> m_hotkey;
     Shortcut m_hotkeyShortcut;
 };
