@@ -82,12 +82,18 @@ QList<PerformAction> PluginManager::visibleActions() const
 
 QList<PerformAction> PluginManager::barActions() const
 {
-    return visibleActions().mid(0, barButtonCount);
+    return barAndMoreActions().bar;
 }
 
 QList<PerformAction> PluginManager::moreActions() const
 {
-    return visibleActions().mid(barButtonCount);
+    return barAndMoreActions().more;
+}
+
+PluginManager::BarLists PluginManager::barAndMoreActions() const
+{
+    const QList<PerformAction> visible = visibleActions();
+    return {visible.mid(0, barButtonCount), visible.mid(barButtonCount)};
 }
 
 void sortActionsBySavedOrder(QList<PerformAction>& actions, const QStringList& order)

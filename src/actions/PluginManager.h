@@ -21,6 +21,13 @@ public:
     QList<PerformAction> barActions() const;     // the first five pinned actions
     QList<PerformAction> moreActions() const;    // the pinned actions from the sixth on
 
+    struct BarLists {
+        QList<PerformAction> bar;  // barActions()
+        QList<PerformAction> more; // moreActions()
+    };
+    // Both lists of a bar from one building of the catalogue.
+    BarLists barAndMoreActions() const;
+
 private:
     QList<PerformAction> builtInActions() const;
 
