@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class ActionBehaviours;
 class ActionPreferences;
 class SettingsStore;
@@ -29,7 +31,8 @@ public:
     BarLists barAndMoreActions() const;
 
 private:
-    QList<PerformAction> builtInActions() const;
+    // The catalogue in its built-in order; with `wanted`, only the actions whose identifier it accepts.
+    QList<PerformAction> builtInActions(const std::function<bool(const QString&)>& wanted = {}) const;
 
     const ActionPreferences& m_preferences;
     SettingsStore& m_settings;
