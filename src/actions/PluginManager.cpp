@@ -31,34 +31,53 @@ PluginManager::PluginManager(const ActionPreferences& preferences, SettingsStore
 {
 }
 
-QList<PerformAction> PluginManager::builtInActions() const
+QList<PerformAction> PluginManager::builtInActions(const std::function<bool(const QString&)>& wanted) const
 {
     QList<PerformAction> actions;
-    actions.append(PerformAction(describe(QCoreApplication::translate("PluginManager", "Search", "Search internet"),
-                                          QStringLiteral("symbol:magnifyingglass"), ActionIdentifiers::webSearch),
-                                 m_behaviours.webSearch(WebSearchAction(m_settings))));
-    actions.append(PerformAction(describe(QCoreApplication::translate("PluginManager", "Copy", "Copy any text"),
-                                          QStringLiteral("symbol:doc.on.clipboard"), ActionIdentifiers::copy),
-                                 m_behaviours.copy()));
-    actions.append(PerformAction(
-        describe(QCoreApplication::translate("PluginManager", "Read Aloud", "Read selected text out loud"),
-                 QStringLiteral("symbol:play.circle"), ActionIdentifiers::readAloud),
-        m_behaviours.readAloud()));
+    const auto add = [&](const QString& identifier, const auto& make) {
+        if (!wanted || wanted(identifier))
+            actions.append(make());
+    };
+    add(ActionIdentifiers::webSearch, [&] {
+        return PerformAction(describe(QCoreApplication::translate("PluginManager", "Search", "Search internet"),
+                                      QStringLiteral("symbol:magnifyingglass"), ActionIdentifiers::webSearch),
+                             m_behaviours.webSearch(WebSearchAction(m_settings)));
+    });
+    add(ActionIdentifiers::copy, [&] {
+        return PerformAction(describe(QCoreApplication::translate("PluginManager", "Copy", "Copy any text"),
+                                      QStringLiteral("symbol:doc.on.clipboard"), ActionIdentifiers::copy),
+                             m_behaviours.copy());
+    });
+    add(ActionIdentifiers::readAloud, [&] {
+        return PerformAction(
+            describe(QCoreApplication::translate("PluginManager", "Read Aloud", "Read selected text out loud"),
+                     QStringLiteral("symbol:play.circle"), ActionIdentifiers::readAloud),
+            m_behaviours.readAloud());
+    });
     for (const LLMAction& kind : LLMAction::allCases()) {
-        actions.append(PerformAction(describe(kind.title(), QStringLiteral("symbol:") + kind.icon(), kind.identifier(),
-                                              kind.shouldBeDisplayed()),
-                                     m_behaviours.aiPrompt(AiPromptAction{kind})));
+        const QString identifier = kind.identifier();
+        add(identifier, [&] {
+            return PerformAction(
+                describe(kind.title(), QStringLiteral("symbol:") + kind.icon(), identifier, kind.shouldBeDisplayed()),
+                m_behaviours.aiPrompt(AiPromptAction{kind}));
+        });
     }
     const LLMAction smartEdit(LLMAction::Kind::custom);
-    actions.append(
-        PerformAction(describe(smartEdit.title(), QStringLiteral("symbol:") + smartEdit.icon(), smartEdit.identifier()),
-                      m_behaviours.customEdit()));
+    const QString smartEditIdentifier = smartEdit.identifier();
+    add(smartEditIdentifier, [&] {
+        return PerformAction(
+            describe(smartEdit.title(), QStringLiteral("symbol:") + smartEdit.icon(), smartEditIdentifier),
+            m_behaviours.customEdit());
+    });
     // Translation entries show the language code rather than the translate symbol.
     for (const TranslationLanguage& language : TranslationLanguage::all()) {
         const LLMAction translate(LLMAction::Kind::translate, language.englishName());
-        actions.append(PerformAction(
-            describe(translate.title(), QStringLiteral("text:") + language.code().toUpper(), translate.identifier()),
-            m_behaviours.aiPrompt(AiPromptAction{translate})));
+        const QString identifier = translate.identifier();
+        add(identifier, [&] {
+            return PerformAction(
+                describe(translate.title(), QStringLiteral("text:") + language.code().toUpper(), identifier),
+                m_behaviours.aiPrompt(AiPromptAction{translate}));
+        });
     }
     return actions;
 }
@@ -74,20 +93,27 @@ QList<PerformAction> PluginManager::visibleActions() const
 {
     const QStringList pinned = m_preferences.pinnedActions();
     const QSet<QString> pinnedSet(pinned.cbegin(), pinned.cend());
-    QList<PerformAction> visible = allActions();
-    visible.removeIf(
-        [&pinnedSet](const PerformAction& action) { return !pinnedSet.contains(action.actionMeta().identifier); });
+    // Only the pinned few are built: a bar is made at every selection.
+    QList<PerformAction> visible = builtInActions(
+        [&pinnedSet](const QString& identifier) { return pinnedSet.contains(identifier); });
+    sortActionsBySavedOrder(visible, m_preferences.orderedActions());
     return visible;
 }
 
 QList<PerformAction> PluginManager::barActions() const
 {
-    return visibleActions().mid(0, barButtonCount);
+    return barAndMoreActions().bar;
 }
 
 QList<PerformAction> PluginManager::moreActions() const
 {
-    return visibleActions().mid(barButtonCount);
+    return barAndMoreActions().more;
+}
+
+PluginManager::BarLists PluginManager::barAndMoreActions() const
+{
+    const QList<PerformAction> visible = visibleActions();
+    return {visible.mid(0, barButtonCount), visible.mid(barButtonCount)};
 }
 
 void sortActionsBySavedOrder(QList<PerformAction>& actions, const QStringList& order)

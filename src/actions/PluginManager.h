@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class ActionBehaviours;
 class ActionPreferences;
 class SettingsStore;
@@ -21,8 +23,16 @@ public:
     QList<PerformAction> barActions() const;     // the first five pinned actions
     QList<PerformAction> moreActions() const;    // the pinned actions from the sixth on
 
+    struct BarLists {
+        QList<PerformAction> bar;  // barActions()
+        QList<PerformAction> more; // moreActions()
+    };
+    // Both lists of a bar from one building of the catalogue.
+    BarLists barAndMoreActions() const;
+
 private:
-    QList<PerformAction> builtInActions() const;
+    // The catalogue in its built-in order; with `wanted`, only the actions whose identifier it accepts.
+    QList<PerformAction> builtInActions(const std::function<bool(const QString&)>& wanted = {}) const;
 
     const ActionPreferences& m_preferences;
     SettingsStore& m_settings;

@@ -1,6 +1,7 @@
 #include "app/PopBarForSelection.h"
 
 #include "base/CertificateTrust.h"
+#include "base/MainQueue.h"
 
 #include "capture/SelectionCapture.h"
 #include "popbar/PopBarMaker.h"
@@ -60,9 +61,10 @@ void PopBarForSelection::captureAndShow(std::shared_ptr<const GestureHints> hint
     m_capture.capture(std::move(hints), dragSelection, trigger, gestureStart)
         .then(this, [this, shortestText, then = std::move(then)](const std::optional<SelectedTextContext>& captured) {
             if (captured && hasAtLeastCharacters(captured->Text, shortestText)) {
-                // An action of the bar may soon reach the service over TLS.
-                readCertificateTrustInBackground();
                 m_windows.showInPanel(m_bars.makePopBar(*captured), WindowType::Transparent, false);
+                // An action of the bar may soon reach the service over TLS: the trust is read once the
+                // bar is on screen.
+                MainQueue::post(readCertificateTrustInBackground);
             }
             if (then)
                 then();

@@ -25,7 +25,8 @@ QWidget* SelectionPopBarMaker::makeCustomEditBar(const SelectedTextContext& cont
 
 QWidget* SelectionPopBarMaker::makeBar(const SelectedTextContext& context, bool isCustomEditVisible)
 {
-    auto* bar = new PopBarView(m_plugins.barActions(), m_plugins.moreActions(), context, {}, isCustomEditVisible,
+    PluginManager::BarLists actions = m_plugins.barAndMoreActions();
+    auto* bar = new PopBarView(std::move(actions.bar), std::move(actions.more), context, {}, isCustomEditVisible,
                                m_services, DelayScheduler::main());
     QObject::connect(&m_popBarWindowHidden, &PopBarWindowHidden::showOnSelectionChanged, &bar->model(),
                      &PopBarModel::refresh);

@@ -3,6 +3,8 @@
 #include "shared/Icon.h"
 #include "shared/Symbols.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QPainter>
 
 namespace {
@@ -15,9 +17,7 @@ QImage transparentSquare(qreal side, qreal devicePixelRatio)
     return image;
 }
 
-} // namespace
-
-QImage iconImage(const QString& iconText, qreal iconSize, qreal side, qreal devicePixelRatio)
+QImage drawIcon(const QString& iconText, qreal iconSize, qreal side, qreal devicePixelRatio)
 {
     Icon icon(iconText, iconSize);
     QPalette palette = icon.palette();
@@ -33,6 +33,24 @@ QImage iconImage(const QString& iconText, qreal iconSize, qreal side, qreal devi
     painter.drawPixmap(QRectF(QPointF((side - outer.width()) / 2, (side - outer.height()) / 2), outer), drawn,
                        drawn.rect());
     return image;
+}
+
+} // namespace
+
+QImage iconImage(const QString& iconText, qreal iconSize, qreal side, qreal devicePixelRatio)
+{
+    // An icon with its shadow costs more to draw than all the rest of a bar, and every bar shows the
+    // same few: each is drawn once. An image file is read anew, since it may have changed.
+    if (parseIconForm(iconText).kind == IconForm::Kind::File)
+        return drawIcon(iconText, iconSize, side, devicePixelRatio);
+    static QHash<QString, QImage> drawn;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(iconText, QString::number(iconSize), QString::number(side),
+                                 QString::number(devicePixelRatio), QApplication::font().key());
+    auto found = drawn.constFind(key);
+    if (found == drawn.constEnd())
+        found = drawn.insert(key, drawIcon(iconText, iconSize, side, devicePixelRatio));
+    return *found;
 }
 
 QImage symbolImage(const QString& name, qreal pointSize, qreal side, qreal devicePixelRatio)

@@ -2,9 +2,11 @@
 
 #include "shared/ColorTheme.h"
 
+#include <QIcon>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QRegion>
 #include <QScreen>
 
@@ -15,7 +17,7 @@ Qt::WindowFlags panelFlags(bool key)
 {
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     if (!key)
-        flags |= Qt::WindowDoesNotAcceptFocus;
+        flags |= Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
     return flags;
 }
 } // namespace
@@ -27,6 +29,14 @@ FloatingPanel::FloatingPanel(bool key, bool main, bool translucent)
     , m_translucent(translucent)
 {
     setAttribute(Qt::WA_ShowWithoutActivating, !key);
+    if (!key) {
+        // Nothing shows an icon for a window the window manager leaves alone, and the program's icon,
+        // drawn at every size and sent to the X server at every showing, would delay each showing.
+        // A window without an icon of its own gets the program's: give it a blank one.
+        QPixmap blank(1, 1);
+        blank.fill(Qt::transparent);
+        setWindowIcon(QIcon(blank));
+    }
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     if (!translucent) {
         // Without a compositor the transparent margins would show as a light frame: fill them with
@@ -52,6 +62,17 @@ void FloatingPanel::place(const QRect& geometry, const QRect& freeArea)
     m_placed = geometry;
     m_freeArea = freeArea;
     setGeometry(geometry);
+}
+
+void FloatingPanel::startAfresh()
+{
+    m_growsDownward = false;
+    m_keepsRightEdge = false;
+    m_dragOffset.reset();
+    m_placed.reset();
+    m_freeArea.reset();
+    m_contentShape.reset();
+    applyShape();
 }
 
 void FloatingPanel::fitContent()

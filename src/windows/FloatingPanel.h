@@ -7,7 +7,9 @@
 #include <optional>
 
 // A borderless panel floating above normal windows. It takes the keyboard focus only when made with
-// `key` true: the bar must leave the focus with the application whose text is selected. Its size
+// `key` true: the bar must leave the focus with the application whose text is selected. A panel
+// that takes no focus needs nothing of the window manager, and is shown without it: no frame, no
+// reparenting, nothing to wait for between the request to show it and its being on screen. Its size
 // follows the hosted view: it grows upward, keeping its lower-left corner where it was placed, or
 // downward, keeping its upper-left corner, when the view hangs from its top edge.
 class FloatingPanel : public HostingWindow {
@@ -23,6 +25,9 @@ public:
 
     bool key() const { return m_key; }
     bool main() const { return m_main; }
+    bool translucent() const { return m_translucent; }
+    // Forgets how the view shown before grew and where it was placed and cut, for the next view.
+    void startAfresh();
     void setGrowsDownward(bool downward) { m_growsDownward = downward; }
     // For a view laid out from its right edge: the panel widens to the left.
     void setKeepsRightEdge(bool keeps) { m_keepsRightEdge = keeps; }

@@ -10,39 +10,54 @@
 std::shared_ptr<WindowController> WindowController::make(HostingWindow* window, WindowType type,
                                                          const ScreenInfo& screens)
 {
-    // Releasing may happen inside the window's own close notification, so the object itself is
-    // deleted only once control is back in the event loop.
-    return std::shared_ptr<WindowController>(new WindowController(window, type, screens),
-                                             [](WindowController* controller) {
-                                                 controller->release();
-                                                 controller->deleteLater();
-                                             });
+    return share(new WindowController(std::shared_ptr<HostingWindow>(window), type, screens));
 }
 
-WindowController::WindowController(HostingWindow* window, WindowType type, const ScreenInfo& screens)
-    : m_window(window)
+std::shared_ptr<WindowController> WindowController::make(std::shared_ptr<HostingWindow> window, WindowType type,
+                                                         const ScreenInfo& screens)
+{
+    auto* controller = new WindowController(std::move(window), type, screens);
+    controller->m_shared = true;
+    controller->m_hosted = controller->m_window->contentView();
+    return share(controller);
+}
+
+std::shared_ptr<WindowController> WindowController::share(WindowController* controller)
+{
+    // Releasing may happen inside the window's own close notification, so the object itself is
+    // deleted only once control is back in the event loop.
+    return std::shared_ptr<WindowController>(controller, [](WindowController* held) {
+        held->release();
+        held->deleteLater();
+    });
+}
+
+WindowController::WindowController(std::shared_ptr<HostingWindow> window, WindowType type, const ScreenInfo& screens)
+    : m_held(std::move(window))
+    , m_window(m_held.get())
     , m_type(type)
     , m_screens(screens)
 {
     m_window->installEventFilter(this);
 }
 
-WindowController::~WindowController()
-{
-    delete m_window;
-}
+WindowController::~WindowController() = default;
 
 void WindowController::release()
 {
     if (auto closing = std::exchange(onClose, nullptr))
         closing();
-    m_window->setContentView(nullptr);
+    // A shared window may already show the next view.
+    if (!m_shared || m_window->contentView() == m_hosted)
+        m_window->setContentView(nullptr);
 }
 
 QRectF WindowController::frame() const
 {
+    // A hidden window's native one keeps the place and size it was last shown with.
     const QWindow* handle = m_window->windowHandle();
-    return m_screens.coordinates().fromQt(QRectF(handle ? windowFrame(*handle) : m_window->frameGeometry()));
+    return m_screens.coordinates().fromQt(
+        QRectF(handle && handle->isVisible() ? windowFrame(*handle) : m_window->frameGeometry()));
 }
 
 void WindowController::positionNearMouse()
@@ -79,7 +94,13 @@ void WindowController::showWindow()
 
 void WindowController::close()
 {
-    m_window->close();
+    if (!m_shared) {
+        m_window->close();
+        return;
+    }
+    // Closing would destroy the native window, which the next showing would have to make anew.
+    emit windowWillClose();
+    m_window->hide();
 }
 
 bool WindowController::eventFilter(QObject* watched, QEvent* event)

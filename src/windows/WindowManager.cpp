@@ -45,9 +45,20 @@ void WindowManager::showInPanelWithOnClose(QWidget* view, WindowType type, std::
 
 std::shared_ptr<WindowController> WindowManager::makePanel(QWidget* view, WindowType type, bool key)
 {
-    auto* panel = new FloatingPanel(key, key, m_compositor.offersTranslucency());
-    const auto controller = WindowController::make(panel, type, m_screens);
-    panel->setContentView(view);
+    FloatingPanel* panel = nullptr;
+    std::shared_ptr<WindowController> controller;
+    if (type == WindowType::Transparent && !key) {
+        // The bar comes with every selection: one panel, hidden between showings, serves them all.
+        closeCurrent(); // it may be showing the bar before this one
+        panel = barPanel();
+        panel->startAfresh();
+        panel->setContentView(view);
+        controller = WindowController::make(m_barPanel, type, m_screens);
+    } else {
+        panel = new FloatingPanel(key, key, m_compositor.offersTranslucency());
+        controller = WindowController::make(panel, type, m_screens);
+        panel->setContentView(view);
+    }
     // Style sheets and fonts settle the size now: a panel that changed its size just after it was
     // first mapped could be left where the desktop put it.
     panel->ensurePolished();
@@ -55,6 +66,14 @@ std::shared_ptr<WindowController> WindowManager::makePanel(QWidget* view, Window
     panel->resize(panel->sizeHint());
     controller->positionNearMouse();
     return controller;
+}
+
+FloatingPanel* WindowManager::barPanel()
+{
+    const bool translucent = m_compositor.offersTranslucency();
+    if (!m_barPanel || m_barPanel->translucent() != translucent)
+        m_barPanel = std::make_shared<FloatingPanel>(false, false, translucent);
+    return m_barPanel.get();
 }
 
 void WindowManager::present(const std::shared_ptr<WindowController>& controller)

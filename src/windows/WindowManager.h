@@ -10,6 +10,7 @@
 #include <memory>
 
 class Compositor;
+class FloatingPanel;
 class PopBarWindowHidden;
 class ScreenInfo;
 class SettingsStore;
@@ -66,6 +67,8 @@ public:
 private:
     bool showsAt(const WindowController& controller, QPointF mouse) const;
     std::shared_ptr<WindowController> makePanel(QWidget* view, WindowType type, bool key);
+    // The bar's panel, made at its first showing and anew when the desktop's compositing changed.
+    FloatingPanel* barPanel();
     void present(const std::shared_ptr<WindowController>& controller);
     void observeClose(const std::shared_ptr<WindowController>& controller);
     void closeCurrent();
@@ -80,4 +83,5 @@ private:
     OnboardingViewFactory m_onboardingView;
     QMetaObject::Connection m_notificationObserver;
     std::shared_ptr<WindowController> m_windowCtr;
+    std::shared_ptr<FloatingPanel> m_barPanel;
 };

@@ -231,6 +231,9 @@ TEST_F(PluginManagerTest, BarTakesFiveAndTheOverflowTheRest)
         EXPECT_EQ(manager.barActions().size(), c.bar) << c.pinned.join(',').toStdString();
         EXPECT_EQ(manager.moreActions().size(), c.more) << c.pinned.join(',').toStdString();
         EXPECT_EQ(identifiers(manager.barActions() + manager.moreActions()), c.pinned.mid(0, c.bar + c.more));
+        const PluginManager::BarLists lists = manager.barAndMoreActions();
+        EXPECT_EQ(identifiers(lists.bar), identifiers(manager.barActions()));
+        EXPECT_EQ(identifiers(lists.more), identifiers(manager.moreActions()));
     }
 }
 

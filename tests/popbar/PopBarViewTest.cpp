@@ -232,3 +232,14 @@ TEST(IconImage, DrawsActionIconsAndSymbolsInWhite)
     EXPECT_GT(whitePixels(plain), 10);
     EXPECT_EQ(qAlpha(plain.pixel(12, 12)), 0);
 }
+
+// Every bar draws the same few icons: each is drawn once for its size and scale, and kept.
+TEST(IconImage, EachIconIsDrawnOnceForItsSizeAndScale)
+{
+    const QImage first = iconImage(QStringLiteral("symbol:sparkles"), 20, 40, 1);
+    EXPECT_EQ(iconImage(QStringLiteral("symbol:sparkles"), 20, 40, 1).cacheKey(), first.cacheKey());
+    EXPECT_EQ(iconImage(QStringLiteral("symbol:sparkles"), 20, 40, 2).size(), QSize(80, 80));
+    EXPECT_EQ(iconImage(QStringLiteral("symbol:sparkles"), 20, 30, 1).size(), QSize(30, 30));
+    EXPECT_NE(iconImage(QStringLiteral("symbol:sparkles"), 14, 40, 1), first);
+    EXPECT_NE(iconImage(QStringLiteral("text:AI"), 20, 40, 1), first);
+}

@@ -3,6 +3,7 @@
 #include "windows/WindowsFixture.h"
 
 #include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -120,6 +121,63 @@ TEST_F(WindowsFixture, NewPanelClosesThePreviousOneFirst)
     // The replaced panel's close observer no longer reaches the manager.
     popup->window()->close();
     EXPECT_EQ(manager.windowCtr(), bar);
+}
+
+// The bar comes with every selection: one panel serves each showing, hidden between them, while a
+// panel that takes the focus is made for its showing.
+TEST_F(WindowsFixture, EveryBarShowsInTheOnePanelOfBars)
+{
+    auto first = showBarAt(400, 300);
+    QPointer<HostingWindow> panel = first->window();
+    QPointer<QWidget> firstView = panel->contentView();
+
+    const auto second = showBarAt(600, 500);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->window(), panel.data());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(second->frame(), QRectF(600, 500, 300, 40));
+    QWidget* secondView = panel->contentView();
+    flushDeletes();
+    EXPECT_TRUE(firstView.isNull());
+
+    // The controller of the bar before, let go of late, leaves the bar shown now as it is.
+    first.reset();
+    flushDeletes();
+    EXPECT_EQ(panel->contentView(), secondView);
+    EXPECT_TRUE(panel->isVisible());
+
+    EXPECT_TRUE(manager.hidePopBar(HideMode::force));
+    flushDeletes();
+    ASSERT_FALSE(panel.isNull()) << "kept for the next bar";
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->contentView(), nullptr);
+
+    for (const auto& [type, key] : {std::pair{WindowType::Closable, true}, std::pair{WindowType::Transparent, true},
+                                    std::pair{WindowType::Closable, false}}) {
+        manager.showInPanel(viewOfSize(300, 40), type, key);
+        EXPECT_NE(manager.windowCtr()->window(), panel.data());
+    }
+    const auto popup = manager.windowCtr();
+    showBarAt(400, 300);
+    EXPECT_EQ(manager.windowCtr()->window(), panel.data());
+    EXPECT_FALSE(popup->window()->isVisible()) << "the bar replaces the panel shown before";
+}
+
+// How one bar's view made the panel grow, and the shape it cut it to, are forgotten by the next bar.
+TEST_F(WindowsFixture, TheNextBarStartsFromAFreshPanel)
+{
+    screens.mouse = {550, 870}; // no room above the pointer: the bar hangs below it and grows downward
+    manager.showInPanel(viewOfSize(300, 40), WindowType::Transparent, false);
+    auto* panel = qobject_cast<FloatingPanel*>(manager.windowCtr()->window());
+    ASSERT_NE(panel, nullptr);
+    panel->setContentShape(QRegion(0, 0, 100, 40));
+
+    const auto bar = showBarAt(400, 300);
+    ASSERT_EQ(bar->window(), panel);
+    EXPECT_TRUE(panel->mask().contains(QPoint(250, 20))) << "no longer cut to the shape of the bar before";
+    bar->window()->contentView()->setFixedSize(300, 200);
+    QTRY_COMPARE(bar->frame().size(), QSizeF(300, 200));
+    EXPECT_EQ(bar->frame().topLeft(), QPointF(400, 300)) << "grows upward, its lower-left corner in place";
 }
 
 // A view whose destructor runs the deletes still pending, as some platform objects' destructors do.

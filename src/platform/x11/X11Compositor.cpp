@@ -4,14 +4,65 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/xfixesproto.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+Display* applicationDisplay()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+} // namespace
+
+X11Compositor::X11Compositor()
+{
+    Display* display = applicationDisplay();
+    if (!display)
+        return;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    m_selection = XInternAtom(display, name.constData(), False);
+    int fixesEvent = 0;
+    int fixesError = 0;
+    int major = 0;
+    int minor = 0;
+    if (XFixesQueryExtension(display, &fixesEvent, &fixesError) && XFixesQueryVersion(display, &major, &minor)) {
+        XFixesSelectSelectionInput(display, DefaultRootWindow(display), m_selection,
+                                   XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
+                                       | XFixesSelectionClientCloseNotifyMask);
+        m_fixesEvent = fixesEvent;
+        qGuiApp->installNativeEventFilter(this);
+    }
+    // Asked once the notices are on their way: a manager that comes in between is not missed.
+    m_owned = XGetSelectionOwner(display, m_selection) != 0;
+}
+
+X11Compositor::~X11Compositor()
+{
+    if (m_fixesEvent >= 0 && qGuiApp)
+        qGuiApp->removeNativeEventFilter(this);
+}
 
 bool X11Compositor::offersTranslucency() const
 {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display* display = x11 ? x11->display() : nullptr;
-    if (!display)
+    if (m_fixesEvent >= 0)
+        return m_owned;
+    Display* display = applicationDisplay();
+    return display && m_selection && XGetSelectionOwner(display, m_selection) != 0;
+}
+
+bool X11Compositor::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
         return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
-    const Atom selection = XInternAtom(display, name.constData(), False);
-    return XGetSelectionOwner(display, selection) != 0;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != m_fixesEvent + XFixesSelectionNotify)
+        return false;
+    const auto* notice = reinterpret_cast<const xXFixesSelectionNotifyEvent*>(event);
+    if (notice->selection == m_selection)
+        m_owned = notice->owner != None;
+    return false; // others may watch the same selection
 }

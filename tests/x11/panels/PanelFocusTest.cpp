@@ -173,4 +173,22 @@ TEST_F(PanelFocus, WithoutACompositorPanelsAreOpaque)
     EXPECT_FALSE(manager.windowCtr()->window()->testAttribute(Qt::WA_TranslucentBackground));
 }
 
+// A compositing manager that starts or ends while the program runs: the next bar follows it.
+TEST_F(PanelFocus, TranslucencyFollowsTheCompositingManager)
+{
+    Display* desktop = XOpenDisplay(nullptr);
+    ASSERT_NE(desktop, nullptr);
+    const Window owner = XCreateSimpleWindow(desktop, DefaultRootWindow(desktop), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(desktop, XInternAtom(desktop, "_NET_WM_CM_S0", False), owner, CurrentTime);
+    XSync(desktop, False);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return compositor.offersTranslucency(); }, 5000));
+    manager.showInPanel(view(), WindowType::Transparent, false);
+    EXPECT_TRUE(manager.windowCtr()->window()->testAttribute(Qt::WA_TranslucentBackground));
+
+    XCloseDisplay(desktop); // its windows and selections go with it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !compositor.offersTranslucency(); }, 5000));
+    manager.showInPanel(view(), WindowType::Transparent, false);
+    EXPECT_FALSE(manager.windowCtr()->window()->testAttribute(Qt::WA_TranslucentBackground));
+}
+
 } // namespace
