@@ -7,7 +7,7 @@
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
 #include "markdown/MarkdownConversion.h"
-#include "markdown/ParsedMarkdown.h"
+#include "markdown/cmark/ParsedMarkdown.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "shared/SettingsStore.h"
 

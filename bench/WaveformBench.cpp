@@ -1,5 +1,5 @@
-#include "audio/SinkAudioEngine.h"
 #include "audio/WaveformPeaks.h"
+#include "audio/playback/SinkAudioEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>

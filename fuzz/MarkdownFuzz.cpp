@@ -6,7 +6,7 @@
 #include "markdown/MarkdownConversion.h"
 #include "markdown/MarkdownHtml.h"
 #include "markdown/MarkdownStreamCut.h"
-#include "markdown/ParsedMarkdown.h"
+#include "markdown/cmark/ParsedMarkdown.h"
 #include "support/HtmlNesting.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the program needs, builds the program alone (with the web engine module it loads,
-# not the tests), and starts Quillmoth AI in the current X11 session.
+# Installs what the program needs, builds the program alone (with the modules it loads, not the
+# tests), and starts Quillmoth AI in the current X11 session.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh program

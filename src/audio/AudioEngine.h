@@ -34,3 +34,6 @@ private:
 
 // Loads a local file into a new engine; gives none and the error's description when it cannot.
 using AudioEngineFactory = std::function<std::unique_ptr<AudioEngine>(const QString& path, QString* error)>;
+
+// The engine that plays an MP3 file on the default audio output (audio/playback/).
+std::unique_ptr<AudioEngine> openAudioEngine(const QString& path, QString* error);

@@ -2,7 +2,6 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/ProgressTimer.h"
-#include "audio/SinkAudioEngine.h"
 
 #include <QObject>
 #include <QUrl>
@@ -13,7 +12,7 @@
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
-    explicit AudioPlayer(AudioEngineFactory engines = &SinkAudioEngine::open,
+    explicit AudioPlayer(AudioEngineFactory engines = &openAudioEngine,
                          ProgressTimerFactory timers = &makeProgressTimer, QObject* parent = nullptr);
     ~AudioPlayer() override;
 

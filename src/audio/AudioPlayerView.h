@@ -24,7 +24,7 @@ struct AudioPlayerServices {
     UrlOpener& urlOpener; // shows the Documents sub-folder after a save
     std::function<QString()> documentsFolder = &Paths::documentsDirectory; // empty: none
     const Clock& clock = Clock::system();
-    AudioEngineFactory engines = &SinkAudioEngine::open;
+    AudioEngineFactory engines = &openAudioEngine;
     ProgressTimerFactory timers = &makeProgressTimer;
     WaveformReader waveforms = &readWaveformPeaks;
     // The waveforms already read; the copies of one services value share it.

@@ -8,11 +8,14 @@ namespace {
 const QString kPlainText = QStringLiteral("plaintext");
 }
 
-CustomCodeSyntaxHighlighter::CustomCodeSyntaxHighlighter()
-    : syntaxHighlighter(CodeHighlightEngine::create())
+CodeHighlightEngine* CustomCodeSyntaxHighlighter::syntaxHighlighter() const
 {
-    if (syntaxHighlighter)
-        syntaxHighlighter->ignoreIllegals = true;
+    if (!m_syntaxHighlighter) {
+        m_syntaxHighlighter = CodeHighlightEngine::create();
+        if (*m_syntaxHighlighter)
+            (*m_syntaxHighlighter)->ignoreIllegals = true;
+    }
+    return m_syntaxHighlighter->get();
 }
 
 QFont CustomCodeSyntaxHighlighter::codeFont()
@@ -31,7 +34,7 @@ QString CustomCodeSyntaxHighlighter::resolveLanguage(const std::optional<QString
     QString name = *language;
     if (name == QLatin1String("shell") || name == QLatin1String("sh"))
         name = QStringLiteral("bash");
-    if (syntaxHighlighter && syntaxHighlighter->supportedLanguages().contains(name))
+    if (const CodeHighlightEngine* engine = syntaxHighlighter(); engine && engine->supportedLanguages().contains(name))
         return name;
     return kPlainText;
 }
@@ -43,8 +46,8 @@ QTextDocumentFragment CustomCodeSyntaxHighlighter::highlightCode(const QString& 
         return *cached;
 
     std::optional<QTextDocumentFragment> coloured;
-    if (syntaxHighlighter && code.size() <= longestHighlightedCode)
-        coloured = syntaxHighlighter->highlight(code, resolveLanguage(language));
+    if (CodeHighlightEngine* engine = syntaxHighlighter(); engine && code.size() <= longestHighlightedCode)
+        coloured = engine->highlight(code, resolveLanguage(language));
 
     QTextDocument document;
     QTextCursor cursor(&document);

@@ -10,11 +10,9 @@
 #include <optional>
 
 // Turns a code block of an answer into styled text in the monospaced code font, once per code text.
-// Used on one thread only.
+// The colouring facility is made when a first code text asks for it. Used on one thread only.
 class CustomCodeSyntaxHighlighter {
 public:
-    CustomCodeSyntaxHighlighter();
-
     // The facility's name for `language`: "shell" and "sh" read as "bash"; unknown or no name gives
     // "plaintext".
     QString resolveLanguage(const std::optional<QString>& language) const;
@@ -30,6 +28,8 @@ public:
     static QFont codeFont();
 
 private:
-    std::unique_ptr<CodeHighlightEngine> syntaxHighlighter; // none when the facility is unavailable
+    CodeHighlightEngine* syntaxHighlighter() const; // none when the facility is unavailable
+
+    mutable std::optional<std::unique_ptr<CodeHighlightEngine>> m_syntaxHighlighter; // not made yet: none
     QHash<QString, QTextDocumentFragment> cacheCode;
 };

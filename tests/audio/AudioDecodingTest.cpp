@@ -1,8 +1,8 @@
 #include "Mp3Fixture.h"
 #include "audio/AudioPlayer.h"
-#include "audio/Mpg123File.h"
-#include "audio/SinkAudioEngine.h"
 #include "audio/WaveformPeaks.h"
+#include "audio/playback/Mpg123File.h"
+#include "audio/playback/SinkAudioEngine.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
 

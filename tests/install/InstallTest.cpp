@@ -45,8 +45,9 @@ TEST(Install, ProgramDesktopEntryAndIconInTheStandardPlaces)
     const QString program = prefix.filePath(QStringLiteral("bin/quillmothai"));
     EXPECT_TRUE(QFileInfo(program).isExecutable());
     EXPECT_FALSE(QFileInfo::exists(prefix.filePath(QStringLiteral("bin/app_tests")))) << "no test program";
-    EXPECT_TRUE(QFileInfo::exists(prefix.filePath(QStringLiteral(QUILLMOTH_INSTALLED_MODULE))))
-        << "the web engine module, where the program looks for it once installed";
+    for (const QString& module : QStringLiteral(QUILLMOTH_INSTALLED_MODULES).split(u','))
+        EXPECT_TRUE(QFileInfo::exists(prefix.filePath(module)))
+            << module.toStdString() << ": where the program looks for its modules once installed";
 
     const QString entry = prefix.filePath(
         QStringLiteral("share/applications/%1.desktop").arg(BuildInfo::applicationId()));

@@ -3,7 +3,7 @@
 #include "markdown/MarkdownHtml.h"
 #include "markdown/MarkdownStreamCut.h"
 #include "markdown/MarkdownView.h"
-#include "markdown/ParsedMarkdown.h"
+#include "markdown/cmark/ParsedMarkdown.h"
 #include "support/HtmlNesting.h"
 #include "support/QtPrinters.h"
 

@@ -10,6 +10,7 @@
 #include "platform/LocationProvider.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/PluginModule.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
@@ -34,20 +35,6 @@
 #include "shared/SettingsStore.h"
 
 #include <QApplication>
-#include <QFileInfo>
-
-namespace {
-// The web engine module: beside the program where it was built, in its own library folder once
-// installed.
-QString webEngineModule()
-{
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QString beside = folder + QStringLiteral("/" QUILLMOTH_WEBENGINE_MODULE);
-    if (QFileInfo::exists(beside))
-        return beside;
-    return folder + QStringLiteral("/" QUILLMOTH_INSTALLED_MODULE_FOLDER "/" QUILLMOTH_WEBENGINE_MODULE);
-}
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -72,7 +59,7 @@ int main(int argc, char* argv[])
     X11Compositor compositor;
     HttpAnalyticsClient analytics(Clock::system());
     DBusNotificationCenter notifications;
-    OnDemandWebEngine webEngine(webEngineModule());
+    OnDemandWebEngine webEngine(PluginModule::path(QStringLiteral(QUILLMOTH_WEBENGINE_MODULE)));
 
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend(atSpi);

@@ -27,8 +27,9 @@ void makeGlobalShareContext()
 
 } // namespace
 
+// The loader reads the module's file as soon as it is named: it is named at first use only.
 OnDemandWebEngine::OnDemandWebEngine(const QString& modulePath)
-    : m_loader(modulePath)
+    : m_modulePath(modulePath)
 {
 }
 
@@ -50,6 +51,7 @@ WebEnginePlugin* OnDemandWebEngine::plugin()
         return m_plugin;
     m_tried = true;
     makeGlobalShareContext();
+    m_loader.setFileName(m_modulePath);
     m_plugin = qobject_cast<WebEnginePlugin*>(m_loader.instance());
     if (!m_plugin)
         logWarning(QStringLiteral("Web engine could not be loaded: ") + m_loader.errorString());

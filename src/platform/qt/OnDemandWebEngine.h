@@ -24,6 +24,7 @@ public:
 private:
     WebEnginePlugin* plugin();
 
+    QString m_modulePath;
     QPluginLoader m_loader;
     bool m_tried = false;
     WebEnginePlugin* m_plugin = nullptr;

@@ -3,13 +3,14 @@
 #include "platform/x11/ApplicationIcons.h"
 
 DesktopAppRegistry::DesktopAppRegistry(const DesktopFileIndex& desktopFiles)
-    : m_desktopFiles(desktopFiles)
+    : m_desktopFiles(&desktopFiles)
 {
 }
 
 std::optional<InstalledApplication> DesktopAppRegistry::application(const QString& identifier)
 {
-    const std::optional<DesktopEntry> entry = m_desktopFiles.entry(identifier);
+    const DesktopFileIndex& desktopFiles = m_desktopFiles ? *m_desktopFiles : DesktopFileIndex::installed();
+    const std::optional<DesktopEntry> entry = desktopFiles.entry(identifier);
     if (!entry)
         return std::nullopt;
     const QString name = entry->name.isEmpty() ? identifier : entry->name;

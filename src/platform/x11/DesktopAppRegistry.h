@@ -7,10 +7,12 @@
 // the name is the file's Name and the icon its Icon.
 class DesktopAppRegistry final : public AppRegistry {
 public:
-    explicit DesktopAppRegistry(const DesktopFileIndex& desktopFiles = DesktopFileIndex::installed());
+    // The installed desktop files, read when an application is first asked for.
+    DesktopAppRegistry() = default;
+    explicit DesktopAppRegistry(const DesktopFileIndex& desktopFiles);
 
     std::optional<InstalledApplication> application(const QString& identifier) override;
 
 private:
-    const DesktopFileIndex& m_desktopFiles;
+    const DesktopFileIndex* m_desktopFiles = nullptr; // none: the installed ones
 };

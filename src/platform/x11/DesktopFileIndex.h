@@ -17,7 +17,9 @@ struct DesktopEntry {
 // base-directory rules order them.
 class DesktopFileIndex {
 public:
-    // Reads the "applications" folders of $XDG_DATA_HOME and $XDG_DATA_DIRS.
+    // Reads the "applications" folders of $XDG_DATA_HOME and $XDG_DATA_DIRS at the first call, on
+    // the calling thread: the first capture's, or the GUI thread when the settings first name an
+    // application. Any thread.
     static const DesktopFileIndex& installed();
 
     // `language`: the user's locale name ("de_DE"), which picks the translated Name.

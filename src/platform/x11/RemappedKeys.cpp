@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -26,12 +27,12 @@ RemappedKeys::RemappedKeys(Display* display)
 {
 }
 
-QString RemappedKeys::journalPath(Display* display)
+QString RemappedKeys::journalPath(const char* displayName)
 {
     const QString folder = Paths::temporaryDirectory();
     if (folder.isEmpty())
         return {};
-    QString name = QString::fromLocal8Bit(DisplayString(display));
+    QString name = QString::fromLocal8Bit(displayName);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return QDir(folder).filePath(QStringLiteral("remapped-keys-") + name);
 }
@@ -49,7 +50,7 @@ void RemappedKeys::record(unsigned char keycode, unsigned long keysym)
     if (!known)
         m_mapped.append({keycode, keysym});
     if (m_path.isEmpty())
-        m_path = journalPath(m_display);
+        m_path = journalPath(DisplayString(m_display));
     if (m_path.isEmpty())
         return;
     QSaveFile journal(m_path);
@@ -74,7 +75,7 @@ void RemappedKeys::clear()
 
 void RemappedKeys::undoLeftovers(Display* display)
 {
-    const QString path = journalPath(display);
+    const QString path = journalPath(DisplayString(display));
     QFile journal(path);
     if (path.isEmpty() || !journal.open(QIODevice::ReadOnly))
         return;
@@ -108,4 +109,11 @@ void RemappedKeys::undoLeftovers(Display* display)
     QFile::remove(path);
     if (undone > 0)
         logInfo(QStringLiteral("Put back %1 keys a previous run left remapped").arg(undone));
+}
+
+bool RemappedKeys::hasJournal()
+{
+    // XDisplayName gives the name a connection opened without one carries (DisplayString).
+    const QString path = journalPath(XDisplayName(nullptr));
+    return !path.isEmpty() && QFileInfo::exists(path);
 }

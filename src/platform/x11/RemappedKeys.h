@@ -22,9 +22,12 @@ public:
     // Unmaps each keycode that a process which has ended left mapped, when it still holds the
     // character written down for it, and forgets them. At start-up.
     static void undoLeftovers(_XDisplay* display);
+    // Whether a journal is written down for the display that $DISPLAY names, so that undoLeftovers
+    // may have work to do.
+    static bool hasJournal();
 
 private:
-    static QString journalPath(_XDisplay* display);
+    static QString journalPath(const char* displayName);
 
     _XDisplay* m_display;
     QString m_path; // found at the first record

@@ -4,14 +4,28 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstring>
 
 #include "platform/x11/XlibSupport.h"
+#include <xcb/xcb.h>
 
 using namespace std::chrono_literals;
 
 namespace {
 constexpr auto kProbeLimit = 100ms;
+
+bool serverOffers(xcb_connection_t* connection, const char* extension)
+{
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, uint16_t(std::strlen(extension)), extension), nullptr);
+    const bool present = reply && reply->present;
+    free(reply);
+    return present;
+}
 
 bool serverOffers(Display* display, const char* extension)
 {
@@ -31,6 +45,12 @@ bool X11AccessibilityBackend::isProcessTrusted()
 {
     // The server's extensions do not change while it runs.
     std::call_once(m_trustChecked, [this] {
+        // Qt's own connection when there is one: XCB may be asked from any thread.
+        const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (xcb_connection_t* qtConnection = x11 ? x11->connection() : nullptr) {
+            m_trusted = serverOffers(qtConnection, "RECORD") && serverOffers(qtConnection, "XTEST");
+            return;
+        }
         X11Connection connection;
         m_trusted = connection.isOpen() && serverOffers(connection.display(), "RECORD")
             && serverOffers(connection.display(), "XTEST");

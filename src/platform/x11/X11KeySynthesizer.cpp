@@ -18,7 +18,10 @@ constexpr auto kActivationLimit = 1s;
 
 X11KeySynthesizer::X11KeySynthesizer()
 {
-    // A run that ended while it typed may have left keycodes mapped to its characters.
+    // A run that ended while it typed may have left keycodes mapped to its characters; then it left
+    // their journal too.
+    if (!RemappedKeys::hasJournal())
+        return;
     X11Connection x;
     if (x.isOpen())
         RemappedKeys::undoLeftovers(x.display());

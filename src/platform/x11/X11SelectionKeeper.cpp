@@ -253,13 +253,18 @@ private:
     bool m_handingOver = false;
 };
 
-X11SelectionKeeper::X11SelectionKeeper()
+X11SelectionKeeper::X11SelectionKeeper() = default;
+
+void X11SelectionKeeper::start()
 {
-    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    m_thread = std::thread([this] { run(); });
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_ready; });
+    std::call_once(m_startOnce, [this] {
+        m_started = true;
+        if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        m_thread = std::thread([this] { run(); });
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ready; });
+    });
 }
 
 X11SelectionKeeper::~X11SelectionKeeper()
@@ -285,12 +290,15 @@ bool X11SelectionKeeper::hold(const QByteArray& selection, const ClipboardSnapsh
 
 bool X11SelectionKeeper::handOverClipboard(std::chrono::milliseconds limit)
 {
+    if (!m_started) // nothing was ever held
+        return false;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     return send({true, {}, {}, deadline}, deadline);
 }
 
 bool X11SelectionKeeper::send(Command command, std::chrono::steady_clock::time_point answerBy)
 {
+    start();
     std::unique_lock lock(m_mutex);
     if (!m_available)
         return false;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -12,7 +13,8 @@
 
 // Owns selections (CLIPBOARD, PRIMARY) on a thread and connection of its own and hands their
 // contents to every program that asks, byte for byte, large ones in pieces (INCR), several formats
-// at once (MULTIPLE), until another program takes the selection.
+// at once (MULTIPLE), until another program takes the selection. The thread and its connection are
+// made when a selection is first held.
 class X11SelectionKeeper {
 public:
     X11SelectionKeeper();
@@ -42,6 +44,7 @@ private:
         std::chrono::steady_clock::time_point deadline;
     };
 
+    void start();
     bool send(Command command, std::chrono::steady_clock::time_point answerBy);
     void finish(bool result);
     void run();
@@ -60,6 +63,8 @@ private:
     bool m_fetched = false;
     std::chrono::steady_clock::time_point m_lastServed;
 
+    std::once_flag m_startOnce;
+    std::atomic<bool> m_started = false;
     int m_wake[2] = {-1, -1};
     std::thread m_thread;
 };

@@ -8,6 +8,7 @@
 #include "x11/target/X11TestPrograms.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
@@ -163,6 +164,27 @@ TEST(SelectionOwners, TextUpToTheCapIsReadWholeAndALargerOneIsRefused)
                                                                         deadlineIn(5s));
     EXPECT_TRUE(refused.tooLarge);
     EXPECT_FALSE(refused.text);
+}
+
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// A keeper is made at start: it costs no thread and no connection until a selection is first held.
+TEST(SelectionOwners, KeeperStartsWhenASelectionIsFirstHeld)
+{
+    const qsizetype atStart = threadCount();
+    {
+        X11SelectionKeeper unused;
+        EXPECT_FALSE(unused.handOverClipboard(100ms)) << "nothing of ours to hand over";
+        EXPECT_LE(threadCount(), atStart);
+    }
+    X11SelectionKeeper keeper;
+    const qsizetype beforeHolding = threadCount();
+    ASSERT_TRUE(keeper.hold("CLIPBOARD", X11Clipboard::textContents(QStringLiteral("held"))));
+    EXPECT_EQ(threadCount(), beforeHolding + 1);
+    EXPECT_EQ(clipboardText(), QStringLiteral("held"));
 }
 
 // What the clipboard held is put back whole, however large: the cap is for reading text.

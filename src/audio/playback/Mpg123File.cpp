@@ -1,4 +1,4 @@
-#include "audio/Mpg123File.h"
+#include "audio/playback/Mpg123File.h"
 
 #include <mpg123.h>
 

@@ -1,4 +1,4 @@
-#include "markdown/ParsedMarkdown.h"
+#include "markdown/cmark/ParsedMarkdown.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>

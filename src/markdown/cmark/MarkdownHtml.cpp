@@ -1,6 +1,6 @@
 #include "markdown/MarkdownHtml.h"
 
-#include "markdown/ParsedMarkdown.h"
+#include "markdown/cmark/ParsedMarkdown.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "audio/WaveformPeaks.h"
 
-#include "audio/Mpg123File.h"
+#include "audio/playback/Mpg123File.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "shared/CodeHighlightEngine.h"
+#include "shared/sourcehighlight/SourceHighlightEngine.h"
 
 #include <QColor>
 #include <QHash>
@@ -8,9 +8,6 @@
 
 #include <srchilite/formatter.h>
 #include <srchilite/formattermanager.h>
-#include <srchilite/langdefmanager.h>
-#include <srchilite/langmap.h>
-#include <srchilite/regexrulefactory.h>
 #include <srchilite/settings.h>
 #include <srchilite/sourcehighlighter.h>
 
@@ -63,51 +60,34 @@ private:
 
 } // namespace
 
-struct CodeHighlightEngine::Impl {
-    std::string dataDir;
-    srchilite::RegexRuleFactory ruleFactory;
-    srchilite::LangDefManager definitions{&ruleFactory};
-    srchilite::LangMap languageMap;
-
-    explicit Impl(const std::string& dir)
-        : dataDir(dir)
-        , languageMap(dir, "lang.map")
-    {
-    }
-};
+SourceHighlightEngine::SourceHighlightEngine(const std::string& dataDir)
+    : m_dataDir(dataDir)
+    , m_languageMap(dataDir, "lang.map")
+{
+    m_languageMap.open();
+    for (const std::string& name : m_languageMap.getLangNames())
+        m_languages.insert(QString::fromStdString(name));
+}
 
 std::unique_ptr<CodeHighlightEngine> CodeHighlightEngine::create()
 {
     try {
-        auto impl = std::make_unique<Impl>(srchilite::Settings::retrieveDataDir());
-        impl->languageMap.open();
-        QSet<QString> languages;
-        for (const std::string& name : impl->languageMap.getLangNames())
-            languages.insert(QString::fromStdString(name));
-        return std::unique_ptr<CodeHighlightEngine>(new CodeHighlightEngine(std::move(impl), std::move(languages)));
+        return std::make_unique<SourceHighlightEngine>(srchilite::Settings::retrieveDataDir());
     } catch (const std::exception&) {
         return nullptr;
     }
 }
 
-CodeHighlightEngine::CodeHighlightEngine(std::unique_ptr<Impl> impl, QSet<QString> languages)
-    : m_impl(std::move(impl))
-    , m_languages(std::move(languages))
-{
-}
-
-CodeHighlightEngine::~CodeHighlightEngine() = default;
-
-std::optional<QTextDocumentFragment> CodeHighlightEngine::highlight(const QString& code, const QString& language)
+std::optional<QTextDocumentFragment> SourceHighlightEngine::highlight(const QString& code, const QString& language)
 {
     QTextDocument document;
     QTextCursor cursor(&document);
     const QStringList lines = code.split(QLatin1Char('\n'));
     try {
         const std::string file = m_languages.contains(language)
-            ? m_impl->languageMap.getMappedFileName(language.toStdString())
+            ? m_languageMap.getMappedFileName(language.toStdString())
             : std::string("nohilite.lang");
-        srchilite::SourceHighlighter highlighter(m_impl->definitions.getHighlightState(m_impl->dataDir, file));
+        srchilite::SourceHighlighter highlighter(m_definitions.getHighlightState(m_dataDir, file));
         srchilite::FormatterManager formatters(srchilite::FormatterPtr(new CursorFormatter(cursor, QString())));
         for (const QString& element : elementColors().keys())
             formatters.addFormatter(element.toStdString(),

@@ -1,4 +1,4 @@
-#include "audio/SinkAudioEngine.h"
+#include "audio/playback/SinkAudioEngine.h"
 
 #include "platform/Log.h"
 
@@ -40,6 +40,11 @@ std::unique_ptr<AudioEngine> SinkAudioEngine::open(const QString& path, QString*
     if (!file)
         return nullptr;
     return std::unique_ptr<AudioEngine>(new SinkAudioEngine(std::move(file)));
+}
+
+std::unique_ptr<AudioEngine> openAudioEngine(const QString& path, QString* error)
+{
+    return SinkAudioEngine::open(path, error);
 }
 
 SinkAudioEngine::SinkAudioEngine(std::unique_ptr<Mpg123File> file)

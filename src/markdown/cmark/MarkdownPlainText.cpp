@@ -1,4 +1,4 @@
-#include "markdown/MarkdownPlainText.h"
+#include "markdown/cmark/MarkdownPlainText.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "audio/PcmStream.h"
+#include "audio/playback/PcmStream.h"
 
-#include "audio/Mpg123File.h"
+#include "audio/playback/Mpg123File.h"
 
 PcmStream::PcmStream(Mpg123File& file)
     : m_file(file)

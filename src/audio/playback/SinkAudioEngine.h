@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/AudioEngine.h"
-#include "audio/Mpg123File.h"
-#include "audio/PcmStream.h"
+#include "audio/playback/Mpg123File.h"
+#include "audio/playback/PcmStream.h"
 
 #include <QAudio>
 #include <QTimer>
