@@ -5,14 +5,11 @@
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 template <typename T>
 void read(QJsonObject& readings, const SettingsStore& store, const SettingKey<T>& key)
@@ -40,13 +37,6 @@ QJsonObject readAll(const SettingsStore& store)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication application(*argc, *argv);
-    qInstallMessageHandler(quiet);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

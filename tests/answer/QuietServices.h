@@ -3,6 +3,8 @@
 #include "answer/AnswerActionFakes.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/PopupView.h"
+#include "fakes/FakeUrlOpener.h"
+#include "fakes/ScriptedAnswerStreamer.h"
 
 // Services for pop-ups in tests and benchmarks: the given streamer, settings and opener, speech that
 // never comes, and usage events and closing that do nothing. Tests replace what they watch.
@@ -42,3 +44,18 @@ inline DedicatedWindowServices quietDedicatedWindowServices(WindowManager& windo
         .reportFailure = [](const QString&) {},
     };
 }
+
+// Dedicated windows on a scripted streamer, for the tests that show pop-ups on a real screen.
+struct QuietDedicatedWindows {
+    QuietDedicatedWindows(WindowManager& manager, SettingsStore& settings, const ScreenInfo& screens,
+                          const QString& temporaryDirectory)
+        : windows(quietDedicatedWindowServices(manager, settings, screens, streamer, opener, temporaryDirectory,
+                                               answerActions))
+    {
+    }
+
+    ScriptedAnswerStreamer streamer;
+    FakeUrlOpener opener;
+    AnswerActionFakes answerActions;
+    DedicatedWindows windows;
+};

@@ -5,6 +5,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Selection.h"
 #include "shared/SettingsStore.h"
+#include "support/AccessibilityBus.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -32,14 +33,7 @@ std::optional<QString> clipboardText(std::chrono::milliseconds limit = std::chro
 
 class GtkEditorTest : public RealProgramTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        // A desktop session starts its accessibility bus before any program: so does this suite.
-        QProcess bus;
-        bus.start(QStringLiteral("dbus-send"),
-                  {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
-        ASSERT_TRUE(bus.waitForFinished(10000) && bus.exitCode() == 0) << bus.readAllStandardError().toStdString();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(startAccessibilityBus()); }
 
     void SetUp() override
     {

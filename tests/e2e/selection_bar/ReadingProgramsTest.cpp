@@ -2,6 +2,7 @@
 // accessibility bus, documents in LibreOffice Writer on its own X11 back-end, and xterm after them.
 // Each drag over text shows the bar with the words selected, never an object character.
 #include "e2e/selection_bar/SelectionBarFixture.h"
+#include "support/AccessibilityBus.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,11 +99,7 @@ class ReadingProgramsTest : public SelectionBarTest {
 protected:
     static void SetUpTestSuite()
     {
-        // A desktop session starts its accessibility bus before any program: so does this suite.
-        QProcess bus;
-        bus.start(QStringLiteral("dbus-send"),
-                  {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
-        ASSERT_TRUE(bus.waitForFinished(10000) && bus.exitCode() == 0) << bus.readAllStandardError().toStdString();
+        ASSERT_TRUE(startAccessibilityBus());
         SelectionBarTest::SetUpTestSuite();
         services->settings.set(Keys::showPopupShortcut,
                                Shortcut{38, ModifierFlag::Command | ModifierFlag::Option, {}, {}}); // Ctrl+Alt+J

@@ -12,8 +12,6 @@
 #include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
 
-#include "fakes/FakeUrlOpener.h"
-#include "fakes/ScriptedAnswerStreamer.h"
 #include "support/ManagedWindows.h"
 #include "support/WindowStack.h"
 
@@ -81,11 +79,9 @@ protected:
         QFile::copy(path, name);
     }
 
-    ScriptedAnswerStreamer streamer;
-    FakeUrlOpener opener;
-    AnswerActionFakes answerActions;
-    DedicatedWindows windows{quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
-                                                          home.path(QString()), answerActions)};
+    QuietDedicatedWindows popups{manager, settings, screens, home.path(QString())};
+    ScriptedAnswerStreamer& streamer = popups.streamer;
+    DedicatedWindows& windows = popups.windows;
 };
 
 TEST_F(PopupOnScreen, GrowsUpwardWhileALongAnswerStreams)

@@ -15,8 +15,6 @@
 #include "windows/WindowController.h"
 
 #include "fakes/FakePlatform.h"
-#include "fakes/FakeUrlOpener.h"
-#include "fakes/ScriptedAnswerStreamer.h"
 #include "support/ManagedWindows.h"
 #include "support/WindowStack.h"
 
@@ -102,11 +100,9 @@ protected:
     PopupView* popup() const { return qobject_cast<PopupView*>(manager.windowCtr()->window()->contentView()); }
 
     QPoint pointer;
-    ScriptedAnswerStreamer streamer;
-    FakeUrlOpener opener;
-    AnswerActionFakes answerActions;
-    DedicatedWindows windows{quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
-                                                          home.path(QString()), answerActions)};
+    QuietDedicatedWindows popups{manager, settings, screens, home.path(QString())};
+    ScriptedAnswerStreamer& streamer = popups.streamer;
+    DedicatedWindows& windows = popups.windows;
 };
 
 TEST_P(PopupFit, LongAnswerKeepsThePopupAndItsButtonsOnScreen)
