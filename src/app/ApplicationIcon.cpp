@@ -1,5 +1,7 @@
 #include "app/ApplicationIcon.h"
 
+#include "shared/DeferredIcon.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -15,9 +17,7 @@ QString iconFile()
     return installed.isEmpty() ? QStringLiteral(":/quillmothai.svg") : installed;
 }
 
-} // namespace
-
-QIcon applicationIcon()
+QIcon drawApplicationIcon()
 {
     QSvgRenderer renderer(iconFile());
     if (!renderer.isValid())
@@ -32,6 +32,13 @@ QIcon applicationIcon()
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+} // namespace
+
+QIcon applicationIcon()
+{
+    return deferredIcon(drawApplicationIcon);
 }
 
 void setApplicationIcon()

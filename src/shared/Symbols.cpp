@@ -1,5 +1,7 @@
 #include "shared/Symbols.h"
 
+#include "shared/DeferredIcon.h"
+
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -74,10 +76,12 @@ QImage render(const QString& name, const QSizeF& size, const QColor& color, qrea
 
 QIcon icon(const QString& name, const QColor& color)
 {
-    QIcon result;
-    for (qreal ratio : {1.0, 2.0})
-        result.addPixmap(QPixmap::fromImage(render(name, QSizeF(16, 16), color, ratio)));
-    return result;
+    return deferredIcon([name, color] {
+        QIcon drawn;
+        for (qreal ratio : {1.0, 2.0})
+            drawn.addPixmap(QPixmap::fromImage(render(name, QSizeF(16, 16), color, ratio)));
+        return drawn;
+    });
 }
 
 } // namespace Symbols
