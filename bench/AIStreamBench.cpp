@@ -1,5 +1,5 @@
 #include "ai/ChatStreamReader.h"
-#include "ai/OpenAIPrompt.h"
+#include "ai/network/OpenAIPrompt.h"
 #include "fakes/FakeOpenAIServer.h"
 #include "platform/Clock.h"
 #include "shared/SettingsKeys.h"

@@ -1,6 +1,6 @@
 #include "actions/PreferredLanguage.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -8,8 +8,9 @@ namespace {
 // when it names no language ("C", "", garbage).
 std::optional<QString> languageCode(const QString& identifier)
 {
-    static const QRegularExpression separators(QStringLiteral("[-_.@]"));
-    const QString code = identifier.section(separators, 0, 0).toLower();
+    const auto separator = std::find_if(identifier.begin(), identifier.end(),
+                                        [](QChar c) { return c == u'-' || c == u'_' || c == u'.' || c == u'@'; });
+    const QString code = QStringView(identifier.begin(), separator).toString().toLower();
     if (code.isEmpty() || QLocale::codeToLanguage(code) == QLocale::AnyLanguage)
         return std::nullopt;
     return code;

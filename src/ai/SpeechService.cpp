@@ -1,18 +1,10 @@
 #include "ai/SpeechService.h"
 
-#include "ai/APIKey.h"
-#include "ai/InactivityTimeout.h"
-#include "ai/OpenAIConfiguration.h"
-#include "ai/OriginRedirects.h"
-#include "base/CertificateTrust.h"
+#include "ai/ServiceRequests.h"
 #include "platform/Clock.h"
-#include "platform/Log.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 
@@ -74,39 +66,5 @@ QString SpeechService::speechCacheKey(const QString& text, const QString& voice,
 
 void SpeechService::requestSpeech(const QString& text, const QString& voice, double speed, AudioHandler done)
 {
-    const OpenAIConfiguration configuration = OpenAIConfiguration::make(m_environment);
-    QNetworkRequest request = configuration.jsonRequest(QStringLiteral("/v1/audio/speech"));
-    if (configuration.token.isEmpty())
-        logWarning(QStringLiteral("Speech not requested: ") + missingKeyMessage(configuration.settingsFile));
-    if (configuration.token.isEmpty() || !request.url().isValid()) {
-        deliverLater(&m_network, done, std::nullopt);
-        return;
-    }
-    request.setRawHeader("Accept", "audio/mpeg");
-    const QJsonObject body{{QStringLiteral("model"), QStringLiteral("tts-1")},
-                           {QStringLiteral("input"), text},
-                           {QStringLiteral("voice"), voice},
-                           {QStringLiteral("response_format"), QStringLiteral("mp3")},
-                           {QStringLiteral("speed"), speed}};
-    trustCertificatesFromEnvironmentBefore(request.url());
-    QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    watchInactivity(reply, configuration.timeoutInterval, [reply] { reply->abort(); });
-    followRedirectsWithinOrigin(reply, reply, [reply](const QUrl& target) {
-        logWarning(QStringLiteral("Speech request failed: ") + refusedRedirectMessage(target));
-        reply->abort();
-    });
-
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            done(std::nullopt);
-            return;
-        }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray audio = reply->readAll();
-        if (status == 200 && !audio.isEmpty())
-            done(audio);
-        else
-            done(std::nullopt);
-    });
+    requestSpeechAudio(m_environment, text, voice, speed, std::move(done));
 }

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QNetworkAccessManager>
 #include <QString>
 
 #include <chrono>
@@ -47,6 +46,5 @@ public:
 
 private:
     ServiceEnvironment m_environment;
-    QNetworkAccessManager m_network;
     QHash<QString, VoiceData> m_speechCache;
 };

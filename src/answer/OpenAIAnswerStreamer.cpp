@@ -1,28 +1,21 @@
 #include "answer/OpenAIAnswerStreamer.h"
 
-#include "ai/OpenAIPrompt.h"
-
-#include <QPointer>
+#include "ai/ServiceRequests.h"
 
 namespace {
 
-// The turn deletes itself once it has ended, so it is held weakly.
 class TurnStream : public AnswerStream {
 public:
-    explicit TurnStream(ChatTurn* turn)
-        : m_turn(turn)
+    explicit TurnStream(std::function<void()> cancel)
+        : m_cancel(std::move(cancel))
     {
     }
     ~TurnStream() override { cancel(); }
 
-    void cancel() override
-    {
-        if (m_turn)
-            m_turn->cancel();
-    }
+    void cancel() override { m_cancel(); }
 
 private:
-    QPointer<ChatTurn> m_turn;
+    std::function<void()> m_cancel;
 };
 
 } // namespace
@@ -35,10 +28,6 @@ OpenAIAnswerStreamer::OpenAIAnswerStreamer(ServiceEnvironment environment)
 std::unique_ptr<AnswerStream> OpenAIAnswerStreamer::stream(const QString& promptTemplate, const QString& model,
                                                            const QString& text, PieceHandler onPiece, EndHandler onEnd)
 {
-    const OpenAIPrompt prompt(promptTemplate, model, m_environment);
-    ChatTurn* turn = prompt.streamChat(text, std::move(onPiece));
-    QObject::connect(
-        turn, &ChatTurn::ended, turn,
-        [onEnd = std::move(onEnd)](ChatTurn::Outcome outcome, const QString& error) { onEnd(outcome, error); });
-    return std::make_unique<TurnStream>(turn);
+    return std::make_unique<TurnStream>(
+        streamChatAnswer(m_environment, promptTemplate, model, text, std::move(onPiece), std::move(onEnd)));
 }

@@ -1,8 +1,7 @@
 #include "app/PopBarForSelection.h"
 
-#include "base/CertificateTrust.h"
+#include "ai/ServiceRequests.h"
 #include "base/MainQueue.h"
-
 #include "capture/SelectionCapture.h"
 #include "popbar/PopBarMaker.h"
 #include "windows/WindowManager.h"
@@ -64,7 +63,7 @@ void PopBarForSelection::captureAndShow(std::shared_ptr<const GestureHints> hint
                 m_windows.showInPanel(m_bars.makePopBar(*captured), WindowType::Transparent, false);
                 // An action of the bar may soon reach the service over TLS: the trust is read once the
                 // bar is on screen.
-                MainQueue::post(readCertificateTrustInBackground);
+                MainQueue::post(readServiceTrustInBackground);
             }
             if (then)
                 then();

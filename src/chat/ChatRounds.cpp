@@ -1,6 +1,6 @@
 #include "chat/ChatRounds.h"
-#include "ai/OpenAIClient.h"
-#include "ai/OpenAIPrompt.h"
+#include "ai/network/OpenAIClient.h"
+#include "ai/network/OpenAIPrompt.h"
 #include "chat/ChatReports.h"
 #include "chat/ToolCalls.h"
 #include "chat/ToolTemplates.h"

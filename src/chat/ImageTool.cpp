@@ -2,10 +2,10 @@
 
 #include "actions/JsonDecoding.h"
 #include "ai/APIKey.h"
-#include "ai/InactivityTimeout.h"
-#include "ai/OpenAIClient.h"
-#include "ai/OriginRedirects.h"
 #include "ai/ServiceErrorMessage.h"
+#include "ai/network/InactivityTimeout.h"
+#include "ai/network/OpenAIClient.h"
+#include "ai/network/OriginRedirects.h"
 
 #include <QEventLoop>
 #include <QJsonArray>

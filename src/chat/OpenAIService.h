@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/OpenAIPrompt.h"
+#include "ai/network/OpenAIPrompt.h"
 #include "chat/AIChatService.h"
 
 #include <QFuture>

@@ -1,6 +1,6 @@
 #include "chat/ToolCalls.h"
 
-#include "ai/OpenAIPrompt.h"
+#include "ai/network/OpenAIPrompt.h"
 #include "chat/ChatReports.h"
 #include "chat/ImageTool.h"
 #include "chat/PluginTool.h"

@@ -1,6 +1,6 @@
-#include "base/CertificateTrust.h"
+#include "ai/network/CertificateTrust.h"
 #include "ServiceFixture.h"
-#include "ai/OpenAIPrompt.h"
+#include "ai/network/OpenAIPrompt.h"
 
 #include <QFile>
 #include <QSslKey>

@@ -1,4 +1,4 @@
-#include "ai/OpenAIPrompt.h"
+#include "ai/network/OpenAIPrompt.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 // The key goes only where the user sent it, and nothing goes without one.
 #include "ServiceFixture.h"
-#include "ai/OpenAIPrompt.h"
 #include "ai/SpeechService.h"
+#include "ai/network/OpenAIPrompt.h"
 #include "fakes/LoopbackTls.h"
 #include "support/LogCapture.h"
 

@@ -1,6 +1,6 @@
 #include "ServiceFixture.h"
 #include "ai/APIKey.h"
-#include "ai/OpenAIConfiguration.h"
+#include "ai/network/OpenAIConfiguration.h"
 
 namespace {
 

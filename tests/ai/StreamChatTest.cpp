@@ -1,6 +1,6 @@
 #include "ServiceFixture.h"
 #include "TurnRecord.h"
-#include "ai/OpenAIPrompt.h"
+#include "ai/network/OpenAIPrompt.h"
 #include "support/LogCapture.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ai/ChatTurn.h"
-#include "ai/OpenAIPrompt.h"
+#include "ai/network/OpenAIPrompt.h"
 #include "support/LogCapture.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 // process, which the certificate trust tests must see happen.
 #include "ServiceFixture.h"
 #include "TurnRecord.h"
-#include "ai/OpenAIPrompt.h"
+#include "ai/network/OpenAIPrompt.h"
 #include "fakes/LoopbackTls.h"
 #include "support/LogCapture.h"
 

@@ -2,9 +2,9 @@
 
 #include "support/QtPrinters.h" // before any test code prints a QString
 
-#include "ai/OpenAIPrompt.h"
 #include "ai/ResponseMessage.h"
 #include "ai/ServiceFixture.h"
+#include "ai/network/OpenAIPrompt.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,8 @@
 // The parts the program loads on first use, through the same loaders as the program: none of their
-// libraries is mapped before the first use, which loads the module and does the work.
+// libraries is mapped before the first use, which loads the module and does the work. Qt Multimedia
+// maps Qt Network too: the network part comes before the audio.
+#include "ai/ServiceEnvironment.h"
+#include "ai/ServiceRequests.h"
 #include "audio/AudioEngine.h"
 #include "audio/Mp3Fixture.h"
 #include "audio/WaveformPeaks.h"
@@ -8,11 +11,14 @@
 #include "markdown/MarkdownPlugin.h"
 #include "platform/PluginModule.h"
 #include "shared/CodeHighlightEngine.h"
+#include "shared/SettingsStore.h"
 #include "support/LogCapture.h"
+#include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +57,20 @@ TEST(PluginModules, EachPartMapsItsLibrariesOnItsFirstUse)
              const auto coloured = engine->highlight(QStringLiteral("def f(): pass"), QStringLiteral("python"));
              ASSERT_TRUE(coloured);
              EXPECT_EQ(coloured->toPlainText(), QStringLiteral("def f(): pass"));
+         }},
+        {"network",
+         {"libQt6Network", "libgssapi_krb5"},
+         [&folder] {
+             // Without a key nothing is sent: the module still answers, on a later turn.
+             SettingsStore settings(folder.filePath(QStringLiteral("settings.json")));
+             ServiceEnvironment environment;
+             environment.settings = &settings;
+             std::optional<std::optional<QByteArray>> answer;
+             requestSpeechAudio(environment, QStringLiteral("Hello"), QStringLiteral("alloy"), 1.0,
+                                [&answer](const std::optional<QByteArray>& audio) { answer = audio; });
+             EXPECT_FALSE(answer) << "answered before the next turn";
+             EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }));
+             EXPECT_FALSE(answer && answer->has_value()) << "no audio without a key";
          }},
         {"audio",
          {"libQt6Multimedia", "libmpg123"},

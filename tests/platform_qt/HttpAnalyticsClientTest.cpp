@@ -1,4 +1,5 @@
 #include "platform/qt/HttpAnalyticsClient.h"
+#include "ai/ServiceRequests.h"
 #include "fakes/FakeClock.h"
 #include "support/LogCapture.h"
 
@@ -67,7 +68,7 @@ TEST(HttpAnalyticsClient, PostsEachEventAsJson)
 {
     IngestionServer server;
     FakeClock clock(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10), Qt::UTC));
-    HttpAnalyticsClient client(clock);
+    HttpAnalyticsClient client(clock, postUsageEvent);
     client.setup(QStringLiteral("key_0123456789"), server.url(QStringLiteral("/capture/")));
     client.capture(QStringLiteral("AI_feature_usage"),
                    {{"feature", "quillmothai.action.summarize"}, {"viewMode", "showing_popupview"}, {"app", "xterm"}});
@@ -91,7 +92,7 @@ TEST(HttpAnalyticsClient, SendsNothingWithoutAProjectKeyOrAWebEndpoint)
 {
     IngestionServer server;
     FakeClock clock;
-    HttpAnalyticsClient client(clock);
+    HttpAnalyticsClient client(clock, postUsageEvent);
     client.capture(QStringLiteral("before setup"), {});
     client.setup(QString(), server.url(QStringLiteral("/capture/")));
     client.capture(QStringLiteral("no key"), {});
@@ -109,7 +110,7 @@ TEST(HttpAnalyticsClient, RefusedDeliveryIsOneLogLine)
 {
     IngestionServer server(500);
     FakeClock clock;
-    HttpAnalyticsClient client(clock);
+    HttpAnalyticsClient client(clock, postUsageEvent);
     client.setup(QStringLiteral("key"), server.url(QStringLiteral("/capture/")));
     LogCapture log;
     client.capture(QStringLiteral("feature_usage"), {{"feature", "x"}});

@@ -1,3 +1,4 @@
+#include "ai/ServiceRequests.h"
 #include "app/AppDelegate.h"
 #include "app/ApplicationIcon.h"
 #include "app/MenuItemView.h"
@@ -57,7 +58,7 @@ int main(int argc, char* argv[])
 
     QtScreenInfo screens;
     X11Compositor compositor;
-    HttpAnalyticsClient analytics(Clock::system());
+    HttpAnalyticsClient analytics(Clock::system(), postUsageEvent);
     DBusNotificationCenter notifications;
     OnDemandWebEngine webEngine(PluginModule::path(QStringLiteral(QUILLMOTH_WEBENGINE_MODULE)));
 

@@ -1,17 +1,14 @@
 #include "platform/qt/HttpAnalyticsClient.h"
 
-#include "base/CertificateTrust.h"
 #include "platform/Clock.h"
-#include "platform/Log.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QUuid>
 
-HttpAnalyticsClient::HttpAnalyticsClient(const Clock& clock, QObject* parent)
-    : QObject(parent)
-    , m_clock(clock)
+HttpAnalyticsClient::HttpAnalyticsClient(const Clock& clock, Post post)
+    : m_clock(clock)
+    , m_post(std::move(post))
     , m_distinctId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
@@ -39,17 +36,5 @@ void HttpAnalyticsClient::capture(const QString& event, const QMap<QString, QStr
         {QStringLiteral("timestamp"), m_clock.now().toUTC().toString(Qt::ISODateWithMs)},
     };
 
-    QNetworkRequest request(m_endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(30'000);
-    // The first events come at start-up: the certificates are read meanwhile, off the GUI thread.
-    afterCertificateTrustFor(m_endpoint, this, [this, request, body, event] {
-        QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-        connect(reply, &QNetworkReply::finished, reply, [reply, event] {
-            if (reply->error() != QNetworkReply::NoError)
-                logWarning(QStringLiteral("Usage event not delivered: ") + event + QStringLiteral(": ")
-                           + reply->errorString());
-            reply->deleteLater();
-        });
-    });
+    m_post(m_endpoint, QJsonDocument(body).toJson(QJsonDocument::Compact), event);
 }

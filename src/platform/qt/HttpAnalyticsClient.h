@@ -2,24 +2,27 @@
 
 #include "platform/AnalyticsClient.h"
 
-#include <QNetworkAccessManager>
-#include <QObject>
+#include <QByteArray>
+
+#include <functional>
 
 class Clock;
 
-// Sends each event at once as a JSON POST to the ingestion endpoint. Without a project key, or
-// without an http(s) endpoint, it sends nothing.
-class HttpAnalyticsClient final : public QObject, public AnalyticsClient {
-    Q_OBJECT
+// Sends each event at once as a JSON POST to the ingestion endpoint, through `post` (given the
+// endpoint, the body and the event's name), which delivers it and reports its failures itself.
+// Without a project key, or without an http(s) endpoint, it sends nothing.
+class HttpAnalyticsClient final : public AnalyticsClient {
 public:
-    explicit HttpAnalyticsClient(const Clock& clock, QObject* parent = nullptr);
+    using Post = std::function<void(const QUrl& endpoint, const QByteArray& body, const QString& event)>;
+
+    HttpAnalyticsClient(const Clock& clock, Post post);
 
     void setup(const QString& projectKey, const QUrl& endpoint) override;
     void capture(const QString& event, const QMap<QString, QString>& properties) override;
 
 private:
     const Clock& m_clock;
-    QNetworkAccessManager m_network;
+    Post m_post;
     QString m_projectKey;
     QUrl m_endpoint;
     // Anonymous and new each run: events of one run belong together, and nothing more is known.

@@ -1,4 +1,4 @@
-#include "ai/InactivityTimeout.h"
+#include "ai/network/InactivityTimeout.h"
 
 #include <QNetworkReply>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/OpenAIConfiguration.h"
+#include "ai/network/OpenAIConfiguration.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,4 +1,4 @@
-#include "ai/OriginRedirects.h"
+#include "ai/network/OriginRedirects.h"
 
 #include <QNetworkReply>
 

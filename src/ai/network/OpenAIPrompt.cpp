@@ -1,7 +1,7 @@
-#include "ai/OpenAIPrompt.h"
+#include "ai/network/OpenAIPrompt.h"
 
-#include "ai/OpenAIClient.h"
-#include "ai/OpenAIConfiguration.h"
+#include "ai/network/OpenAIClient.h"
+#include "ai/network/OpenAIConfiguration.h"
 
 namespace {
 bool takesNoInstructions(const QString& model)

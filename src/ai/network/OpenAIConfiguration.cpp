@@ -1,4 +1,4 @@
-#include "ai/OpenAIConfiguration.h"
+#include "ai/network/OpenAIConfiguration.h"
 
 #include "ai/APIKey.h"
 #include "ai/ServiceEnvironment.h"

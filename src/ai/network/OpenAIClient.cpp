@@ -1,7 +1,7 @@
-#include "ai/OpenAIClient.h"
+#include "ai/network/OpenAIClient.h"
 
 #include "ai/ChatQuery.h"
-#include "base/CertificateTrust.h"
+#include "ai/network/CertificateTrust.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

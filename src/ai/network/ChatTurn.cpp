@@ -1,10 +1,10 @@
 #include "ai/ChatTurn.h"
 
 #include "ai/APIKey.h"
-#include "ai/InactivityTimeout.h"
-#include "ai/OpenAIClient.h"
-#include "ai/OriginRedirects.h"
 #include "ai/ServiceErrorMessage.h"
+#include "ai/network/InactivityTimeout.h"
+#include "ai/network/OpenAIClient.h"
+#include "ai/network/OriginRedirects.h"
 #include "platform/Log.h"
 
 #include <QNetworkReply>

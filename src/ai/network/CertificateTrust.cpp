@@ -1,4 +1,4 @@
-#include "base/CertificateTrust.h"
+#include "ai/network/CertificateTrust.h"
 
 #include "base/MainQueue.h"
 

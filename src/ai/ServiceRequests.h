@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ai/ChatTurn.h"
+#include "ai/ServiceEnvironment.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// Everything the program sends over the network: the AI service's answers and speech, and the usage
+// events. The program loads the module that sends them (ai/network/module/) at the first call, so
+// that a session that never reaches a service maps neither Qt Network nor the TLS library; tests and
+// tools link the senders themselves (ai/network/). GUI thread unless said otherwise.
+
+// Streams the answer to `promptTemplate` filled with `text`, asked of `model`: the pieces in arrival
+// order, then the end once (see ChatTurn). Returns what cancels it; it may be called after the end.
+std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, const QString& promptTemplate,
+                                       const QString& model, const QString& text, ChatTurn::PieceHandler onPiece,
+                                       std::function<void(ChatTurn::Outcome, const QString&)> onEnd);
+
+// Asks the service's speech endpoint for `text` read by `voice` at `speed`; `done` gets, on a later
+// turn, the body of a status-200 answer that has one, else nothing. Without a key nothing is sent,
+// and a redirect to another origin is not followed; both are logged.
+void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice,
+                        double speed, std::function<void(const std::optional<QByteArray>&)> done);
+
+// POSTs the JSON `body` of the usage event `event` to `endpoint`; a failure is logged, and no more.
+void postUsageEvent(const QUrl& endpoint, const QByteArray& body, const QString& event);
+
+// Readies the TLS library and the environment's certificate authorities on a thread of their own,
+// when a request over TLS may soon follow. Returns at once; any thread.
+void readServiceTrustInBackground();
