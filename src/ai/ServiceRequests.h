@@ -24,8 +24,8 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
 // Asks the service's speech endpoint for `text` read by `voice` at `speed`; `done` gets, on a later
 // turn, the body of a status-200 answer that has one, else nothing. Without a key nothing is sent,
 // and a redirect to another origin is not followed; both are logged.
-void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice,
-                        double speed, std::function<void(const std::optional<QByteArray>&)> done);
+void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice, double speed,
+                        std::function<void(const std::optional<QByteArray>&)> done);
 
 // POSTs the JSON `body` of the usage event `event` to `endpoint`; a failure is logged, and no more.
 void postUsageEvent(const QUrl& endpoint, const QByteArray& body, const QString& event);

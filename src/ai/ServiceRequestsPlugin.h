@@ -10,9 +10,9 @@ class ServiceRequestsPlugin {
 public:
     virtual ~ServiceRequestsPlugin() = default;
 
-    virtual std::function<void()> streamChatAnswer(const ServiceEnvironment& environment,
-                                                   const QString& promptTemplate, const QString& model,
-                                                   const QString& text, ChatTurn::PieceHandler onPiece,
+    virtual std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, const QString& promptTemplate,
+                                                   const QString& model, const QString& text,
+                                                   ChatTurn::PieceHandler onPiece,
                                                    std::function<void(ChatTurn::Outcome, const QString&)> onEnd) = 0;
     virtual void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice,
                                     double speed, std::function<void(const std::optional<QByteArray>&)> done) = 0;

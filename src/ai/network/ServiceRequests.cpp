@@ -33,10 +33,9 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
 {
     const OpenAIPrompt prompt(promptTemplate, model, environment);
     ChatTurn* turn = prompt.streamChat(text, std::move(onPiece));
-    QObject::connect(turn, &ChatTurn::ended, turn,
-                     [onEnd = std::move(onEnd)](ChatTurn::Outcome outcome, const QString& error) {
-                         onEnd(outcome, error);
-                     });
+    QObject::connect(
+        turn, &ChatTurn::ended, turn,
+        [onEnd = std::move(onEnd)](ChatTurn::Outcome outcome, const QString& error) { onEnd(outcome, error); });
     // The turn deletes itself once it has ended, so it is held weakly.
     return [turn = QPointer<ChatTurn>(turn)] {
         if (turn)
@@ -44,8 +43,8 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
     };
 }
 
-void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice,
-                        double speed, std::function<void(const std::optional<QByteArray>&)> done)
+void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice, double speed,
+                        std::function<void(const std::optional<QByteArray>&)> done)
 {
     QNetworkAccessManager& network = sharedNetwork();
     const OpenAIConfiguration configuration = OpenAIConfiguration::make(environment);

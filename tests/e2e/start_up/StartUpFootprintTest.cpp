@@ -1,6 +1,6 @@
-// The real program after start, at rest: the web engine, the OpenGL stack and the TLS library are
-// loaded when a web page or a secure request first needs them, so a session that has used none of
-// them holds none of them.
+// The real program after start, at rest: the web engine, the OpenGL stack, the network and TLS
+// libraries, the Markdown parser, the code highlighter and the sound stack are loaded when a part
+// first needs them, so a session that has used none of them holds none of them.
 #include "e2e/RealProgram.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
@@ -32,7 +32,7 @@ long long cpuTime(qint64 pid)
 
 class StartUpFootprint : public RealProgramTest {};
 
-TEST_F(StartUpFootprint, NoWebEngineOpenGlOrTlsLibraryUntilOneIsNeeded)
+TEST_F(StartUpFootprint, NoLibraryOfAModuleUntilItsPartIsUsed)
 {
     ASSERT_TRUE(folder.isValid());
     SettingsStore(settingsFile()).set(Keys::hasCompletedOnboarding, true);
@@ -56,7 +56,9 @@ TEST_F(StartUpFootprint, NoWebEngineOpenGlOrTlsLibraryUntilOneIsNeeded)
 
     const QByteArray maps = procFile(pid, QStringLiteral("maps"));
     EXPECT_TRUE(maps.contains("libQt6XcbQpa")) << "not started on the X server";
-    for (const char* library : {"libQt6WebEngineCore", "libQt6Quick", "libQt6Qml", "libGLX_mesa", "_dri.so", "libssl"})
+    for (const char* library :
+         {"libQt6WebEngineCore", "libQt6Quick", "libQt6Qml", "libGLX_mesa", "_dri.so", "libssl", "libQt6Network",
+          "libgssapi_krb5", "libcmark-gfm", "libsource-highlight", "libQt6Multimedia", "libmpg123"})
         EXPECT_FALSE(maps.contains(library)) << library << " is loaded";
 
     program.terminate();

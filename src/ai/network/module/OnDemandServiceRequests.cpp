@@ -34,8 +34,8 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
     return [cancelled] { *cancelled = true; };
 }
 
-void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice,
-                        double speed, std::function<void(const std::optional<QByteArray>&)> done)
+void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice, double speed,
+                        std::function<void(const std::optional<QByteArray>&)> done)
 {
     if (ServiceRequestsPlugin* network = networkModule()) {
         network->requestSpeechAudio(environment, text, voice, speed, std::move(done));
