@@ -39,9 +39,13 @@ void SpeechService::fetchSpeechAudio(const QString& text, QObject* context, Audi
         deliverLater(context, done, cached->data);
         return;
     }
-    // The answer is kept even when the caller has gone: it was paid for.
+    // The answer is kept even when the caller has gone: it was paid for. The request outlives a
+    // service destroyed meanwhile, which then hears nothing of it.
     const QPointer<QObject> caller(context);
-    requestSpeech(text, voice, speed, [this, key, caller, done](const std::optional<QByteArray>& audio) {
+    const std::weak_ptr<bool> service = m_alive;
+    requestSpeech(text, voice, speed, [this, service, key, caller, done](const std::optional<QByteArray>& audio) {
+        if (service.expired())
+            return;
         if (audio)
             m_speechCache.insert(key, VoiceData{*audio, m_environment.clock->steadyNow()});
         if (caller)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QObject;
@@ -47,4 +48,5 @@ public:
 private:
     ServiceEnvironment m_environment;
     QHash<QString, VoiceData> m_speechCache;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -157,6 +157,23 @@ TEST_F(SpeechServiceTest, AnswerForADestroyedCallerIsKeptButNotDelivered)
     EXPECT_FALSE(called);
 }
 
+TEST_F(SpeechServiceTest, ServiceDestroyedWhileItAsksHearsNothingOfTheAnswer)
+{
+    FakeOpenAIServer::Answer late = audio("ID3");
+    late.segments.first().delayMs = 200;
+    server.enqueue(late);
+    bool called = false;
+    {
+        SpeechService leaving{environment()};
+        leaving.fetchSpeechAudio(QStringLiteral("Hello"), &context,
+                                 [&](const std::optional<QByteArray>&) { called = true; });
+        ASSERT_TRUE(server.waitForRequests(1));
+    }
+    // The answer still arrives; nothing of the service it was for is touched.
+    QTest::qWait(400);
+    EXPECT_FALSE(called);
+}
+
 TEST(SpeechCacheKey, JoinsTextVoiceAndSpeedWithTwoDecimalsInEveryLocale)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
