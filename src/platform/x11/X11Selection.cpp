@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 #include "platform/x11/XlibSupport.h"
 
 namespace X11Selection {
@@ -47,20 +49,77 @@ Reply readIncrementally(X11Connection& connection, Atom property, Deadline deadl
         reply.format.data.append(chunk->data);
     }
 }
+
+void dropPropertyNotices(X11Connection& connection, Atom property)
+{
+    struct Wanted {
+        Window window;
+        Atom property;
+    } wanted{connection.window(), property};
+    const auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* w = reinterpret_cast<const Wanted*>(arg);
+        return e->type == PropertyNotify && e->xproperty.window == w->window && e->xproperty.atom == w->property;
+    };
+    XEvent dropped;
+    while (XCheckIfEvent(connection.display(), &dropped, matches, reinterpret_cast<XPointer>(&wanted))) {}
+}
+
+// The reply as text; none when the owner refused this target and the next one is worth asking for.
+std::optional<TextReply> asText(const Reply& reply)
+{
+    if (reply.answer == Answer::Late)
+        return TextReply{};
+    if (reply.answer == Answer::TooLarge)
+        return TextReply{std::nullopt, true};
+    if (reply.answer == Answer::Refused || reply.format.bits != 8)
+        return std::nullopt;
+    if (reply.format.type == "STRING")
+        return TextReply{QString::fromLatin1(reply.format.data)};
+    return TextReply{QString::fromUtf8(reply.format.data)};
+}
+
+// The text in the first target the owner offers it in; `first` is the answer in the first target when
+// it was already asked for.
+TextReply readTextFrom(X11Connection& connection, unsigned long selection, Deadline deadline,
+                       std::optional<Reply> first)
+{
+    for (const QByteArray& target : textTargets()) {
+        const Reply reply = first ? *std::exchange(first, std::nullopt)
+                                  : read(connection, selection, target, deadline, longestText);
+        if (std::optional<TextReply> text = asText(reply))
+            return *text;
+    }
+    return {};
+}
+
+std::optional<unsigned long> timestampOf(const Reply& reply)
+{
+    if (reply.answer != Answer::Data || reply.format.bits != 32 || reply.format.data.size() < qsizetype(sizeof(long)))
+        return std::nullopt;
+    const unsigned long time = *reinterpret_cast<const unsigned long*>(reply.format.data.constData());
+    return time ? std::optional<unsigned long>(time) : std::nullopt;
+}
 } // namespace
 
-Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
-           qint64 limit)
+void request(X11Connection& connection, unsigned long selection, const QByteArray& target)
 {
     Display* display = connection.display();
     // Each target lands in a property of its own name, so a late answer to an earlier request
-    // cannot be taken for this one.
+    // cannot be taken for this one, and answers asked for together do not overwrite each other.
+    const Atom property = connection.atom(target);
+    XDeleteProperty(display, connection.window(), property);
+    XConvertSelection(display, selection, property, property, connection.window(), CurrentTime);
+}
+
+Reply receive(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
+              qint64 limit)
+{
+    Display* display = connection.display();
     const Atom targetAtom = connection.atom(target);
     const Atom property = targetAtom;
-    XDeleteProperty(display, connection.window(), property);
-    XConvertSelection(display, selection, targetAtom, property, connection.window(), CurrentTime);
     XEvent event;
-    const bool answered = waitForEvent(display, event, deadline, [&](const XEvent& e) {
+    // The answers to other requests still waited for stay queued for their own turn.
+    const bool answered = waitForEventKeepingOthers(display, event, deadline, [&](const XEvent& e) {
         return e.type == SelectionNotify && e.xselection.requestor == connection.window()
             && e.xselection.selection == selection && e.xselection.target == targetAtom;
     });
@@ -70,6 +129,9 @@ Reply read(X11Connection& connection, unsigned long selection, const QByteArray&
     }
     if (event.xselection.property == None)
         return {Answer::Refused, {}};
+    // The owner wrote the answer before it said so: the notices of that writing are no chunk of a
+    // transfer in pieces, which it only begins once the answer is taken.
+    dropPropertyNotices(connection, property);
     const std::optional<PropertyValue> value = readProperty(display, connection.window(), property, true, limit + 1);
     if (!value)
         return {Answer::Refused, {}};
@@ -87,6 +149,13 @@ Reply read(X11Connection& connection, unsigned long selection, const QByteArray&
     return {Answer::Data, {target, connection.atomName(value->type), value->bits, value->data}};
 }
 
+Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
+           qint64 limit)
+{
+    request(connection, selection, target);
+    return receive(connection, selection, target, deadline, limit);
+}
+
 const QList<QByteArray>& textTargets()
 {
     static const QList<QByteArray> targets{"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT", "text/plain"};
@@ -97,19 +166,7 @@ TextReply readTextReply(X11Connection& connection, unsigned long selection, Dead
 {
     if (XGetSelectionOwner(connection.display(), selection) == None)
         return {};
-    for (const QByteArray& target : textTargets()) {
-        const Reply reply = read(connection, selection, target, deadline, longestText);
-        if (reply.answer == Answer::Late)
-            return {};
-        if (reply.answer == Answer::TooLarge)
-            return {std::nullopt, true};
-        if (reply.answer == Answer::Refused || reply.format.bits != 8)
-            continue;
-        if (reply.format.type == "STRING")
-            return {QString::fromLatin1(reply.format.data)};
-        return {QString::fromUtf8(reply.format.data)};
-    }
-    return {};
+    return readTextFrom(connection, selection, deadline, {});
 }
 
 std::optional<QString> readText(X11Connection& connection, unsigned long selection, Deadline deadline)
@@ -149,11 +206,25 @@ std::optional<ClipboardSnapshot> save(X11Connection& connection, unsigned long s
 
 std::optional<unsigned long> ownedSince(X11Connection& connection, unsigned long selection, Deadline deadline)
 {
-    const Reply reply = read(connection, selection, "TIMESTAMP", deadline);
-    if (reply.answer != Answer::Data || reply.format.bits != 32 || reply.format.data.size() < qsizetype(sizeof(long)))
+    return timestampOf(read(connection, selection, "TIMESTAMP", deadline));
+}
+
+std::optional<QString> readTextOwnedSince(X11Connection& connection, unsigned long selection,
+                                          const std::function<bool(unsigned long)>& madeInTime,
+                                          std::chrono::milliseconds limit)
+{
+    // Both questions go to the owner at once: one wait for its answers instead of two.
+    const QByteArray& firstTarget = textTargets().first();
+    request(connection, selection, "TIMESTAMP");
+    request(connection, selection, firstTarget);
+    const std::optional<unsigned long> madeAt = timestampOf(
+        receive(connection, selection, "TIMESTAMP", deadlineIn(limit)));
+    // The text is taken off the connection even when unwanted: it must not answer a later request.
+    const Deadline textDeadline = deadlineIn(limit);
+    const Reply first = receive(connection, selection, firstTarget, textDeadline, longestText);
+    if (!madeAt || !madeInTime(*madeAt))
         return std::nullopt;
-    const unsigned long time = *reinterpret_cast<const unsigned long*>(reply.format.data.constData());
-    return time ? std::optional<unsigned long>(time) : std::nullopt;
+    return readTextFrom(connection, selection, textDeadline, first).text;
 }
 
 } // namespace X11Selection
