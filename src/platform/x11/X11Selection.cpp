@@ -64,6 +64,53 @@ void dropPropertyNotices(X11Connection& connection, Atom property)
     while (XCheckIfEvent(connection.display(), &dropped, matches, reinterpret_cast<XPointer>(&wanted))) {}
 }
 
+// Waits for the owner's word on `target`: the property it answered in, None when it refused, nothing
+// when it did not answer by the deadline (the connection is then left to be opened anew). The notices
+// of the owner's writing that answer are dropped: they are no chunk of a transfer in pieces, which
+// the owner only begins once the answer is taken.
+std::optional<Atom> awaitAnswer(X11Connection& connection, unsigned long selection, const QByteArray& target,
+                                Deadline deadline)
+{
+    const Atom targetAtom = connection.atom(target);
+    XEvent event;
+    // The answers to other requests still waited for stay queued for their own turn.
+    const bool answered = waitForEventKeepingOthers(connection.display(), event, deadline, [&](const XEvent& e) {
+        return e.type == SelectionNotify && e.xselection.requestor == connection.window()
+            && e.xselection.selection == selection && e.xselection.target == targetAtom;
+    });
+    if (!answered) {
+        connection.markAnswerOutstanding();
+        return std::nullopt;
+    }
+    if (event.xselection.property == None)
+        return Atom(None);
+    // Asked for in the property named after the target.
+    dropPropertyNotices(connection, targetAtom);
+    return targetAtom;
+}
+
+// The answer in `target` from the property it came in, read and removed; a transfer in pieces is
+// read on to its end.
+Reply takeAnswer(X11Connection& connection, const QByteArray& target, const std::optional<PropertyValue>& value,
+                 Deadline deadline, qint64 limit)
+{
+    const Atom property = connection.atom(target);
+    if (!value)
+        return {Answer::Refused, {}};
+    if (value->cut || value->data.size() > limit) {
+        XDeleteProperty(connection.display(), connection.window(), property);
+        return {Answer::TooLarge, {}};
+    }
+    if (value->type == connection.atom("INCR")) {
+        Reply reply = readIncrementally(connection, property, deadline, limit);
+        if (reply.answer != Answer::Data)
+            connection.markAnswerOutstanding(); // the owner may go on sending chunks
+        reply.format.target = target;
+        return reply;
+    }
+    return {Answer::Data, {target, connection.atomName(value->type), value->bits, value->data}};
+}
+
 // The reply as text; none when the owner refused this target and the next one is worth asking for.
 std::optional<TextReply> asText(const Reply& reply)
 {
@@ -114,39 +161,14 @@ void request(X11Connection& connection, unsigned long selection, const QByteArra
 Reply receive(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
               qint64 limit)
 {
-    Display* display = connection.display();
-    const Atom targetAtom = connection.atom(target);
-    const Atom property = targetAtom;
-    XEvent event;
-    // The answers to other requests still waited for stay queued for their own turn.
-    const bool answered = waitForEventKeepingOthers(display, event, deadline, [&](const XEvent& e) {
-        return e.type == SelectionNotify && e.xselection.requestor == connection.window()
-            && e.xselection.selection == selection && e.xselection.target == targetAtom;
-    });
-    if (!answered) {
-        connection.markAnswerOutstanding();
+    const std::optional<Atom> property = awaitAnswer(connection, selection, target, deadline);
+    if (!property)
         return {};
-    }
-    if (event.xselection.property == None)
+    if (*property == None)
         return {Answer::Refused, {}};
-    // The owner wrote the answer before it said so: the notices of that writing are no chunk of a
-    // transfer in pieces, which it only begins once the answer is taken.
-    dropPropertyNotices(connection, property);
-    const std::optional<PropertyValue> value = readProperty(display, connection.window(), property, true, limit + 1);
-    if (!value)
-        return {Answer::Refused, {}};
-    if (value->cut || value->data.size() > limit) {
-        XDeleteProperty(display, connection.window(), property);
-        return {Answer::TooLarge, {}};
-    }
-    if (value->type == connection.atom("INCR")) {
-        Reply reply = readIncrementally(connection, property, deadline, limit);
-        if (reply.answer != Answer::Data)
-            connection.markAnswerOutstanding(); // the owner may go on sending chunks
-        reply.format.target = target;
-        return reply;
-    }
-    return {Answer::Data, {target, connection.atomName(value->type), value->bits, value->data}};
+    const std::optional<PropertyValue> value = readProperty(connection.display(), connection.window(), *property, true,
+                                                            limit + 1);
+    return takeAnswer(connection, target, value, deadline, limit);
 }
 
 Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
@@ -213,17 +235,43 @@ std::optional<QString> readTextOwnedSince(X11Connection& connection, unsigned lo
                                           const std::function<bool(unsigned long)>& madeInTime,
                                           std::chrono::milliseconds limit)
 {
-    // Both questions go to the owner at once: one wait for its answers instead of two.
-    const QByteArray& firstTarget = textTargets().first();
-    request(connection, selection, "TIMESTAMP");
-    request(connection, selection, firstTarget);
-    const std::optional<unsigned long> madeAt = timestampOf(
-        receive(connection, selection, "TIMESTAMP", deadlineIn(limit)));
-    // The text is taken off the connection even when unwanted: it must not answer a later request.
+    // Both questions go to the owner at once, and both answers are read at once: one wait for the
+    // owner and one for the server instead of two each.
+    const QByteArray stampTarget = "TIMESTAMP";
+    const QByteArray& textTarget = textTargets().first();
+    request(connection, selection, stampTarget);
+    request(connection, selection, textTarget);
+    const std::optional<Atom> stampProperty = awaitAnswer(connection, selection, stampTarget, deadlineIn(limit));
+    if (!stampProperty)
+        return std::nullopt; // the connection is opened anew: the text's answer cannot stand for another's
     const Deadline textDeadline = deadlineIn(limit);
-    const Reply first = receive(connection, selection, firstTarget, textDeadline, longestText);
-    if (!madeAt || !madeInTime(*madeAt))
+    // The text's answer is taken off the connection even when unwanted: it must not answer a later request.
+    const std::optional<Atom> textProperty = awaitAnswer(connection, selection, textTarget, textDeadline);
+    if (!textProperty)
         return std::nullopt;
+
+    QList<Atom> answered;
+    for (const Atom property : {*stampProperty, *textProperty}) {
+        if (property != None)
+            answered.append(property);
+    }
+    const QList<std::optional<PropertyValue>> values = readProperties(connection.display(), connection.window(),
+                                                                      answered, true, longestText + 1);
+    qsizetype next = 0;
+    const auto valueOf = [&](Atom property) { return property == None ? std::nullopt : values.value(next++); };
+    const std::optional<PropertyValue> stampValue = valueOf(*stampProperty);
+    const std::optional<PropertyValue> textValue = valueOf(*textProperty);
+    const std::optional<unsigned long> madeAt = timestampOf(
+        takeAnswer(connection, stampTarget, stampValue, textDeadline, longestText));
+    if (!madeAt || !madeInTime(*madeAt)) {
+        // A transfer in pieces of the unwanted text would go on: the connection is opened anew.
+        if (textValue && textValue->type == connection.atom("INCR"))
+            connection.markAnswerOutstanding();
+        return std::nullopt;
+    }
+    const Reply first = *textProperty == None
+        ? Reply{Answer::Refused, {}}
+        : takeAnswer(connection, textTarget, textValue, textDeadline, longestText);
     return readTextFrom(connection, selection, textDeadline, first).text;
 }
 

@@ -204,15 +204,17 @@ QByteArray textProperty(Display* display, Window window, Atom property)
     return textOf(readProperty(display, window, property));
 }
 
-QList<std::optional<PropertyValue>> readProperties(Display* display, Window window, const QList<Atom>& properties)
+QList<std::optional<PropertyValue>> readProperties(Display* display, Window window, const QList<Atom>& properties,
+                                                   bool remove, qint64 limit)
 {
+    const uint32_t units = uint32_t(std::min<qint64>((limit + 3) / 4, 0x1fffffff));
     // Xlib is built on XCB here: the requests go out in one write and the replies come back in one.
     xcb_connection_t* connection = XGetXCBConnection(display);
     XFlush(display); // what Xlib still holds goes first
     QList<xcb_get_property_cookie_t> cookies;
     for (const Atom property : properties)
-        cookies.append(xcb_get_property(connection, false, xcb_window_t(window), xcb_atom_t(property),
-                                        XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff));
+        cookies.append(xcb_get_property(connection, remove, xcb_window_t(window), xcb_atom_t(property),
+                                        XCB_GET_PROPERTY_TYPE_ANY, 0, units));
     QList<std::optional<PropertyValue>> values;
     for (const xcb_get_property_cookie_t cookie : cookies) {
         xcb_generic_error_t* error = nullptr;

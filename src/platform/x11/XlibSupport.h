@@ -34,9 +34,11 @@ std::optional<PropertyValue> readProperty(Display* display, Window window, Atom 
                                           qint64 limit = qint64(1) << 31);
 std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property);
 QByteArray textProperty(Display* display, Window window, Atom property);
-// Several properties of one window, asked for together: one wait for the server instead of one each.
-// None for a property the window lacks, and for all of them when the window is gone.
-QList<std::optional<PropertyValue>> readProperties(Display* display, Window window, const QList<Atom>& properties);
+// Several properties of one window, asked for together: one wait for the server instead of one each,
+// each as readProperty gives it. None for a property the window lacks, and for all of them when the
+// window is gone.
+QList<std::optional<PropertyValue>> readProperties(Display* display, Window window, const QList<Atom>& properties,
+                                                   bool remove = false, qint64 limit = qint64(1) << 31);
 // The first 32-bit item, and 8-bit text, of a property read; what cardinalProperty and textProperty give.
 std::optional<unsigned long> cardinalOf(const std::optional<PropertyValue>& value);
 QByteArray textOf(const std::optional<PropertyValue>& value);

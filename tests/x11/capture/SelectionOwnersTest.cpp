@@ -251,32 +251,38 @@ TEST(SelectionOwners, BytesThatAreNotUtf8AndEmptyTextAreReadSafely)
 }
 
 // The text is asked for with the time the selection was made, and taken only when that time is wanted;
-// an answer not taken must not stand for the next read's.
+// an answer not taken, whole or in pieces, must not stand for the next read's.
 TEST(SelectionOwners, TextAskedForWithItsTimeIsTakenOnlyWhenTheTimeIsWanted)
 {
     X11SelectionKeeper keeper;
-    X11Connection connection;
     const auto holdPrimary = [&](const QByteArray& text) {
         return keeper.hold("PRIMARY", {true, {{"UTF8_STRING", "UTF8_STRING", 8, text}}});
     };
-    for (const bool wanted : {true, false}) {
-        SCOPED_TRACE(wanted);
-        ASSERT_TRUE(holdPrimary("first"));
-        const std::optional<unsigned long> madeAt = X11Selection::ownedSince(connection, XA_PRIMARY, deadlineIn(3s));
-        ASSERT_TRUE(madeAt);
-        std::optional<unsigned long> asked;
-        const std::optional<QString> text = X11Selection::readTextOwnedSince(
-            connection, XA_PRIMARY,
-            [&](unsigned long time) {
-                asked = time;
-                return wanted;
-            },
-            3s);
-        EXPECT_EQ(asked, madeAt);
-        EXPECT_EQ(text, wanted ? std::optional(QStringLiteral("first")) : std::nullopt);
+    QByteArray inPieces; // larger than the server takes in one request
+    for (int i = 0; inPieces.size() < 1024 * 1024; ++i)
+        inPieces += QByteArray::number(i) + ' ';
+    for (const QByteArray& text : {QByteArray("first"), inPieces}) {
+        for (const bool wanted : {true, false}) {
+            SCOPED_TRACE(testing::Message() << text.size() << " bytes, wanted " << wanted);
+            ASSERT_TRUE(holdPrimary(text));
+            const std::optional<unsigned long> madeAt = X11Selection::ownedSince(X11Connection::ofThisThread(),
+                                                                                 XA_PRIMARY, deadlineIn(3s));
+            ASSERT_TRUE(madeAt);
+            std::optional<unsigned long> asked;
+            const std::optional<QString> read = X11Selection::readTextOwnedSince(
+                X11Connection::ofThisThread(), XA_PRIMARY,
+                [&](unsigned long time) {
+                    asked = time;
+                    return wanted;
+                },
+                3s);
+            EXPECT_EQ(asked, madeAt);
+            EXPECT_EQ(read, wanted ? std::optional(QString::fromUtf8(text)) : std::nullopt);
 
-        ASSERT_TRUE(holdPrimary("second"));
-        EXPECT_EQ(X11Selection::readText(connection, XA_PRIMARY, deadlineIn(3s)), QStringLiteral("second"));
+            ASSERT_TRUE(holdPrimary("second"));
+            EXPECT_EQ(X11Selection::readText(X11Connection::ofThisThread(), XA_PRIMARY, deadlineIn(3s)),
+                      QStringLiteral("second"));
+        }
     }
 }
 
