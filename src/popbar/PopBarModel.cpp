@@ -25,6 +25,14 @@ PopBarModel::PopBarModel(QList<PerformAction> actions, QList<PerformAction> more
     }
 }
 
+void PopBarModel::takeSelection(SelectedTextContext ctx)
+{
+    m_ctx = std::move(ctx);
+    m_isCompactMode = m_services.showOnSelection() && isSingleWord(m_ctx.Text);
+    // The pointer has moved since the model was made.
+    m_canShowDropdownBelow = m_services.canShowDropdownBelow(static_cast<int>(m_moreActions.size()));
+}
+
 PopBarFace PopBarModel::face() const
 {
     return choosePopBarFace(

@@ -7,8 +7,8 @@
 #include <QList>
 #include <QObject>
 
-// The state of one showing of the pop-up bar and what its controls do. Every showing makes a new
-// model, so each starts closed, empty and not loading.
+// The state of one showing of the pop-up bar and what its controls do. Every showing has a model of
+// its own, made for it or made ahead and never shown, so each starts closed, empty and not loading.
 class PopBarModel : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +19,9 @@ public:
     const QList<PerformAction>& actions() const { return m_actions; }
     const QList<PerformAction>& moreActions() const { return m_moreActions; }
     const SelectedTextContext& ctx() const { return m_ctx; }
+    // A model made ahead of its selection, never shown, takes it: it is then the model a bar made for
+    // `ctx` now would have.
+    void takeSelection(SelectedTextContext ctx);
     bool canShowDropdownBelow() const { return m_canShowDropdownBelow; }
 
     PopBarFace face() const;

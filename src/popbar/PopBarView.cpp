@@ -50,6 +50,12 @@ bool PopBarView::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void PopBarView::takeSelection(SelectedTextContext ctx)
+{
+    m_model.takeSelection(std::move(ctx));
+    redraw();
+}
+
 void PopBarView::scheduleRedraw()
 {
     // State changes within one turn are drawn together: an action that raises and lowers the loading

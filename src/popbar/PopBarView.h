@@ -18,6 +18,8 @@ public:
     ~PopBarView() override;
 
     PopBarModel& model() { return m_model; }
+    // A bar made ahead of its selection, never shown, takes it and is drawn for it at once.
+    void takeSelection(SelectedTextContext ctx);
     PopBarFace face() const { return m_face; }
     QWidget* faceWidget() const { return m_faceWidget; }
 

@@ -56,14 +56,20 @@ bool holdsPseudoTerminal(unsigned long pid)
     });
 }
 
-// The process that made `window`, when it runs on this machine.
-std::optional<unsigned long> localProcessOf(X11Connection& connection, WindowId window)
+// The process that made a window, when it runs on this machine, from its WM_CLIENT_MACHINE and
+// _NET_WM_PID.
+std::optional<unsigned long> localProcess(const std::optional<PropertyValue>& machine,
+                                          const std::optional<PropertyValue>& pid)
 {
-    Display* display = connection.display();
-    const QByteArray machine = textProperty(display, window, connection.atom("WM_CLIENT_MACHINE"));
-    if (!machine.isEmpty() && machine != hostName())
+    const QByteArray machineName = textOf(machine);
+    if (!machineName.isEmpty() && machineName != hostName())
         return std::nullopt;
-    return cardinalProperty(display, window, connection.atom("_NET_WM_PID"));
+    return cardinalOf(pid);
+}
+
+QList<Atom> processProperties(X11Connection& connection)
+{
+    return {connection.atom("WM_CLIENT_MACHINE"), connection.atom("_NET_WM_PID")};
 }
 } // namespace
 
@@ -85,15 +91,16 @@ FrontmostApplication X11AppIdentity::frontmostApplication()
 
 QString X11AppIdentity::identityOfWindow(X11Connection& connection, WindowId window)
 {
-    Display* display = connection.display();
+    const QList<std::optional<PropertyValue>> values = readProperties(
+        connection.display(), window,
+        processProperties(connection) + QList<Atom>{connection.atom("_GTK_APPLICATION_ID"), XA_WM_CLASS});
     WindowFacts facts;
-
-    if (const std::optional<unsigned long> pid = localProcessOf(connection, window)) {
+    if (const std::optional<unsigned long> pid = localProcess(values[0], values[1])) {
         facts.ownProcess = *pid == static_cast<unsigned long>(getpid());
         facts.flatpakId = flatpakIdOf(*pid);
     }
-    facts.gtkApplicationId = QString::fromUtf8(textProperty(display, window, connection.atom("_GTK_APPLICATION_ID")));
-    const QList<QByteArray> wmClass = textProperty(display, window, XA_WM_CLASS).split('\0');
+    facts.gtkApplicationId = QString::fromUtf8(textOf(values[2]));
+    const QList<QByteArray> wmClass = textOf(values[3]).split('\0');
     facts.windowInstance = QString::fromLocal8Bit(wmClass.value(0));
     facts.windowClass = QString::fromLocal8Bit(wmClass.value(1));
     return applicationIdentity(facts, DesktopFileIndex::installed());
@@ -106,7 +113,9 @@ bool X11AppIdentity::isTerminal(const FrontmostApplication& application)
     if (application.window == 0)
         return false;
     if (X11Connection& connection = X11Connection::ofThisThread(); connection.isOpen()) {
-        const std::optional<unsigned long> pid = localProcessOf(connection, application.window);
+        const QList<std::optional<PropertyValue>> values = readProperties(connection.display(), application.window,
+                                                                          processProperties(connection));
+        const std::optional<unsigned long> pid = localProcess(values[0], values[1]);
         if (pid && holdsPseudoTerminal(*pid))
             return true;
     }

@@ -68,4 +68,5 @@ private:
     unsigned long m_resourceMask = 0;
     bool m_answerOutstanding = false;
     QHash<QByteArray, unsigned long> m_atoms;
+    QHash<unsigned long, QByteArray> m_atomNames;
 };

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 #include "platform/x11/XlibSupport.h"
 
 namespace X11Selection {
@@ -47,34 +49,56 @@ Reply readIncrementally(X11Connection& connection, Atom property, Deadline deadl
         reply.format.data.append(chunk->data);
     }
 }
-} // namespace
 
-Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
-           qint64 limit)
+void dropPropertyNotices(X11Connection& connection, Atom property)
 {
-    Display* display = connection.display();
-    // Each target lands in a property of its own name, so a late answer to an earlier request
-    // cannot be taken for this one.
+    struct Wanted {
+        Window window;
+        Atom property;
+    } wanted{connection.window(), property};
+    const auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* w = reinterpret_cast<const Wanted*>(arg);
+        return e->type == PropertyNotify && e->xproperty.window == w->window && e->xproperty.atom == w->property;
+    };
+    XEvent dropped;
+    while (XCheckIfEvent(connection.display(), &dropped, matches, reinterpret_cast<XPointer>(&wanted))) {}
+}
+
+// Waits for the owner's word on `target`: the property it answered in, None when it refused, nothing
+// when it did not answer by the deadline (the connection is then left to be opened anew). The notices
+// of the owner's writing that answer are dropped: they are no chunk of a transfer in pieces, which
+// the owner only begins once the answer is taken.
+std::optional<Atom> awaitAnswer(X11Connection& connection, unsigned long selection, const QByteArray& target,
+                                Deadline deadline)
+{
     const Atom targetAtom = connection.atom(target);
-    const Atom property = targetAtom;
-    XDeleteProperty(display, connection.window(), property);
-    XConvertSelection(display, selection, targetAtom, property, connection.window(), CurrentTime);
     XEvent event;
-    const bool answered = waitForEvent(display, event, deadline, [&](const XEvent& e) {
+    // The answers to other requests still waited for stay queued for their own turn.
+    const bool answered = waitForEventKeepingOthers(connection.display(), event, deadline, [&](const XEvent& e) {
         return e.type == SelectionNotify && e.xselection.requestor == connection.window()
             && e.xselection.selection == selection && e.xselection.target == targetAtom;
     });
     if (!answered) {
         connection.markAnswerOutstanding();
-        return {};
+        return std::nullopt;
     }
     if (event.xselection.property == None)
-        return {Answer::Refused, {}};
-    const std::optional<PropertyValue> value = readProperty(display, connection.window(), property, true, limit + 1);
+        return Atom(None);
+    // Asked for in the property named after the target.
+    dropPropertyNotices(connection, targetAtom);
+    return targetAtom;
+}
+
+// The answer in `target` from the property it came in, read and removed; a transfer in pieces is
+// read on to its end.
+Reply takeAnswer(X11Connection& connection, const QByteArray& target, const std::optional<PropertyValue>& value,
+                 Deadline deadline, qint64 limit)
+{
+    const Atom property = connection.atom(target);
     if (!value)
         return {Answer::Refused, {}};
     if (value->cut || value->data.size() > limit) {
-        XDeleteProperty(display, connection.window(), property);
+        XDeleteProperty(connection.display(), connection.window(), property);
         return {Answer::TooLarge, {}};
     }
     if (value->type == connection.atom("INCR")) {
@@ -87,6 +111,73 @@ Reply read(X11Connection& connection, unsigned long selection, const QByteArray&
     return {Answer::Data, {target, connection.atomName(value->type), value->bits, value->data}};
 }
 
+// The reply as text; none when the owner refused this target and the next one is worth asking for.
+std::optional<TextReply> asText(const Reply& reply)
+{
+    if (reply.answer == Answer::Late)
+        return TextReply{};
+    if (reply.answer == Answer::TooLarge)
+        return TextReply{std::nullopt, true};
+    if (reply.answer == Answer::Refused || reply.format.bits != 8)
+        return std::nullopt;
+    if (reply.format.type == "STRING")
+        return TextReply{QString::fromLatin1(reply.format.data)};
+    return TextReply{QString::fromUtf8(reply.format.data)};
+}
+
+// The text in the first target the owner offers it in; `first` is the answer in the first target when
+// it was already asked for.
+TextReply readTextFrom(X11Connection& connection, unsigned long selection, Deadline deadline,
+                       std::optional<Reply> first)
+{
+    for (const QByteArray& target : textTargets()) {
+        const Reply reply = first ? *std::exchange(first, std::nullopt)
+                                  : read(connection, selection, target, deadline, longestText);
+        if (std::optional<TextReply> text = asText(reply))
+            return *text;
+    }
+    return {};
+}
+
+std::optional<unsigned long> timestampOf(const Reply& reply)
+{
+    if (reply.answer != Answer::Data || reply.format.bits != 32 || reply.format.data.size() < qsizetype(sizeof(long)))
+        return std::nullopt;
+    const unsigned long time = *reinterpret_cast<const unsigned long*>(reply.format.data.constData());
+    return time ? std::optional<unsigned long>(time) : std::nullopt;
+}
+} // namespace
+
+void request(X11Connection& connection, unsigned long selection, const QByteArray& target)
+{
+    Display* display = connection.display();
+    // Each target lands in a property of its own name, so a late answer to an earlier request
+    // cannot be taken for this one, and answers asked for together do not overwrite each other.
+    const Atom property = connection.atom(target);
+    XDeleteProperty(display, connection.window(), property);
+    XConvertSelection(display, selection, property, property, connection.window(), CurrentTime);
+}
+
+Reply receive(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
+              qint64 limit)
+{
+    const std::optional<Atom> property = awaitAnswer(connection, selection, target, deadline);
+    if (!property)
+        return {};
+    if (*property == None)
+        return {Answer::Refused, {}};
+    const std::optional<PropertyValue> value = readProperty(connection.display(), connection.window(), *property, true,
+                                                            limit + 1);
+    return takeAnswer(connection, target, value, deadline, limit);
+}
+
+Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
+           qint64 limit)
+{
+    request(connection, selection, target);
+    return receive(connection, selection, target, deadline, limit);
+}
+
 const QList<QByteArray>& textTargets()
 {
     static const QList<QByteArray> targets{"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT", "text/plain"};
@@ -97,19 +188,7 @@ TextReply readTextReply(X11Connection& connection, unsigned long selection, Dead
 {
     if (XGetSelectionOwner(connection.display(), selection) == None)
         return {};
-    for (const QByteArray& target : textTargets()) {
-        const Reply reply = read(connection, selection, target, deadline, longestText);
-        if (reply.answer == Answer::Late)
-            return {};
-        if (reply.answer == Answer::TooLarge)
-            return {std::nullopt, true};
-        if (reply.answer == Answer::Refused || reply.format.bits != 8)
-            continue;
-        if (reply.format.type == "STRING")
-            return {QString::fromLatin1(reply.format.data)};
-        return {QString::fromUtf8(reply.format.data)};
-    }
-    return {};
+    return readTextFrom(connection, selection, deadline, {});
 }
 
 std::optional<QString> readText(X11Connection& connection, unsigned long selection, Deadline deadline)
@@ -149,11 +228,51 @@ std::optional<ClipboardSnapshot> save(X11Connection& connection, unsigned long s
 
 std::optional<unsigned long> ownedSince(X11Connection& connection, unsigned long selection, Deadline deadline)
 {
-    const Reply reply = read(connection, selection, "TIMESTAMP", deadline);
-    if (reply.answer != Answer::Data || reply.format.bits != 32 || reply.format.data.size() < qsizetype(sizeof(long)))
+    return timestampOf(read(connection, selection, "TIMESTAMP", deadline));
+}
+
+std::optional<QString> readTextOwnedSince(X11Connection& connection, unsigned long selection,
+                                          const std::function<bool(unsigned long)>& madeInTime,
+                                          std::chrono::milliseconds limit)
+{
+    // Both questions go to the owner at once, and both answers are read at once: one wait for the
+    // owner and one for the server instead of two each.
+    const QByteArray stampTarget = "TIMESTAMP";
+    const QByteArray& textTarget = textTargets().first();
+    request(connection, selection, stampTarget);
+    request(connection, selection, textTarget);
+    const std::optional<Atom> stampProperty = awaitAnswer(connection, selection, stampTarget, deadlineIn(limit));
+    if (!stampProperty)
+        return std::nullopt; // the connection is opened anew: the text's answer cannot stand for another's
+    const Deadline textDeadline = deadlineIn(limit);
+    // The text's answer is taken off the connection even when unwanted: it must not answer a later request.
+    const std::optional<Atom> textProperty = awaitAnswer(connection, selection, textTarget, textDeadline);
+    if (!textProperty)
         return std::nullopt;
-    const unsigned long time = *reinterpret_cast<const unsigned long*>(reply.format.data.constData());
-    return time ? std::optional<unsigned long>(time) : std::nullopt;
+
+    QList<Atom> answered;
+    for (const Atom property : {*stampProperty, *textProperty}) {
+        if (property != None)
+            answered.append(property);
+    }
+    const QList<std::optional<PropertyValue>> values = readProperties(connection.display(), connection.window(),
+                                                                      answered, true, longestText + 1);
+    qsizetype next = 0;
+    const auto valueOf = [&](Atom property) { return property == None ? std::nullopt : values.value(next++); };
+    const std::optional<PropertyValue> stampValue = valueOf(*stampProperty);
+    const std::optional<PropertyValue> textValue = valueOf(*textProperty);
+    const std::optional<unsigned long> madeAt = timestampOf(
+        takeAnswer(connection, stampTarget, stampValue, textDeadline, longestText));
+    if (!madeAt || !madeInTime(*madeAt)) {
+        // A transfer in pieces of the unwanted text would go on: the connection is opened anew.
+        if (textValue && textValue->type == connection.atom("INCR"))
+            connection.markAnswerOutstanding();
+        return std::nullopt;
+    }
+    const Reply first = *textProperty == None
+        ? Reply{Answer::Refused, {}}
+        : takeAnswer(connection, textTarget, textValue, textDeadline, longestText);
+    return readTextFrom(connection, selection, textDeadline, first).text;
 }
 
 } // namespace X11Selection

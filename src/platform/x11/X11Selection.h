@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Reading another program's selection (PRIMARY, CLIPBOARD) over one of our connections. Every read
@@ -29,6 +30,12 @@ constexpr qint64 largestFormat = qint64(256) * 1024 * 1024;
 Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
            qint64 limit = largestFormat);
 
+// read() in two halves, so that several targets can be asked for before the first answer is waited for.
+// Every target requested must be received.
+void request(X11Connection& connection, unsigned long selection, const QByteArray& target);
+Reply receive(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
+              qint64 limit = largestFormat);
+
 struct TextReply {
     std::optional<QString> text; // none when it has no owner, offers no text, answers late, or is too large
     bool tooLarge = false;       // longer than longestText
@@ -43,6 +50,12 @@ std::optional<ClipboardSnapshot> save(X11Connection& connection, unsigned long s
 
 // When the owner took the selection, in server time; none when it does not say.
 std::optional<unsigned long> ownedSince(X11Connection& connection, unsigned long selection, Deadline deadline);
+
+// The selection as text when `madeInTime` accepts the time its owner took it (ownedSince); none
+// otherwise, and as readText() for the rest. The owner has `limit` for each of the two answers.
+std::optional<QString> readTextOwnedSince(X11Connection& connection, unsigned long selection,
+                                          const std::function<bool(unsigned long)>& madeInTime,
+                                          std::chrono::milliseconds limit);
 
 // The formats that name text, in the order we ask for them.
 const QList<QByteArray>& textTargets();

@@ -46,14 +46,19 @@ bool primaryOwnedBy(X11Connection& x, WindowId window)
     return selectionOwnedByProgramOf(x, XA_PRIMARY, window);
 }
 
-// The PRIMARY selection `window`'s program took at or after `since`.
-std::optional<QString> primaryMadeSince(X11Connection& x, WindowId window, EventTime since)
+// The PRIMARY selection `window`'s program took at or after `since`. `likelyMade`: the text is asked
+// for along with the time it was made, which spares a wait on the owner when it is wanted and costs
+// its transfer when it is not.
+std::optional<QString> primaryMadeSince(X11Connection& x, WindowId window, EventTime since, bool likelyMade)
 {
     if (!primaryOwnedBy(x, window))
         return std::nullopt;
     // Input events and selections are stamped by the same server clock.
+    const auto madeInTime = [since](unsigned long madeAt) { return isAtOrAfter(EventTime(madeAt), since); };
+    if (likelyMade)
+        return X11Selection::readTextOwnedSince(x, XA_PRIMARY, madeInTime, kSelectionLimit);
     const std::optional<unsigned long> madeAt = X11Selection::ownedSince(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
-    if (!madeAt || !isAtOrAfter(EventTime(*madeAt), since))
+    if (!madeAt || !madeInTime(*madeAt))
         return std::nullopt;
     return X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
 }
@@ -130,7 +135,8 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
     if (madeSince) {
         const Deadline deadline = deadlineIn(kNewSelectionLimit);
         for (;;) {
-            if (std::optional<QString> made = primaryMadeSince(x, source.window, *madeSince))
+            // The program is still to take PRIMARY, most often: the text waits for a fresh one.
+            if (std::optional<QString> made = primaryMadeSince(x, source.window, *madeSince, false))
                 return {false, made};
             if (std::chrono::steady_clock::now() >= deadline)
                 break;
@@ -153,7 +159,7 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
 std::optional<QString> X11SelectionReader::readSelectionMadeSince(const FrontmostApplication& source, EventTime since)
 {
     X11Connection& x = X11Connection::ofThisThread();
-    return x.isOpen() ? primaryMadeSince(x, source.window, since) : std::nullopt;
+    return x.isOpen() ? primaryMadeSince(x, source.window, since, true) : std::nullopt;
 }
 
 SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,

@@ -7,6 +7,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include <poll.h>
 
@@ -43,7 +45,13 @@ X11Connection& X11Connection::ofThisThread()
 {
     thread_local std::unique_ptr<X11Connection> connection;
     if (connection && connection->isOpen() && !connection->m_answerOutstanding) {
-        XSync(connection->m_display, True);
+        // The last use waited for every answer it wanted, so what the server sent since has arrived:
+        // it is dropped without a round trip, which would cost most just as a selection is made.
+        Display* display = connection->m_display;
+        while (XEventsQueued(display, QueuedAfterReading) > 0) {
+            XEvent dropped;
+            XNextEvent(display, &dropped);
+        }
         connection->m_errors->clear();
     } else {
         connection = std::make_unique<X11Connection>();
@@ -58,16 +66,22 @@ unsigned long X11Connection::atom(const QByteArray& name)
         return *found;
     const Atom interned = XInternAtom(m_display, name.constData(), False);
     m_atoms.insert(name, interned);
+    m_atomNames.insert(interned, name);
     return interned;
 }
 
 QByteArray X11Connection::atomName(unsigned long atom)
 {
+    // An atom keeps its name as long as the server runs.
+    auto found = m_atomNames.constFind(atom);
+    if (found != m_atomNames.constEnd())
+        return *found;
     char* name = atom ? XGetAtomName(m_display, atom) : nullptr;
     if (!name)
         return {};
     QByteArray result(name);
     XFree(name);
+    m_atomNames.insert(atom, result);
     return result;
 }
 
@@ -114,6 +128,26 @@ bool waitForEvent(Display* display, XEvent& event, Deadline deadline, const std:
     }
 }
 
+bool waitForEventKeepingOthers(Display* display, XEvent& event, Deadline deadline,
+                               const std::function<bool(const XEvent&)>& wanted)
+{
+    const auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        return (*reinterpret_cast<const std::function<bool(const XEvent&)>*>(arg))(*e) ? True : False;
+    };
+    for (;;) {
+        // Flushes, then looks through the queue and what the connection has already brought.
+        if (XCheckIfEvent(display, &event, matches,
+                          reinterpret_cast<XPointer>(const_cast<std::function<bool(const XEvent&)>*>(&wanted))))
+            return true;
+        const int left = millisecondsLeft(deadline);
+        if (left <= 0)
+            return false;
+        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+        if (poll(&descriptor, 1, left + 1) < 0 && errno != EINTR)
+            return false;
+    }
+}
+
 int bytesPerItem(int bits)
 {
     switch (bits) {
@@ -148,18 +182,67 @@ std::optional<PropertyValue> readProperty(Display* display, Window window, Atom 
     return value;
 }
 
-std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property)
+std::optional<unsigned long> cardinalOf(const std::optional<PropertyValue>& value)
 {
-    const std::optional<PropertyValue> value = readProperty(display, window, property);
     if (!value || value->bits != 32 || value->data.size() < int(sizeof(long)))
         return std::nullopt;
     return *reinterpret_cast<const unsigned long*>(value->data.constData());
 }
 
+QByteArray textOf(const std::optional<PropertyValue>& value)
+{
+    return value && value->bits == 8 ? value->data : QByteArray();
+}
+
+std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property)
+{
+    return cardinalOf(readProperty(display, window, property));
+}
+
 QByteArray textProperty(Display* display, Window window, Atom property)
 {
-    const std::optional<PropertyValue> value = readProperty(display, window, property);
-    return value && value->bits == 8 ? value->data : QByteArray();
+    return textOf(readProperty(display, window, property));
+}
+
+QList<std::optional<PropertyValue>> readProperties(Display* display, Window window, const QList<Atom>& properties,
+                                                   bool remove, qint64 limit)
+{
+    const uint32_t units = uint32_t(std::min<qint64>((limit + 3) / 4, 0x1fffffff));
+    // Xlib is built on XCB here: the requests go out in one write and the replies come back in one.
+    xcb_connection_t* connection = XGetXCBConnection(display);
+    XFlush(display); // what Xlib still holds goes first
+    QList<xcb_get_property_cookie_t> cookies;
+    for (const Atom property : properties)
+        cookies.append(xcb_get_property(connection, remove, xcb_window_t(window), xcb_atom_t(property),
+                                        XCB_GET_PROPERTY_TYPE_ANY, 0, units));
+    QList<std::optional<PropertyValue>> values;
+    for (const xcb_get_property_cookie_t cookie : cookies) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, &error);
+        free(error);
+        if (!reply || reply->type == XCB_ATOM_NONE) {
+            free(reply);
+            values.append(std::nullopt);
+            continue;
+        }
+        const int length = xcb_get_property_value_length(reply);
+        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply));
+        PropertyValue value{reply->type, reply->format, {}, reply->bytes_after > 0};
+        if (reply->format == 32) {
+            // Held as longs, as Xlib hands them out.
+            for (int offset = 0; offset + 4 <= length; offset += 4) {
+                uint32_t item = 0;
+                memcpy(&item, bytes + offset, sizeof(item));
+                const unsigned long widened = item;
+                value.data.append(reinterpret_cast<const char*>(&widened), sizeof(widened));
+            }
+        } else {
+            value.data = QByteArray(bytes, length);
+        }
+        free(reply);
+        values.append(std::move(value));
+    }
+    return values;
 }
 
 namespace {

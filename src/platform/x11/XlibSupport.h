@@ -6,6 +6,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <functional>
 #include <optional>
@@ -15,6 +16,9 @@
 
 // Waits until an event for which `wanted` is true arrives, dropping the others; false at the deadline.
 bool waitForEvent(Display* display, XEvent& event, Deadline deadline, const std::function<bool(const XEvent&)>& wanted);
+// The same, leaving the other events queued.
+bool waitForEventKeepingOthers(Display* display, XEvent& event, Deadline deadline,
+                               const std::function<bool(const XEvent&)>& wanted);
 
 // A window property as Xlib hands it out (32-bit items are held as longs).
 struct PropertyValue {
@@ -30,6 +34,14 @@ std::optional<PropertyValue> readProperty(Display* display, Window window, Atom 
                                           qint64 limit = qint64(1) << 31);
 std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property);
 QByteArray textProperty(Display* display, Window window, Atom property);
+// Several properties of one window, asked for together: one wait for the server instead of one each,
+// each as readProperty gives it. None for a property the window lacks, and for all of them when the
+// window is gone.
+QList<std::optional<PropertyValue>> readProperties(Display* display, Window window, const QList<Atom>& properties,
+                                                   bool remove = false, qint64 limit = qint64(1) << 31);
+// The first 32-bit item, and 8-bit text, of a property read; what cardinalProperty and textProperty give.
+std::optional<unsigned long> cardinalOf(const std::optional<PropertyValue>& value);
+QByteArray textOf(const std::optional<PropertyValue>& value);
 
 // The bytes of one item of `bits` size as Xlib holds it in memory.
 int bytesPerItem(int bits);

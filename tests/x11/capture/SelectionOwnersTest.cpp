@@ -250,4 +250,76 @@ TEST(SelectionOwners, BytesThatAreNotUtf8AndEmptyTextAreReadSafely)
     EXPECT_FALSE(clipboardText()) << "an empty snapshot leaves the clipboard without owner";
 }
 
+// The text is asked for with the time the selection was made, and taken only when that time is wanted;
+// an answer not taken, whole or in pieces, must not stand for the next read's.
+TEST(SelectionOwners, TextAskedForWithItsTimeIsTakenOnlyWhenTheTimeIsWanted)
+{
+    X11SelectionKeeper keeper;
+    const auto holdPrimary = [&](const QByteArray& text) {
+        return keeper.hold("PRIMARY", {true, {{"UTF8_STRING", "UTF8_STRING", 8, text}}});
+    };
+    QByteArray inPieces; // larger than the server takes in one request
+    for (int i = 0; inPieces.size() < 1024 * 1024; ++i)
+        inPieces += QByteArray::number(i) + ' ';
+    for (const QByteArray& text : {QByteArray("first"), inPieces}) {
+        for (const bool wanted : {true, false}) {
+            SCOPED_TRACE(testing::Message() << text.size() << " bytes, wanted " << wanted);
+            ASSERT_TRUE(holdPrimary(text));
+            const std::optional<unsigned long> madeAt = X11Selection::ownedSince(X11Connection::ofThisThread(),
+                                                                                 XA_PRIMARY, deadlineIn(3s));
+            ASSERT_TRUE(madeAt);
+            std::optional<unsigned long> asked;
+            const std::optional<QString> read = X11Selection::readTextOwnedSince(
+                X11Connection::ofThisThread(), XA_PRIMARY,
+                [&](unsigned long time) {
+                    asked = time;
+                    return wanted;
+                },
+                3s);
+            EXPECT_EQ(asked, madeAt);
+            EXPECT_EQ(read, wanted ? std::optional(QString::fromUtf8(text)) : std::nullopt);
+
+            ASSERT_TRUE(holdPrimary("second"));
+            EXPECT_EQ(X11Selection::readText(X11Connection::ofThisThread(), XA_PRIMARY, deadlineIn(3s)),
+                      QStringLiteral("second"));
+        }
+    }
+}
+
+// Several properties read together: each as one read of its own would give it.
+TEST(SelectionOwners, PropertiesReadTogetherAreEachAsReadAlone)
+{
+    X11Connection connection;
+    Display* display = connection.display();
+    const Atom text = connection.atom("QUILLMOTH_TEST_TEXT");
+    const Atom number = connection.atom("QUILLMOTH_TEST_NUMBER");
+    const Atom missing = connection.atom("QUILLMOTH_TEST_MISSING");
+    const QByteArray words("two words");
+    XChangeProperty(display, connection.window(), text, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(words.constData()), int(words.size()));
+    const long value = 0x7fff1234;
+    XChangeProperty(display, connection.window(), number, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display, False);
+
+    const QList<std::optional<PropertyValue>> together = readProperties(display, connection.window(),
+                                                                        {text, number, missing});
+    ASSERT_EQ(together.size(), 3);
+    EXPECT_EQ(textOf(together[0]), textProperty(display, connection.window(), text));
+    EXPECT_EQ(textOf(together[0]), words);
+    EXPECT_EQ(cardinalOf(together[1]), cardinalProperty(display, connection.window(), number));
+    EXPECT_EQ(cardinalOf(together[1]), std::optional<unsigned long>(value));
+    EXPECT_EQ(together[1]->data, readProperty(display, connection.window(), number)->data);
+    EXPECT_FALSE(together[2]);
+
+    // A window that is gone has none of them, and the connection goes on.
+    const Window gone = XCreateSimpleWindow(display, connection.root(), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    const QList<std::optional<PropertyValue>> ofGone = readProperties(display, gone, {text, number});
+    EXPECT_FALSE(ofGone[0]);
+    EXPECT_FALSE(ofGone[1]);
+    EXPECT_EQ(textOf(readProperties(display, connection.window(), {text})[0]), words);
+}
+
 } // namespace
