@@ -110,6 +110,19 @@ bool X11Connection::sameClient(unsigned long first, unsigned long second) const
     return first && second && (first & ~m_resourceMask) == (second & ~m_resourceMask);
 }
 
+namespace {
+// Waits until the connection brings more or the deadline passes; false once it has passed, or when the
+// wait itself failed.
+bool waitForMore(Display* display, Deadline deadline)
+{
+    const int left = millisecondsLeft(deadline);
+    if (left <= 0)
+        return false;
+    pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+    return poll(&descriptor, 1, left + 1) >= 0 || errno == EINTR;
+}
+} // namespace
+
 bool waitForEvent(Display* display, XEvent& event, Deadline deadline, const std::function<bool(const XEvent&)>& wanted)
 {
     XFlush(display);
@@ -119,11 +132,7 @@ bool waitForEvent(Display* display, XEvent& event, Deadline deadline, const std:
             if (wanted(event))
                 return true;
         }
-        const int left = millisecondsLeft(deadline);
-        if (left <= 0)
-            return false;
-        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-        if (poll(&descriptor, 1, left + 1) < 0 && errno != EINTR)
+        if (!waitForMore(display, deadline))
             return false;
     }
 }
@@ -139,11 +148,7 @@ bool waitForEventKeepingOthers(Display* display, XEvent& event, Deadline deadlin
         if (XCheckIfEvent(display, &event, matches,
                           reinterpret_cast<XPointer>(const_cast<std::function<bool(const XEvent&)>*>(&wanted))))
             return true;
-        const int left = millisecondsLeft(deadline);
-        if (left <= 0)
-            return false;
-        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-        if (poll(&descriptor, 1, left + 1) < 0 && errno != EINTR)
+        if (!waitForMore(display, deadline))
             return false;
     }
 }
