@@ -146,8 +146,8 @@ std::optional<unsigned long> timestampOf(const Reply& reply)
     const unsigned long time = *reinterpret_cast<const unsigned long*>(reply.format.data.constData());
     return time ? std::optional<unsigned long>(time) : std::nullopt;
 }
-} // namespace
 
+// Asks the owner for `target`; its answer is awaited apart, so that several can be asked for first.
 void request(X11Connection& connection, unsigned long selection, const QByteArray& target)
 {
     Display* display = connection.display();
@@ -158,9 +158,12 @@ void request(X11Connection& connection, unsigned long selection, const QByteArra
     XConvertSelection(display, selection, property, property, connection.window(), CurrentTime);
 }
 
-Reply receive(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
-              qint64 limit)
+} // namespace
+
+Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
+           qint64 limit)
 {
+    request(connection, selection, target);
     const std::optional<Atom> property = awaitAnswer(connection, selection, target, deadline);
     if (!property)
         return {};
@@ -169,13 +172,6 @@ Reply receive(X11Connection& connection, unsigned long selection, const QByteArr
     const std::optional<PropertyValue> value = readProperty(connection.display(), connection.window(), *property, true,
                                                             limit + 1);
     return takeAnswer(connection, target, value, deadline, limit);
-}
-
-Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
-           qint64 limit)
-{
-    request(connection, selection, target);
-    return receive(connection, selection, target, deadline, limit);
 }
 
 const QList<QByteArray>& textTargets()

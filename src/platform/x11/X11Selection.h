@@ -30,12 +30,6 @@ constexpr qint64 largestFormat = qint64(256) * 1024 * 1024;
 Reply read(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
            qint64 limit = largestFormat);
 
-// read() in two halves, so that several targets can be asked for before the first answer is waited for.
-// Every target requested must be received.
-void request(X11Connection& connection, unsigned long selection, const QByteArray& target);
-Reply receive(X11Connection& connection, unsigned long selection, const QByteArray& target, Deadline deadline,
-              qint64 limit = largestFormat);
-
 struct TextReply {
     std::optional<QString> text; // none when it has no owner, offers no text, answers late, or is too large
     bool tooLarge = false;       // longer than longestText

@@ -167,24 +167,7 @@ int bytesPerItem(int bits)
 
 std::optional<PropertyValue> readProperty(Display* display, Window window, Atom property, bool remove, qint64 limit)
 {
-    Atom type = 0;
-    int bits = 0;
-    unsigned long items = 0;
-    unsigned long bytesAfter = 0;
-    unsigned char* data = nullptr;
-    // The server counts the length in 32-bit units and hands out at most what the property holds.
-    const long units = long(std::min<qint64>((limit + 3) / 4, 0x1fffffff));
-    const int status = XGetWindowProperty(display, window, property, 0, units, remove ? True : False, AnyPropertyType,
-                                          &type, &bits, &items, &bytesAfter, &data);
-    if (status != Success || type == None) {
-        if (data)
-            XFree(data);
-        return std::nullopt;
-    }
-    const qsizetype size = qsizetype(items) * bytesPerItem(bits);
-    PropertyValue value{type, bits, QByteArray(reinterpret_cast<const char*>(data), size), bytesAfter > 0};
-    XFree(data);
-    return value;
+    return readProperties(display, window, {property}, remove, limit).value(0);
 }
 
 std::optional<unsigned long> cardinalOf(const std::optional<PropertyValue>& value)
