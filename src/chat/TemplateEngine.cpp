@@ -218,11 +218,7 @@ public:
     bool render(const std::vector<Node>& nodes)
     {
         for (const Node& node : nodes) {
-            if (++m_steps > maxSteps) {
-                m_result.error = QStringLiteral("rendering takes more than %1 steps").arg(maxSteps);
-                return false;
-            }
-            if (!renderNode(node))
+            if (!step() || !renderNode(node))
                 return false;
         }
         return true;
@@ -267,8 +263,11 @@ private:
         return renderWith(*value, node.children);
     }
 
+    // Each pass is a step of its own: a section with an empty body repeats as often as its list is long.
     bool renderWith(const QVariant& top, const std::vector<Node>& nodes)
     {
+        if (!step())
+            return false;
         m_stack.push_back(&top);
         const bool rendered = render(nodes);
         m_stack.pop_back();
@@ -295,6 +294,14 @@ private:
             return nullptr;
         const auto found = map->constFind(key);
         return found == map->cend() ? nullptr : &*found;
+    }
+
+    bool step()
+    {
+        if (++m_steps <= maxSteps)
+            return true;
+        m_result.error = QStringLiteral("rendering takes more than %1 steps").arg(maxSteps);
+        return false;
     }
 
     bool put(const QString& text, bool isValue)

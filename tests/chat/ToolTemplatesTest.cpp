@@ -170,6 +170,8 @@ TEST_F(RenderToolTemplate, NestingOutputAndWorkAreBoundedWithAVisibleReason)
     // Lists of 100 nested four deep, each pass printing a text of 1,000: 100 million characters.
     const QString big = QString(1000, QLatin1Char('x'));
     const QString hundred = "[" + QStringList(100, "1").join(",") + "]";
+    const QString hundredThousand = "[" + QStringList(100'000, "1").join(",") + "]";
+    const QString nearlyTwoThousand = "[" + QStringList(1'999, "1").join(",") + "]";
     const Case cases[] = {
         {"20,000 nested sections", QString("{{#a}}").repeated(20'000) + QString("{{/a}}").repeated(20'000),
          R"({"a":true})", "sections are nested deeper than 64"},
@@ -177,6 +179,12 @@ TEST_F(RenderToolTemplate, NestingOutputAndWorkAreBoundedWithAVisibleReason)
          QString(R"({"l":%1,"t":"%2"})").arg(hundred, big), "the rendered text is longer than 1048576 characters"},
         {"ten thousand million silent passes", QString("{{#l}}").repeated(5) + QString("{{/l}}").repeated(5),
          QString(R"({"l":%1})").arg(hundred), "rendering takes more than 4000000 steps"},
+        {"ten thousand million empty passes", "{{#l}}{{#l}}{{/l}}{{/l}}", QString(R"({"l":%1})").arg(hundredThousand),
+         "rendering takes more than 4000000 steps"},
+        {"eight thousand million empty passes, three deep", "{{#l}}{{#l}}{{#l}}{{/l}}{{/l}}{{/l}}",
+         QString(R"({"l":%1})").arg(nearlyTwoThousand), "rendering takes more than 4000000 steps"},
+        {"ten thousand million passes that print nothing", "{{#l}}{{#l}}{{none}}{{/l}}{{/l}}",
+         QString(R"({"l":%1})").arg(hundredThousand), "rendering takes more than 4000000 steps"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -188,6 +196,8 @@ TEST_F(RenderToolTemplate, NestingOutputAndWorkAreBoundedWithAVisibleReason)
     // Just inside the bound.
     const QString deepest = QString("{{#a}}").repeated(64) + "in" + QString("{{/a}}").repeated(64);
     EXPECT_EQ(renderToolTemplate(deepest, R"({"a":true})", languages), "in");
+    EXPECT_EQ(renderToolTemplate("{{#l}}x{{/l}}", QString(R"({"l":%1})").arg(hundredThousand), languages),
+              QString(100'000, QLatin1Char('x')));
 }
 
 TEST(ActionPromptMessage, FillsOnlyThePromptsOwnPlaceholders)
