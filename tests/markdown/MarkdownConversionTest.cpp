@@ -50,6 +50,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  "| a | <b>b</b> |\n| --- | --- |\n| 1 | 2 |"},
                       Conversion{"&amp; \\* *emph* **strong**", "& * emph strong"}));
 
+// An autolink keeps its brackets wherever it stands, and a link written otherwise gains none.
+INSTANTIATE_TEST_SUITE_P(
+    AutolinksInContainers, PlainTextTest,
+    ::testing::Values(
+        Conversion{"- mail <team@example.com>", "- mail <team@example.com>"},
+        Conversion{"> Quoted <team@example.com>", "Quoted <team@example.com>"},
+        Conversion{"- Item <https://example.com/a>", "- Item <https://example.com/a>"},
+        Conversion{"1. see <https://example.com/a?b=1&amp;c=2> now", "1. see <https://example.com/a?b=1&c=2> now"},
+        Conversion{"- top\n  - nested <team@example.com>\n    - deeper <https://example.com>",
+                   "- top\n  - nested <team@example.com>\n    - deeper <https://example.com>"},
+        Conversion{"> - quoted item <team@example.com>", "- quoted item <team@example.com>"},
+        Conversion{"- > item quote <https://example.com>", "- item quote <https://example.com>"},
+        Conversion{"| mail |\n|---|\n| <team@example.com> |", "| mail |\n| --- |\n| <team@example.com> |"},
+        Conversion{"- bare https://example.com and www.example.com", "- bare https://example.com and www.example.com"},
+        Conversion{"- [https://example.com](https://example.com) and [ref]\n\n[ref]: https://example.com",
+                   "- https://example.com and ref"}));
+
 TEST(MarkdownConversionTest, EmphasisNestedAsDeepAsItsAsterisksConverts)
 {
     const QString stars(100000, u'*');

@@ -117,7 +117,7 @@ private:
     }
 
     // Walked without recursion: emphasis may nest as deep as the answer has asterisks.
-    static QString inlines(cmark_node* parent)
+    QString inlines(cmark_node* parent) const
     {
         QString text;
         cmark_iter* iterator = cmark_iter_new(parent);
@@ -146,17 +146,21 @@ private:
         return text;
     }
 
-    // An autolink written `<https://…>` or `<name@host>`: its text is all it holds, one column in
-    // from either end. A link written `[text](target)` ends well after its text.
-    static bool writtenInAngleBrackets(cmark_node* link)
+    // An autolink written `<https://…>` or `<name@host>`: its text stands right between the brackets
+    // in the answer. The link's own columns are no guide: inside a list item or a quote, cmark counts
+    // them from the container rather than from the line.
+    bool writtenInAngleBrackets(cmark_node* link) const
     {
         cmark_node* text = cmark_node_first_child(link);
-        if (!text || cmark_node_next(text) || cmark_node_get_type(text) != CMARK_NODE_TEXT
-            || cmark_node_get_start_line(link) == 0)
+        if (!text || cmark_node_next(text) || cmark_node_get_type(text) != CMARK_NODE_TEXT)
             return false;
-        return cmark_node_get_start_line(text) == cmark_node_get_start_line(link)
-            && cmark_node_get_start_column(text) == cmark_node_get_start_column(link) + 1
-            && cmark_node_get_end_column(text) + 1 == cmark_node_get_end_column(link);
+        const int line = cmark_node_get_start_line(text) - 1;
+        const int before = cmark_node_get_start_column(text) - 2;
+        const int after = cmark_node_get_end_column(text);
+        if (line < 0 || line >= m_lines.size() || cmark_node_get_end_line(text) - 1 != line || before < 0
+            || after >= m_lines[line].size())
+            return false;
+        return m_lines[line][before] == '<' && m_lines[line][after] == '>';
     }
 
     QList<QByteArray> m_lines;

@@ -44,15 +44,19 @@ TEST_P(AnswerInsertionTest, ArrivesCharacterForCharacter)
     EXPECT_TRUE(QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 30000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, AnswerInsertionTest,
-                         ::testing::Values(Answer{"AngleBrackets", "Write to <team@example.com> and use List<String>",
-                                                  "Write to <team@example.com> and use List<String>"},
-                                           Answer{"Comparisons", "If a < b > c, keep **both** signs.",
-                                                  "If a < b > c, keep both signs."},
-                                           Answer{"BulletList", "Steps:\n\n- open `Map<K, V>`\n- add <T>\n  - nested",
-                                                  "Steps:\n\n- open Map<K, V>\n- add <T>\n  - nested"},
-                                           Answer{"NumberedList", "1. first <b>bold</b>\n2. second\n3. third",
-                                                  "1. first <b>bold</b>\n2. second\n3. third"}),
-                         [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerInsertionTest,
+    ::testing::Values(Answer{"AngleBrackets", "Write to <team@example.com> and use List<String>",
+                             "Write to <team@example.com> and use List<String>"},
+                      Answer{"Comparisons", "If a < b > c, keep **both** signs.", "If a < b > c, keep both signs."},
+                      Answer{"BulletList", "Steps:\n\n- open `Map<K, V>`\n- add <T>\n  - nested",
+                             "Steps:\n\n- open Map<K, V>\n- add <T>\n  - nested"},
+                      Answer{"NumberedList", "1. first <b>bold</b>\n2. second\n3. third",
+                             "1. first <b>bold</b>\n2. second\n3. third"},
+                      Answer{"AutolinkInList", "- mail <team@example.com>", "- mail <team@example.com>"},
+                      Answer{"AutolinksInNestedLists", "- Item <https://example.com/a>\n  - nested <team@example.com>",
+                             "- Item <https://example.com/a>\n  - nested <team@example.com>"},
+                      Answer{"AutolinkInQuote", "> Quoted <team@example.com>", "Quoted <team@example.com>"}),
+    [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
 } // namespace
