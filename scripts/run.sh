@@ -4,5 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh program
-BUILD_TARGETS=quillmothai scripts/build.sh
+source scripts/program-config.sh
+CMAKE_OPTIONS="${CMAKE_OPTIONS:-} ${program_options[*]}" BUILD_TARGETS=quillmothai scripts/build.sh
 exec "${BUILD_DIR:-build}/bin/quillmothai"

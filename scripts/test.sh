@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=$root/${BUILD_DIR:-build}
 scripts/install-deps.sh
-scripts/build.sh
+CMAKE_OPTIONS="${CMAKE_OPTIONS:-} -DQUILLMOTH_PROGRAM_ONLY=OFF" scripts/build.sh
 
 scratch=$(mktemp -d)
 # Temporary files (the tests' screenshots among them) in a folder of the run's own; the screenshots
