@@ -2,11 +2,15 @@
 
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeJournal.h"
+#include "fakes/FakeNotificationCenter.h"
 #include "fakes/FakeUrlOpener.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 #include <QWidget>
@@ -36,7 +40,8 @@ protected:
     FakeJournal journal;
     FakeClipboard clipboard{journal};
     FakeUrlOpener opener;
-    MenuSharePicker picker{clipboard, opener};
+    FakeNotificationCenter notifications;
+    MenuSharePicker picker{clipboard, opener, notifications};
     QWidget anchor;
     int finished = 0;
 };
@@ -77,6 +82,32 @@ TEST_F(MenuSharePickerTest, DismissingFinishes)
     EXPECT_TRUE(QTest::qWaitFor([this] { return finished == 1; }));
     EXPECT_TRUE(journal.entries().isEmpty());
     EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+// The file the user chose is written; one that cannot be is told, never only logged.
+TEST_F(MenuSharePickerTest, SaveAsWritesTheFileOrTellsTheUser)
+{
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("answer.md"));
+    const QString unwritable = folder.filePath(QStringLiteral("missing/answer.md"));
+    for (const QString& path : {saved, unwritable}) {
+        QMenu* menu = openMenu(QStringLiteral("the answer"));
+        item(menu, QStringLiteral("Save as…"))->trigger();
+        auto* dialog = anchor.findChild<QFileDialog*>();
+        ASSERT_TRUE(dialog);
+        emit dialog->fileSelected(path);
+        dialog->reject();
+        QTest::qWait(1);
+    }
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the answer"));
+    ASSERT_EQ(notifications.posted.size(), 1);
+    EXPECT_TRUE(notifications.posted[0].startsWith(QStringLiteral("Answer Not Saved\nQuillmothAI could not save the "
+                                                                  "answer to ")
+                                                   + unwritable))
+        << notifications.posted[0].toStdString();
+    EXPECT_EQ(finished, 2);
 }
 
 } // namespace

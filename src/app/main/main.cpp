@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     X11HotKeyBackend hotKeys;
 
     QtUrlOpener urlOpener;
-    MenuSharePicker sharePicker(clipboard, urlOpener);
+    MenuSharePicker sharePicker(clipboard, urlOpener, notifications);
     MarkdownNoteStore notes(MarkdownNoteStore::defaultFolder(), urlOpener);
     XdgLoginItemService loginItems;
     DesktopAppRegistry appRegistry;

@@ -3,6 +3,7 @@
 #include "base/AtomicFileWrite.h"
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UrlOpener.h"
 
 #include <QFileDialog>
@@ -11,9 +12,10 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-MenuSharePicker::MenuSharePicker(Clipboard& clipboard, UrlOpener& opener)
+MenuSharePicker::MenuSharePicker(Clipboard& clipboard, UrlOpener& opener, NotificationCenter& notifications)
     : m_clipboard(clipboard)
     , m_opener(opener)
+    , m_notifications(notifications)
 {
 }
 
@@ -61,9 +63,15 @@ void MenuSharePicker::saveAs(const QString& text, QWidget* anchor, const std::fu
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("txt"));
-    QObject::connect(dialog, &QFileDialog::fileSelected, [text](const QString& path) {
-        if (const std::optional<QString> failure = writeFileAtomically(path, text.toUtf8()))
-            logWarning(QStringLiteral("Failed to save the answer to ") + path + QStringLiteral(": ") + *failure);
+    QObject::connect(dialog, &QFileDialog::fileSelected, [this, text](const QString& path) {
+        const std::optional<QString> failure = writeFileAtomically(path, text.toUtf8());
+        if (!failure)
+            return;
+        logWarning(QStringLiteral("Failed to save the answer to ") + path + QStringLiteral(": ") + *failure);
+        //: Notification title when "Save as…" could not write the answer's file
+        m_notifications.postNotification(tr("Answer Not Saved"),
+                                         //: Notification text; %1 is the chosen file, %2 why it could not be written
+                                         tr("QuillmothAI could not save the answer to %1 (%2).").arg(path, *failure));
     });
     QObject::connect(dialog, &QDialog::finished, [finished] { finished(); });
     dialog->open();

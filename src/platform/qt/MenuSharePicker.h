@@ -5,14 +5,16 @@
 #include <QCoreApplication>
 
 class Clipboard;
+class NotificationCenter;
 class UrlOpener;
 
 // The ways of sharing on a Linux desktop, as a menu: copy the text, write an email with it through
-// the mail program (a "mailto:" address), or save it as a text file.
+// the mail program (a "mailto:" address), or save it as a text file; a file that could not be saved
+// is told in a desktop notification.
 class MenuSharePicker final : public SharePicker {
     Q_DECLARE_TR_FUNCTIONS(MenuSharePicker)
 public:
-    MenuSharePicker(Clipboard& clipboard, UrlOpener& opener);
+    MenuSharePicker(Clipboard& clipboard, UrlOpener& opener, NotificationCenter& notifications);
 
     void share(const QString& text, QWidget* anchor, QPoint position, std::function<void()> finished) override;
 
@@ -24,4 +26,5 @@ private:
 
     Clipboard& m_clipboard;
     UrlOpener& m_opener;
+    NotificationCenter& m_notifications;
 };
