@@ -19,11 +19,9 @@ OnboardingContainerView::OnboardingContainerView(const OnboardingServices& servi
     , m_onCompletion(std::move(onCompletion))
     , m_stage(new PageStage(this))
 {
-    setFixedSize(600, 800);
-    // The pages are clipped to the rounded frame.
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    setMask(QRegion(frame.toFillPolygon().toPolygon()));
+    // A window fitted to a smaller screen lays the pages out smaller; they scroll themselves.
+    setMaximumSize(600, 800);
+    resize(600, 800);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stage);
@@ -65,6 +63,15 @@ void OnboardingContainerView::wizardDidComplete()
     m_services.settings.set(Keys::hasCompletedOnboarding, true);
     if (m_onCompletion)
         m_onCompletion();
+}
+
+void OnboardingContainerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The pages are clipped to the rounded frame.
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    setMask(QRegion(frame.toFillPolygon().toPolygon()));
 }
 
 void OnboardingContainerView::paintEvent(QPaintEvent*)

@@ -10,9 +10,10 @@ class OnboardingWelcomeView;
 class OnboardingWizardView;
 class PageStage;
 
-// The root view of the onboarding window, 600 by 800 points: the welcome page first; its "Get
-// Started" slides in the setup wizard, and there is no way back. When the wizard finishes,
-// onboarding is marked as completed and `onCompletion` runs: the window manager closes the window.
+// The root view of the onboarding window, 600 by 800 points, or less where the screen is smaller: the
+// welcome page first; its "Get Started" slides in the setup wizard, and there is no way back. When the
+// wizard finishes, onboarding is marked as completed and `onCompletion` runs: the window manager
+// closes the window.
 class OnboardingContainerView : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ public:
     static constexpr qreal cornerRadius = 20;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -7,11 +7,14 @@
 #include "onboarding/SymbolBox.h"
 #include "shared/ColorTheme.h"
 #include "shared/ColumnLayout.h"
+#include "shared/PageScrollArea.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 // A linear progress bar in the accent colour, drawn at twice the usual thickness.
@@ -146,11 +149,11 @@ QWidget* OnboardingWizardView::makeNavigation()
     return row;
 }
 
-QWidget* OnboardingWizardView::makePage(int step, QWidget* content)
+QScrollArea* OnboardingWizardView::makePage(int step, QWidget* content)
 {
     const OnboardingColors colors = OnboardingColors::current();
     const OnboardingStep heading = OnboardingWizardModel::step(step);
-    auto* page = new QWidget(this);
+    auto* page = new QWidget;
     auto* layout = columnLayout(page, 30, {});
 
     auto* top = new QWidget(page);
@@ -167,7 +170,8 @@ QWidget* OnboardingWizardView::makePage(int step, QWidget* content)
     content->layout()->setContentsMargins(kSideInset, 0, kSideInset, 0);
     layout->addWidget(content);
     layout->addStretch(1);
-    return page;
+    // Under a window too short for it the page scrolls, between the progress and the buttons.
+    return pageScrollArea(page, this);
 }
 
 QWidget* OnboardingWizardView::makeTriggerChoices()
@@ -275,6 +279,8 @@ void OnboardingWizardView::showStep(int step)
         return;
     const bool forward = step > m_shownStep;
     m_shownStep = step;
+    // A step comes on screen from its top, wherever it was left.
+    m_pages[step]->verticalScrollBar()->setValue(0);
     m_stage->slideTo(m_pages[step], forward, stepAnimationMs);
 }
 

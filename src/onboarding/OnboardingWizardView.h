@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QScrollArea;
 class OptionCard;
 class PageStage;
 class ProgressLine;
@@ -28,8 +29,8 @@ public:
 
     QLabel* progressLabel() const { return m_progressLabel; }
     qreal shownProgress() const;
-    // The page of `step`.
-    QWidget* stepPage(int step) const { return m_pages[step]; }
+    // The page of `step`, which scrolls when the wizard is too short for it.
+    QScrollArea* stepPage(int step) const { return m_pages[step]; }
     OptionCard* optionCard(int step, int index) const;
     QAbstractButton* backButton() const { return m_back; }
     QAbstractButton* nextButton() const { return m_next; }
@@ -45,7 +46,7 @@ protected:
 private:
     QWidget* makeHeader();
     QWidget* makeNavigation();
-    QWidget* makePage(int step, QWidget* content);
+    QScrollArea* makePage(int step, QWidget* content);
     QWidget* makeTriggerChoices();
     QWidget* makeLaunchChoices();
     QWidget* makePermission();
@@ -58,7 +59,7 @@ private:
     QLabel* m_progressLabel = nullptr;
     ProgressLine* m_progress = nullptr;
     PageStage* m_stage = nullptr;
-    std::array<QWidget*, OnboardingWizardModel::totalSteps> m_pages{};
+    std::array<QScrollArea*, OnboardingWizardModel::totalSteps> m_pages{};
     std::array<std::array<OptionCard*, 2>, 2> m_cards{};
     QAbstractButton* m_grant = nullptr;
     QWidget* m_granted = nullptr;

@@ -10,6 +10,7 @@
 #include "settings/SettingsLabel.h"
 #include "settings/ShortcutRecorderView.h"
 #include "shared/ColorTheme.h"
+#include "shared/PageScrollArea.h"
 #include "shared/PauseModel.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -121,13 +123,18 @@ GeneralSettingsView::GeneralSettingsView(Binding<bool> launchAtLogin, const Sett
     body.setPixelSize(13);
     setFont(body);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kDefaultSpacing);
     layout->addWidget(makeHeader());
     layout->addWidget(makeWarning());
     layout->addWidget(makeSettings());
     layout->addStretch(1);
+    // Above the tab strip of a window fitted to a short screen, the page scrolls.
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(pageScrollArea(content, this));
 
     updateView();
     observeChanges();

@@ -46,7 +46,10 @@ SettingsView::SettingsView(SettingsServices services, SettingsPages pages, QWidg
     , m_pages(std::move(pages))
     , m_launchAtLogin(m_services.loginItems.isEnabled())
 {
-    setFixedSize(420, 720);
+    // A window fitted to a shorter screen keeps the tab strip on it: the page above shrinks and scrolls.
+    setFixedWidth(420);
+    setMaximumHeight(720);
+    resize(420, 720);
     adoptColorScheme();
 
     const QList<ModernTabView::Tab> tabs{

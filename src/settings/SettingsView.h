@@ -14,9 +14,10 @@ struct SettingsPages {
     std::function<QWidget*()> excludedApps;
 };
 
-// The content of the settings window, 420 by 720 points: the General, Actions and Excluded Apps
-// pages under a tab strip along the bottom edge. A page is built anew each time its tab is chosen
-// and its usage event is recorded when it comes on screen. The login item is read once, here.
+// The content of the settings window, 420 by 720 points (less high on a shorter screen): the General,
+// Actions and Excluded Apps pages, each scrolling itself, above a tab strip along the bottom edge. A page is built anew
+// each time its tab is chosen and its usage event is recorded when it comes on screen. The login item is read once,
+// here.
 class SettingsView : public QWidget {
     Q_OBJECT
 public:

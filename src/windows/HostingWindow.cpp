@@ -13,10 +13,16 @@ HostingWindow::HostingWindow(Qt::WindowFlags flags)
 
 void HostingWindow::hostInScrollArea()
 {
+    if (m_scrollArea)
+        return;
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     layout()->addWidget(m_scrollArea);
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_scrollArea->setWidget(m_content);
+    }
 }
 
 void HostingWindow::setContentView(QWidget* view)

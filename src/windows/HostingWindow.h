@@ -19,7 +19,8 @@ public:
     void setContentView(QWidget* view);
 
 protected:
-    // The views hosted from now on lie in a scroll area: a window smaller than its view shows a part of it.
+    // The view hosted now and those hosted from now on lie in a scroll area: a window smaller than its view
+    // shows a part of it.
     void hostInScrollArea();
 
 private:

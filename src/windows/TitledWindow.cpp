@@ -25,9 +25,6 @@ TitledWindow::TitledWindow(const QString& title, QWidget* view, QSize viewSize)
     , m_viewSize(viewSize)
 {
     setWindowTitle(title);
-    hostInScrollArea();
-    // The view keeps the size it was laid out for: a smaller window scrolls it rather than squeezing it.
-    view->setMinimumSize(viewSize);
     setContentView(view);
     setFixedSize(viewSize);
 }
@@ -41,14 +38,20 @@ void TitledWindow::fitOn(const ScreenInfo& screens)
     const QMargins frame = decorations(*this);
     const QSize room = visible.marginsRemoved(frame).size();
 
-    // A scroll bar takes room beside or under the view; the window widens or heightens for it as far
-    // as the screen lets it.
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // A second scroll area around a view that scrolls itself would show two scroll bars side by side:
+    // the window scrolls only a view that cannot be laid out in the room. Its scroll bar takes room
+    // beside or under the view; the window widens or heightens for it as far as the screen lets it.
     QSize size = m_viewSize;
-    if (size.height() > room.height())
-        size.rwidth() += scrollBar;
-    if (size.width() > room.width())
-        size.rheight() += scrollBar;
+    if (const QWidget* view = contentView()) {
+        const QSize least = view->minimumSizeHint().expandedTo(view->minimumSize());
+        if (least.width() > room.width() || least.height() > room.height())
+            hostInScrollArea();
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        if (least.height() > room.height())
+            size.rwidth() += scrollBar;
+        if (least.width() > room.width())
+            size.rheight() += scrollBar;
+    }
     size = size.boundedTo(room).expandedTo(QSize(1, 1));
     setFixedSize(size);
 

@@ -6,9 +6,11 @@
 
 class ScreenInfo;
 
-// A titled window with a close button around a view laid out for a fixed size. It opens centred on
-// the visible frame of the primary screen; where the fixed size does not fit there, the window is
-// shrunk to fit it, title bar included, and the view scrolls. Its title bar is never placed off screen.
+// A titled window with a close button around a view laid out for a given size. It opens centred on
+// the visible frame of the primary screen; where that size does not fit there, the window is shrunk
+// to fit it, title bar included, and the view is laid out smaller: a view that scrolls itself keeps
+// its own scrolling, and only a view that cannot be laid out that small is scrolled whole by the
+// window. Its title bar is never placed off screen.
 class TitledWindow : public HostingWindow {
     Q_OBJECT
 public:

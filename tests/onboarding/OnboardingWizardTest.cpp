@@ -7,6 +7,8 @@
 #include "support/LogCapture.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -73,6 +75,38 @@ TEST_F(OnboardingWizard, EachStepHasItsHeaderProgressAndButtons)
     const QRect next = wizard->nextButton()->geometry();
     EXPECT_EQ(wizard->nextButton()->parentWidget()->width() - next.right() - 1, 40);
     EXPECT_TRUE(journal.entries().isEmpty()) << "moving between steps stores nothing";
+}
+
+// Under a window shorter than the wizard, the progress and the buttons stay and the step between them
+// scrolls; a step comes on screen from its top, however far the step before was scrolled.
+TEST_F(OnboardingWizard, AShortWizardScrollsEachStepFromItsTopBetweenProgressAndButtons)
+{
+    const auto wizard = showWizard();
+    wizard->resize(600, 450);
+    settle(wizard.get());
+    const auto expectStepFromItsTop = [&](int step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(wizard->model().currentStep(), step);
+        QScrollBar* bar = wizard->stepPage(step)->verticalScrollBar();
+        EXPECT_GT(bar->maximum(), 0) << "the step scrolls";
+        EXPECT_EQ(bar->value(), 0);
+        for (QAbstractButton* button : {wizard->backButton(), wizard->nextButton(), wizard->finishButton()}) {
+            if (button->isVisible()) {
+                EXPECT_TRUE(wizard->rect().contains(QRect(button->mapTo(wizard.get(), QPoint()), button->size())))
+                    << button->text().toStdString();
+            }
+        }
+        bar->setValue(bar->maximum());
+    };
+    for (int step = 0; step < 3; ++step) {
+        expectStepFromItsTop(step);
+        if (step < 2)
+            press(*wizard, wizard->nextButton());
+    }
+    press(*wizard, wizard->backButton());
+    expectStepFromItsTop(1);
+    press(*wizard, wizard->backButton());
+    expectStepFromItsTop(0);
 }
 
 TEST_F(OnboardingWizard, ChoicesStartAtTheirDefaultsWhateverIsStoredAndSurviveBackAndNext)

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,22 @@ TEST(SettingsView, FixedSizeWithThreeEqualTabButtonsUnderThePage)
         EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
     }
     EXPECT_EQ(tabs->page()->geometry(), QRect(0, 0, 420, 648));
+}
+
+// In a window fitted to a shorter screen the strip stays along the bottom and the page above scrolls.
+TEST(SettingsView, AShortViewKeepsItsStripAndScrollsThePage)
+{
+    SettingsHarness harness;
+    SettingsView& view = harness.open();
+    view.resize(420, 400);
+    harness.settle();
+    ModernTabView* tabs = view.tabView();
+    EXPECT_EQ(QRect(tabs->strip()->mapTo(&view, QPoint()), tabs->strip()->size()), QRect(0, 328, 420, 72));
+    EXPECT_EQ(tabs->page()->geometry(), QRect(0, 0, 420, 328));
+    auto* area = tabs->page()->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << "the General page scrolls";
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
 }
 
 TEST(SettingsView, EachTabBuildsItsPageAnewAndRecordsItsEventWhenShown)

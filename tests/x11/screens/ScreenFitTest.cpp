@@ -1,16 +1,27 @@
 // The windows that open on a screen, on the test script's server and on servers of laptop sizes
-// (1366 by 768 and 1280 by 720, see CMakeLists.txt): each lies wholly inside the visible frame of the
-// screen, title bar included, and the answer pop-up's buttons stay on it. A screenshot of each is kept
-// with the test's build artefacts and in the temporary folder, named after the screen's size.
+// (1366 by 768, 1280 by 720, and 2560 by 1440 at scale 2, see CMakeLists.txt): each lies wholly inside
+// the visible frame of the screen, title bar included, and the answer pop-up's buttons stay on it; a
+// titled window shows one scroll bar at most, each page from its top, and keeps its buttons on screen.
+// A screenshot of each is kept with the test's build artefacts and in the temporary folder, named
+// after the screen's size.
 #include "answer/DedicatedWindows.h"
 #include "answer/QuietServices.h"
 #include "answer/SampleAnswer.h"
 #include "app/AppDelegate.h"
+#include "app/ApplicationIcon.h"
 #include "app/DarkAppearance.h"
 #include "app/QuillmothAIApp.h"
 #include "app/QuillmothAIServices.h"
+#include "onboarding/OnboardingContainerView.h"
+#include "onboarding/OnboardingWelcomeView.h"
+#include "onboarding/OnboardingWizardView.h"
+#include "onboarding/PageStage.h"
+#include "onboarding/SymbolBox.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/x11/X11Compositor.h"
+#include "settings/CustomTabStyle.h"
+#include "settings/ModernTabView.h"
+#include "settings/SettingsView.h"
 #include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
 
@@ -62,12 +73,13 @@ bool viewable(const QWidget* window)
     return info.readAllStandardOutput().contains("IsViewable");
 }
 
-// The whole screen, as "quillmoth-fit-<name>-<width>x<height>.png".
+// The whole screen, as "quillmoth-fit-<name>-<width>x<height>.png", in the server's pixels.
 void screenshot(const QWidget* window, const QString& name)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return viewable(window); }, 10000));
     QTest::qWait(300); // the last frame reaches the screen
-    const QSize size = QGuiApplication::primaryScreen()->size();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen->size() * screen->devicePixelRatio();
     const QString file = QStringLiteral("quillmoth-fit-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height());
     const QString path = QDir::temp().filePath(file);
     EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}),
@@ -130,7 +142,7 @@ TEST_P(PopupFit, LongAnswerKeepsThePopupAndItsButtonsOnScreen)
     screenshot(panel, QStringLiteral("popup-") + QString::fromLatin1(GetParam().name));
 }
 
-// Where the X server has the window, its decorations aside.
+// Where the X server has the window, its decorations aside, in the program's logical pixels.
 QRect serverGeometry(const QWidget* window)
 {
     QProcess info;
@@ -144,7 +156,8 @@ QRect serverGeometry(const QWidget* window)
                 values[i] = line.mid(line.indexOf(':') + 1).trimmed().toInt();
         }
     }
-    return QRect(values[0], values[1], values[2], values[3]);
+    const qreal scale = window->devicePixelRatioF();
+    return QRectF(values[0] / scale, values[1] / scale, values[2] / scale, values[3] / scale).toRect();
 }
 
 TEST_P(PopupFit, OpensWhereTheRulePutsIt)
@@ -166,12 +179,38 @@ INSTANTIATE_TEST_SUITE_P(Pointers, PopupFit,
                                            Pointer{"bottom", 0.5, 0.95}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The vertical scroll bars `window` shows.
+QList<QScrollBar*> shownVerticalScrollBars(const QWidget* window)
+{
+    QList<QScrollBar*> shown;
+    for (QScrollBar* bar : window->findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Vertical && bar->isVisible())
+            shown.append(bar);
+    }
+    return shown;
+}
+
+// As a user does to reach what lies below: every scroll bar shown, moved to its end.
+void scrollToTheEnd(const QWidget* window)
+{
+    for (QScrollBar* bar : shownVerticalScrollBars(window))
+        bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+}
+
+QRect inWindow(const QWidget* widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
 // The application's services over fakes, on a fake screen that matches the real one.
 class TitledWindowFit : public ::testing::Test {
 protected:
     TitledWindowFit()
     {
         applyDarkAppearance();
+        // As the program does: the welcome page and About show it.
+        setApplicationIcon();
         const QtScreenInfo real;
         platform.screens.frames = real.screens();
         platform.screens.primaryInQt = QGuiApplication::primaryScreen()->geometry();
@@ -183,18 +222,48 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Waits for the window manager to frame `window`, then checks the frame and the view's scrolling.
-    void expectFitted(QWidget* window, const QString& name)
+    // Waits for the window manager to frame `window`, then checks the frame.
+    void expectFramedOnScreen(QWidget* window, const QString& name)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 10000))
             << "the window manager framed the window";
         expectOnScreen(window->frameGeometry(), name);
         EXPECT_LT(window->frameGeometry().top(), window->geometry().top()) << "the title bar is above the view";
-        auto* area = window->findChild<QScrollArea*>();
-        ASSERT_NE(area, nullptr);
-        const bool cut = area->widget()->height() > area->viewport()->height();
-        EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, cut) << "what the window cannot show scrolls";
+    }
+
+    // What the window shows now, just come on screen: one scroll bar at most, at its top, and whatever a
+    // scroll area cannot show scrolls. A screenshot is kept.
+    void expectScrollsOnceFromTheTop(QWidget* window, const QString& name)
+    {
+        SCOPED_TRACE(name.toStdString());
+        QCoreApplication::processEvents();
+        const QList<QScrollBar*> bars = shownVerticalScrollBars(window);
+        EXPECT_LE(bars.size(), 1) << "scroll bars side by side";
+        for (const QScrollBar* bar : bars)
+            EXPECT_EQ(bar->value(), bar->minimum()) << "starts at its top";
+        for (const QScrollArea* area : window->findChildren<QScrollArea*>()) {
+            if (area->isVisible() && area->widget() && area->widget()->height() > area->viewport()->height()) {
+                EXPECT_TRUE(area->verticalScrollBar()->isVisible()) << "what the window cannot show scrolls";
+            }
+        }
         screenshot(window, name);
+    }
+
+    void expectInWindowAndOnScreen(const QWidget* widget, const QString& what)
+    {
+        EXPECT_TRUE(widget->window()->rect().contains(inWindow(widget)))
+            << what.toStdString() << " at " << describe(inWindow(widget)) << " is cut by its window";
+        expectOnScreen(onScreen(widget), what);
+    }
+
+    QWidget* settingsWindow(QuillmothAIApp& app)
+    {
+        app.showSettings();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->windowTitle() == QStringLiteral("QuillmothAI Settings"))
+                return top;
+        }
+        return nullptr;
     }
 
     TempHome home;
@@ -203,31 +272,77 @@ protected:
     QuillmothAIServices services{platform.services(), settings};
 };
 
+// Welcome, then every step of the wizard, each reached from the bottom of the page before it.
 TEST_F(TitledWindowFit, Onboarding)
 {
     services.windowManager.showOnboardingWindow();
-    expectFitted(services.windowManager.windowCtr()->window(), QStringLiteral("onboarding"));
+    QWidget* window = services.windowManager.windowCtr()->window();
+    expectFramedOnScreen(window, QStringLiteral("onboarding"));
+    auto* container = qobject_cast<OnboardingContainerView*>(
+        services.windowManager.windowCtr()->window()->contentView());
+    ASSERT_NE(container, nullptr);
+    expectScrollsOnceFromTheTop(window, QStringLiteral("onboarding"));
+
+    scrollToTheEnd(window);
+    QTest::mouseClick(container->welcomeView()->getStartedButton(), Qt::LeftButton);
+    for (int step = 0; step < OnboardingWizardModel::totalSteps; ++step) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !container->stage()->isSliding(); }, 5000));
+        OnboardingWizardView* wizard = container->wizardView();
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->findChild<PageStage*>()->isSliding(); }, 5000));
+        ASSERT_EQ(wizard->model().currentStep(), step);
+        expectScrollsOnceFromTheTop(window, QStringLiteral("onboarding-step%1").arg(step + 1));
+
+        // The step's symbol tops the page: it is whole in the window.
+        const QString symbol = OnboardingWizardModel::step(step).symbol;
+        const SymbolBox* top = nullptr;
+        for (const SymbolBox* box : wizard->stepPage(step)->findChildren<SymbolBox*>()) {
+            if (box->name() == symbol && (!top || inWindow(box).top() < inWindow(top).top()))
+                top = box;
+        }
+        ASSERT_NE(top, nullptr);
+        expectInWindowAndOnScreen(top, QStringLiteral("the step's symbol"));
+        QAbstractButton* onward = step + 1 < OnboardingWizardModel::totalSteps ? wizard->nextButton()
+                                                                               : wizard->finishButton();
+        expectInWindowAndOnScreen(onward, onward->text());
+
+        scrollToTheEnd(window);
+        if (onward == wizard->nextButton())
+            QTest::mouseClick(onward, Qt::LeftButton);
+    }
 }
 
 TEST_F(TitledWindowFit, About)
 {
     services.dedicatedWindows.showAboutWindow();
-    expectFitted(services.windowManager.windowCtr()->window(), QStringLiteral("about"));
+    QWidget* window = services.windowManager.windowCtr()->window();
+    expectFramedOnScreen(window, QStringLiteral("about"));
+    expectScrollsOnceFromTheTop(window, QStringLiteral("about"));
 }
 
+// Every tab, its strip on screen below the page.
 TEST_F(TitledWindowFit, Settings)
 {
     QuillmothAIApp app(std::make_unique<AppDelegate>(settings, services.windowManager, platform.analytics,
                                                      services.accessibility, services.selectionGestureMonitor),
                        services.windowManager, [this] { return services.makeSettingsView(); });
-    app.showSettings();
-    QWidget* window = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isVisible() && top->windowTitle() == QStringLiteral("QuillmothAI Settings"))
-            window = top;
-    }
+    QWidget* window = settingsWindow(app);
     ASSERT_NE(window, nullptr);
-    expectFitted(window, QStringLiteral("settings"));
+    expectFramedOnScreen(window, QStringLiteral("settings"));
+    auto* view = window->findChild<SettingsView*>();
+    ASSERT_NE(view, nullptr);
+    ModernTabView* tabs = view->tabView();
+    const QString names[] = {QStringLiteral("settings"), QStringLiteral("settings-actions"),
+                             QStringLiteral("settings-excluded")};
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        expectInWindowAndOnScreen(tabs->strip(), QStringLiteral("the tab strip"));
+        if (tab > 0) {
+            QTest::mouseClick(tabs->tabButton(tab), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs->leavingPage(); }, 5000));
+        }
+        expectScrollsOnceFromTheTop(window, names[tab]);
+        EXPECT_TRUE(inWindow(tabs->page()).bottom() < inWindow(tabs->strip()).top()) << "the page lies above the strip";
+    }
     window->close();
 }
 
