@@ -5,8 +5,39 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+
+namespace {
+// Completed writes and renames only: a half-written file must never be read. A link is made whole
+// in one step, so its creation counts too (below).
+constexpr uint32_t kMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CREATE;
+// Links to links are followed this far.
+constexpr int kLinkDepth = 16;
+
+// What `path` leads to in the end, following symbolic links whether or not their target exists.
+QString resolvedPath(const QString& path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < kLinkDepth; ++depth) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            break;
+        current = info.symLinkTarget();
+    }
+    return current;
+}
+
+bool isSymLink(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(path.toLocal8Bit().constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+} // namespace
 
 FileChangeWatch::FileChangeWatch(const QString& filePath)
     : m_filePath(filePath)
@@ -15,13 +46,13 @@ FileChangeWatch::FileChangeWatch(const QString& filePath)
     m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd >= 0) {
         const QByteArray folder = QFileInfo(filePath).absolutePath().toLocal8Bit();
-        // Completed writes and renames only: a half-written file must never be read.
-        const uint32_t mask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE;
-        if (inotify_add_watch(m_fd, folder.constData(), mask) < 0) {
+        m_folderWatch = inotify_add_watch(m_fd, folder.constData(), kMask);
+        if (m_folderWatch < 0) {
             ::close(m_fd);
             m_fd = -1;
         }
     }
+    followLink();
     m_stamp = currentStamp();
 }
 
@@ -31,19 +62,40 @@ FileChangeWatch::~FileChangeWatch()
         ::close(m_fd);
 }
 
+// Watches the folder of what the path now leads to, in place of the one it led to before. One folder
+// has one watch: adding it again gives the same descriptor.
+void FileChangeWatch::followLink()
+{
+    if (m_fd < 0)
+        return;
+    const QString target = resolvedPath(m_filePath);
+    const int previous = m_targetWatch;
+    m_targetName = QFileInfo(target).fileName().toLocal8Bit();
+    m_targetWatch = inotify_add_watch(m_fd, QFileInfo(target).absolutePath().toLocal8Bit().constData(), kMask);
+    if (previous >= 0 && previous != m_targetWatch && previous != m_folderWatch)
+        inotify_rm_watch(m_fd, previous);
+}
+
 bool FileChangeWatch::takeChanged()
 {
-    if (m_fd >= 0)
-        return drainEvents();
-    const QDateTime stamp = currentStamp();
-    const bool changed = stamp != m_stamp;
-    m_stamp = stamp;
+    if (m_fd < 0)
+        return stampChanged();
+    const bool changed = drainEvents();
+    if (changed)
+        m_stamp = currentStamp();
     return changed;
+}
+
+bool FileChangeWatch::takeChangedLooking()
+{
+    const bool changed = takeChanged();
+    return stampChanged() || changed;
 }
 
 bool FileChangeWatch::drainEvents()
 {
     bool changed = false;
+    bool relinked = false;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
@@ -51,18 +103,44 @@ bool FileChangeWatch::drainEvents()
             break;
         for (ssize_t offset = 0; offset < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            if (event->len > 0 && std::strcmp(event->name, m_fileName.constData()) == 0)
-                changed = true;
-            if (event->mask & IN_Q_OVERFLOW)
-                changed = true;
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                changed = relinked = true;
+                continue;
+            }
+            if (event->len == 0)
+                continue;
+            const bool path = event->wd == m_folderWatch && std::strcmp(event->name, m_fileName.constData()) == 0;
+            const bool target = event->wd == m_targetWatch && std::strcmp(event->name, m_targetName.constData()) == 0;
+            if (!path && !target)
+                continue;
+            // A new file is written after it is created; a new link at the path is whole at once.
+            if ((event->mask & IN_CREATE) && !(path && isSymLink(m_filePath)))
+                continue;
+            changed = true;
+            // The path itself was replaced or removed: it may lead elsewhere now.
+            relinked = relinked || path;
         }
     }
+    if (relinked)
+        followLink();
     return changed;
 }
 
-QDateTime FileChangeWatch::currentStamp() const
+FileChangeWatch::Stamp FileChangeWatch::currentStamp() const
 {
-    QFileInfo info(m_filePath);
-    return info.exists() ? info.lastModified() : QDateTime();
+    struct stat status {};
+    if (::stat(m_filePath.toLocal8Bit().constData(), &status) != 0)
+        return {};
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+bool FileChangeWatch::stampChanged()
+{
+    const Stamp now = currentStamp();
+    const bool changed = now.exists != m_stamp.exists || now.device != m_stamp.device || now.inode != m_stamp.inode
+        || now.size != m_stamp.size || !sameTime(now.modified, m_stamp.modified)
+        || !sameTime(now.changed, m_stamp.changed);
+    m_stamp = now;
+    return changed;
 }

@@ -55,28 +55,34 @@ bool SettingsStore::contains(const QString& name) const
 
 void SettingsStore::setValue(const QString& name, const QJsonValue& value)
 {
-    refreshIfChanged();
+    QStringList changed;
     {
         QMutexLocker lock(&m_mutex);
-        if (m_values.contains(name) && m_values.value(name) == value)
-            return;
-        m_values.insert(name, value);
-        writeFile(m_values);
+        changed = takeInChanges(true);
+        if (!m_values.contains(name) || m_values.value(name) != value) {
+            m_values.insert(name, value);
+            writeFile(m_values);
+            if (!changed.contains(name))
+                changed.append(name);
+        }
     }
-    announce({name});
+    announce(changed);
 }
 
 void SettingsStore::remove(const QString& name)
 {
-    refreshIfChanged();
+    QStringList changed;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_values.contains(name))
-            return;
-        m_values.remove(name);
-        writeFile(m_values);
+        changed = takeInChanges(true);
+        if (m_values.contains(name)) {
+            m_values.remove(name);
+            writeFile(m_values);
+            if (!changed.contains(name))
+                changed.append(name);
+        }
     }
-    announce({name});
+    announce(changed);
 }
 
 void SettingsStore::registerDefault(const QString& name, const QJsonValue& value)
@@ -108,20 +114,30 @@ void SettingsStore::refreshIfChanged() const
     QStringList changed;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_watch->takeChanged())
-            return;
-        const QJsonObject fresh = readFile(false);
-        for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it) {
-            if (m_values.value(it.key()) != it.value() || !m_values.contains(it.key()))
-                changed.append(it.key());
-        }
-        for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it) {
-            if (!fresh.contains(it.key()))
-                changed.append(it.key());
-        }
-        m_values = fresh;
+        changed = takeInChanges(false);
     }
     announce(changed);
+}
+
+// Called with the mutex held. Before a write (`beforeWrite`) the file itself is looked at too, and a
+// file that could not be read is tried again: what was never read must not be written over.
+QStringList SettingsStore::takeInChanges(bool beforeWrite) const
+{
+    const bool changedOnDisk = beforeWrite ? m_watch->takeChangedLooking() : m_watch->takeChanged();
+    if (!changedOnDisk && !(beforeWrite && !m_unreadable.isEmpty()))
+        return {};
+    QStringList changed;
+    const QJsonObject fresh = readFile(false);
+    for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it) {
+        if (m_values.value(it.key()) != it.value() || !m_values.contains(it.key()))
+            changed.append(it.key());
+    }
+    for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it) {
+        if (!fresh.contains(it.key()))
+            changed.append(it.key());
+    }
+    m_values = fresh;
+    return changed;
 }
 
 void SettingsStore::announce(const QStringList& names) const
@@ -143,18 +159,26 @@ void SettingsStore::announce(const QStringList& names) const
         Qt::QueuedConnection);
 }
 
-// Called with the mutex held. A file that is not a JSON object is moved aside, never overwritten.
+// Called with the mutex held. A file that is not a JSON object is moved aside, never overwritten; one
+// that cannot be read is left as it is, and nothing is written over it until it can be.
 QJsonObject SettingsStore::readFile(bool startUp) const
 {
     QFile file(m_filePath);
-    if (!file.exists())
+    if (!file.exists()) {
+        m_unreadable.clear();
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        logWarning(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ")
-                   + file.errorString());
+    }
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_unreadable = file.errorString();
+        logWarning(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ") + m_unreadable
+                   + (startUp ? QStringLiteral("; using defaults and leaving the file as it is")
+                              : QStringLiteral("; keeping the values held and leaving the file as it is")));
         return startUp ? QJsonObject() : m_values;
     }
-    const QByteArray bytes = file.readAll();
+    m_unreadable.clear();
     file.close();
     // An empty file holds nothing to lose at start-up; later it is more likely an outside editor
     // caught between truncating and writing, so what we hold is kept.
@@ -165,7 +189,8 @@ QJsonObject SettingsStore::readFile(bool startUp) const
     if (error.error == QJsonParseError::NoError && document.isObject())
         return document.object();
 
-    keepAside(error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString(),
+    keepAside(bytes,
+              error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString(),
               startUp);
     if (startUp)
         return {};
@@ -175,11 +200,17 @@ QJsonObject SettingsStore::readFile(bool startUp) const
     return m_values;
 }
 
-void SettingsStore::keepAside(const QString& reason, bool startUp) const
+// The copy may hold the service key: it is the user's alone. A link (a dotfile manager's) stays
+// where it is, and its content is copied aside.
+void SettingsStore::keepAside(const QByteArray& bytes, const QString& reason, bool startUp) const
 {
     const QString aside = m_filePath + QStringLiteral(".invalid-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (QFile::rename(m_filePath, aside))
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const bool kept = QFileInfo(m_filePath).isSymLink()
+        ? !writeFileAtomically(aside, bytes, owner)
+        : QFile::rename(m_filePath, aside) && QFile::setPermissions(aside, owner);
+    if (kept)
         logWarning(
             QStringLiteral("Settings file is not valid (") + reason + QStringLiteral("); kept as ") + aside
             + (startUp ? QStringLiteral(" and using defaults") : QStringLiteral(" and keeping the values held")));
@@ -190,6 +221,10 @@ void SettingsStore::keepAside(const QString& reason, bool startUp) const
 
 bool SettingsStore::writeFile(const QJsonObject& values) const
 {
+    if (!m_unreadable.isEmpty()) {
+        reportWriteFailure(QStringLiteral("it could not be read: ") + m_unreadable);
+        return false;
+    }
     // It may hold the service key: the file and its folder are the user's alone, even after a hand edit.
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
@@ -199,9 +234,14 @@ bool SettingsStore::writeFile(const QJsonObject& values) const
                                                                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!failure)
         return true;
-    logWarning(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ") + *failure);
+    reportWriteFailure(*failure);
+    return false;
+}
+
+void SettingsStore::reportWriteFailure(const QString& reason) const
+{
+    logWarning(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ") + reason);
     auto* self = const_cast<SettingsStore*>(this);
     QMetaObject::invokeMethod(
-        self, [self, reason = *failure] { emit self->writeFailed(reason); }, Qt::QueuedConnection);
-    return false;
+        self, [self, reason] { emit self->writeFailed(reason); }, Qt::QueuedConnection);
 }

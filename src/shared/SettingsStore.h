@@ -15,7 +15,9 @@ class FileChangeWatch;
 class QSocketNotifier;
 
 // The user-defaults database: one JSON document, written atomically on every change and re-read when
-// it is changed from outside. Defaults live in a registration domain that is never written to disk.
+// it is changed from outside, a change made since the last read always taken in before a write. A
+// file that exists but cannot be read is never written over. Defaults live in a registration domain
+// that is never written to disk.
 // Safe to read from any thread; change signals are delivered on the store's own thread.
 class SettingsStore : public QObject {
     Q_OBJECT
@@ -68,8 +70,8 @@ public:
 
 signals:
     void valueChanged(const QString& name);
-    // A change could not be written (the file on disk keeps what it had; the store holds the change).
-    // Delivered on the store's thread.
+    // A change could not be written (the file on disk keeps what it had; the store holds the change),
+    // a file that exists but cannot be read among the reasons. Delivered on the store's thread.
     void writeFailed(const QString& reason);
 
 private:
@@ -85,9 +87,11 @@ private:
 
     // Re-reads the file when it changed since the last look; announces the keys that changed.
     void refreshIfChanged() const;
+    QStringList takeInChanges(bool beforeWrite) const;
     QJsonObject readFile(bool startUp) const;
     bool writeFile(const QJsonObject& values) const;
-    void keepAside(const QString& reason, bool startUp) const;
+    void reportWriteFailure(const QString& reason) const;
+    void keepAside(const QByteArray& bytes, const QString& reason, bool startUp) const;
     void announce(const QStringList& names) const;
 
     QString m_filePath;
@@ -95,6 +99,8 @@ private:
     mutable QJsonObject m_values;
     mutable QJsonObject m_defaults;
     mutable QSet<QString> m_declared;
+    // Why the file, which exists, could not be read at the last try; empty when it could.
+    mutable QString m_unreadable;
     std::unique_ptr<FileChangeWatch> m_watch;
     QSocketNotifier* m_notifier = nullptr;
 };

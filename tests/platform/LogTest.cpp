@@ -40,8 +40,8 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// Makes the private temporary folder fail: its parent is a plain file. Paths logs the failure.
-void failToMakeTheTemporaryFolder()
+// Makes Paths refuse the runtime folder, a plain file, and log that it does.
+void refuseTheRuntimeFolder()
 {
     QTemporaryFile notAFolder;
     ASSERT_TRUE(notAFolder.open());
@@ -71,18 +71,18 @@ TEST(Log, ACategoryPerSourceFolder)
 TEST(Log, ALineKeepsItsTextUnderItsSubsystemsCategory)
 {
     const KeptLines kept{QString()};
-    failToMakeTheTemporaryFolder();
+    refuseTheRuntimeFolder();
     logInfo(QStringLiteral("a line of the tests"));
     ASSERT_EQ(kept.lines().size(), 2u);
     EXPECT_EQ(kept.lines()[0].first, QStringLiteral("quillmoth.platform"));
-    EXPECT_TRUE(kept.lines()[0].second.startsWith(QStringLiteral("Failed to create temporary folder ")));
+    EXPECT_TRUE(kept.lines()[0].second.startsWith(QStringLiteral("Not using XDG_RUNTIME_DIR ")));
     EXPECT_EQ(kept.lines()[1], std::make_pair(QStringLiteral("quillmoth"), QStringLiteral("a line of the tests")));
 }
 
 TEST(Log, RulesSilenceOneSubsystem)
 {
     const KeptLines kept{QStringLiteral("quillmoth.platform.warning=false")};
-    failToMakeTheTemporaryFolder();
+    refuseTheRuntimeFolder();
     logInfo(QStringLiteral("still written"));
     ASSERT_EQ(kept.lines().size(), 1u);
     EXPECT_EQ(kept.lines()[0].second, QStringLiteral("still written"));

@@ -1,10 +1,13 @@
 // A separate process for the restart test: "write FILE" stores typed values, "read FILE" prints what a
-// fresh store reads back, as one JSON object. "write-long FILE" stores a long host and prints
-// "write failed: " and the reason when the store reports that it could not write it.
+// fresh store reads back, as one JSON object. "write-long FILE" stores a long host. "change FILE"
+// flips one switch; "lock-and-change FILE" first makes the file unreadable (mode 0200);
+// "change-unlock-change FILE" flips it, makes the file readable (0600) and sets the voice. Every
+// mode prints "write failed: " and the reason each time the store reports that it could not write.
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,13 +21,29 @@ int main(int argc, char* argv[])
         return 2;
     SettingsStore store(QString::fromLocal8Bit(argv[2]));
     const QString mode = QString::fromLocal8Bit(argv[1]);
+    QObject::connect(&store, &SettingsStore::writeFailed, [](const QString& reason) {
+        std::fputs(("write failed: " + reason.toUtf8() + '\n').constData(), stdout);
+    });
     if (mode == QLatin1String("write-long")) {
-        QObject::connect(&store, &SettingsStore::writeFailed, [](const QString& reason) {
-            std::fputs(("write failed: " + reason.toUtf8() + '\n').constData(), stdout);
-        });
         store.set(Keys::OpenAIAPIHost, QString(4'000, QLatin1Char('h')));
         QCoreApplication::processEvents();
         return store.get(Keys::OpenAIAPIHost).size() == 4'000 ? 0 : 1; // the change is still held
+    }
+    const auto allow = [&store](QFileDevice::Permissions permissions) {
+        return QFile::setPermissions(store.filePath(), permissions);
+    };
+    if (mode == QLatin1String("change") || mode == QLatin1String("lock-and-change")
+        || mode == QLatin1String("change-unlock-change")) {
+        if (mode == QLatin1String("lock-and-change") && !allow(QFileDevice::WriteOwner))
+            return 1;
+        store.set(Keys::showOnSelection, !store.get(Keys::showOnSelection));
+        if (mode == QLatin1String("change-unlock-change")) {
+            if (!allow(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                return 1;
+            store.set(Keys::OpenAIVoice, QStringLiteral("echo"));
+        }
+        QCoreApplication::processEvents();
+        return 0;
     }
     if (mode == QLatin1String("write")) {
         store.setStringList(PlainSettings::pinnedActions, {QStringLiteral("quillmothai.copy")});

@@ -1,5 +1,6 @@
 #include "shared/SettingsStore.h"
 #include "shared/SettingsKeys.h"
+#include "support/FilePermissions.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
@@ -17,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -30,6 +34,11 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject readJson(const QString& path)
+{
+    return QJsonDocument::fromJson(readFile(path)).object();
 }
 
 QString runProbe(const QString& mode, const QString& file)
@@ -112,8 +121,10 @@ TEST_F(SettingsStoreTest, WrongKindReadsDefaultAndIsNotRewritten)
 TEST_F(SettingsStoreTest, InvalidJsonIsKeptAsideLoggedAndDefaultsApply)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    const QByteArray broken = R"({"showOnSelection": false, )";
+    const QByteArray broken = R"({"showOnSelection": false, "OpenAIAPIKey": "sk-in-a-broken-file", )";
     writeFile(file, broken);
+    // As an editor may leave it; the copy kept aside may hold the key, and is the user's alone.
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     LogCapture log;
     SettingsStore store(file);
     EXPECT_TRUE(store.get(Keys::showOnSelection));
@@ -125,6 +136,9 @@ TEST_F(SettingsStoreTest, InvalidJsonIsKeptAsideLoggedAndDefaultsApply)
                                   .entryList({QStringLiteral("settings.json.invalid-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readFile(QFileInfo(file).absolutePath() + QLatin1Char('/') + aside.first()), broken);
+    EXPECT_EQ(QFile::permissions(QFileInfo(file).absolutePath() + QLatin1Char('/') + aside.first())
+                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
 
     store.set(Keys::launchAtLogin, true);
     EXPECT_EQ(readFile(QFileInfo(file).absolutePath() + QLatin1Char('/') + aside.first()), broken)
@@ -262,6 +276,187 @@ TEST_F(SettingsStoreTest, AWriteThatRunsOutOfSpaceKeepsThePreviousFileAndSaysSo)
     roomy.start(QStringLiteral(SETTINGS_PROBE), {QStringLiteral("write-long"), file});
     ASSERT_TRUE(roomy.waitForFinished(10000));
     EXPECT_GT(readFile(file).size(), 4'000);
+}
+
+// A settings file that exists but cannot be read (a permission, an I/O error, too many open files)
+// may hold the user's key: a start, a change and a quit leave it as it was, and the user is told.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const QByteArray held = R"({"OpenAIAPIKey": "sk-kept", "showOnSelection": true, "launches": 3})";
+    const auto readableToOwner = QFile::ReadOwner | QFile::WriteOwner;
+    const struct {
+        const char* mode;
+        QFile::Permissions atStart;
+    } cases[] = {
+        {"change", QFile::WriteOwner},        // unreadable when the program starts
+        {"lock-and-change", readableToOwner}, // made unreadable while it runs
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.mode);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile::setPermissions(file, readableToOwner);
+        writeFile(file, held);
+        ASSERT_TRUE(QFile::setPermissions(file, each.atStart));
+
+        QProcess probe;
+        bindChildToFilePermissions(probe); // so that root cannot read it either
+        probe.start(QStringLiteral(SETTINGS_PROBE), {QString::fromLatin1(each.mode), file});
+        ASSERT_TRUE(probe.waitForFinished(10000));
+        const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+        const QString log = QString::fromUtf8(probe.readAllStandardError());
+        EXPECT_EQ(probe.exitCode(), 0) << log.toStdString();
+
+        EXPECT_TRUE(log.contains(QStringLiteral("Could not read settings file ") + file)) << log.toStdString();
+        EXPECT_TRUE(output.startsWith(QStringLiteral("write failed: it could not be read: "))) << output.toStdString();
+        EXPECT_EQ(output.count(QStringLiteral("write failed: ")), 1) << output.toStdString();
+        EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), QFile::WriteOwner);
+        QFile::setPermissions(file, readableToOwner);
+        EXPECT_EQ(readFile(file), held);
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), QStringList{"settings.json"});
+    }
+}
+
+TEST_F(SettingsStoreTest, AFileReadableAgainIsTakenInBeforeTheNextWrite)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    writeFile(file, R"({"OpenAIAPIKey": "sk-kept", "showOnSelection": true})");
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::WriteOwner));
+
+    QProcess probe;
+    bindChildToFilePermissions(probe);
+    probe.start(QStringLiteral(SETTINGS_PROBE), {QStringLiteral("change-unlock-change"), file});
+    ASSERT_TRUE(probe.waitForFinished(10000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).count(QStringLiteral("write failed: ")), 1);
+
+    const QJsonObject written = readJson(file);
+    EXPECT_EQ(written.value(QStringLiteral("OpenAIAPIKey")).toString(), QStringLiteral("sk-kept"));
+    EXPECT_EQ(written.value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("echo"));
+    EXPECT_TRUE(written.value(QStringLiteral("showOnSelection")).toBool(false))
+        << "the change refused while the file could not be read stays unwritten";
+}
+
+// Dotfile managers keep the settings file in a folder of their own and link it into place.
+class LinkedSettingsTest : public SettingsStoreTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+        writeFile(target, R"({"OpenAIAPIKey": "sk-first", "showOnSelection": true})");
+        ASSERT_TRUE(QFile::link(target, file));
+    }
+
+    // Points the link at `to` in one step, as `ln -sfn` and dotfile managers do.
+    void relink(const QString& to)
+    {
+        const QString fresh = file + QStringLiteral(".new");
+        ASSERT_TRUE(QFile::link(to, fresh));
+        ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
+    }
+
+    QString target = home.path(QStringLiteral("dotfiles/quillmoth/settings.json"));
+};
+
+TEST_F(LinkedSettingsTest, AnEditOfTheLinkedFileIsTakenAndNeverReverted)
+{
+    const auto inPlace = [](const QString& path, const QByteArray& bytes) { writeFile(path, bytes); };
+    const auto byRename = [](const QString& path, const QByteArray& bytes) {
+        const QString swap = path + QStringLiteral(".swp");
+        writeFile(swap, bytes);
+        ASSERT_EQ(::rename(QFile::encodeName(swap).constData(), QFile::encodeName(path).constData()), 0);
+    };
+    const struct {
+        const char* editor;
+        std::function<void(const QString&, const QByteArray&)> save;
+    } editors[] = {{"writes in place", inPlace}, {"replaces the file", byRename}};
+    for (const auto& editor : editors) {
+        SCOPED_TRACE(editor.editor);
+        writeFile(target, R"({"OpenAIAPIKey": "sk-first", "showOnSelection": true})");
+        SettingsStore store(file);
+        ASSERT_EQ(store.get(Keys::OpenAIAPIKey), QStringLiteral("sk-first"));
+        QSignalSpy changes(&store, &SettingsStore::valueChanged);
+
+        editor.save(target, R"({"OpenAIAPIKey": "sk-edited", "showOnSelection": true})");
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("OpenAIAPIKey")}); }, 3000))
+            << "announced without a read";
+        store.set(Keys::showOnSelection, false); // a switch flipped in Settings
+
+        const QJsonObject written = readJson(target);
+        EXPECT_EQ(written.value(QStringLiteral("OpenAIAPIKey")).toString(), QStringLiteral("sk-edited"));
+        EXPECT_FALSE(written.value(QStringLiteral("showOnSelection")).toBool(true));
+        EXPECT_TRUE(QFileInfo(file).isSymLink()) << "the link stays a link";
+        EXPECT_EQ(store.get(Keys::OpenAIAPIKey), QStringLiteral("sk-edited"));
+    }
+}
+
+TEST_F(LinkedSettingsTest, ALinkPointedElsewhereIsFollowed)
+{
+    SettingsStore store(file);
+    const QString other = home.path(QStringLiteral("dotfiles/other/settings.json"));
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    writeFile(other, R"({"OpenAIAPIKey": "sk-other"})");
+    QSignalSpy changes(&store, &SettingsStore::valueChanged);
+    relink(other);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("OpenAIAPIKey")}); }, 3000));
+    EXPECT_EQ(store.get(Keys::OpenAIAPIKey), QStringLiteral("sk-other"));
+
+    changes.clear();
+    writeFile(other, R"({"OpenAIAPIKey": "sk-other-edited"})");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("OpenAIAPIKey")}); }, 3000))
+        << "edits of the file it leads to now are seen";
+    writeFile(target, R"({"OpenAIAPIKey": "sk-no-longer-linked"})");
+    EXPECT_EQ(store.get(Keys::OpenAIAPIKey), QStringLiteral("sk-other-edited"));
+}
+
+// A folder on the way switched to another (a dotfile manager's "current" link): no event tells, so
+// the file itself is looked at before it is written over.
+TEST_F(LinkedSettingsTest, AChangeNoEventTellsIsTakenInBeforeAWrite)
+{
+    const QString first = home.path(QStringLiteral("dotfiles/v1"));
+    const QString second = home.path(QStringLiteral("dotfiles/v2"));
+    const QString current = home.path(QStringLiteral("dotfiles/current"));
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    writeFile(first + QStringLiteral("/settings.json"), R"({"OpenAIAPIKey": "sk-v1"})");
+    writeFile(second + QStringLiteral("/settings.json"), R"({"OpenAIAPIKey": "sk-v2"})");
+    ASSERT_TRUE(QFile::link(first, current));
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::link(current + QStringLiteral("/settings.json"), file));
+
+    SettingsStore store(file);
+    ASSERT_EQ(store.get(Keys::OpenAIAPIKey), QStringLiteral("sk-v1"));
+    const QString swap = current + QStringLiteral(".new");
+    ASSERT_TRUE(QFile::link(second, swap));
+    ASSERT_EQ(::rename(QFile::encodeName(swap).constData(), QFile::encodeName(current).constData()), 0);
+
+    store.set(Keys::showOnSelection, false);
+    const QJsonObject written = readJson(second + QStringLiteral("/settings.json"));
+    EXPECT_EQ(written.value(QStringLiteral("OpenAIAPIKey")).toString(), QStringLiteral("sk-v2"));
+    EXPECT_FALSE(written.value(QStringLiteral("showOnSelection")).toBool(true));
+    EXPECT_EQ(readJson(first + QStringLiteral("/settings.json")).value(QStringLiteral("OpenAIAPIKey")).toString(),
+              QStringLiteral("sk-v1"));
+}
+
+TEST_F(LinkedSettingsTest, AnInvalidLinkedFileIsCopiedAsideAndTheLinkKept)
+{
+    const QByteArray broken = R"({"OpenAIAPIKey": "sk-in-a-broken-file", )";
+    writeFile(target, broken);
+    LogCapture log;
+    SettingsStore store(file);
+    EXPECT_TRUE(log.contains(QStringLiteral("kept as")));
+    const QDir folder(QFileInfo(file).absolutePath());
+    const QStringList aside = folder.entryList({QStringLiteral("settings.json.invalid-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(folder.filePath(aside.first())), broken);
+    EXPECT_EQ(QFile::permissions(folder.filePath(aside.first()))
+                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+
+    store.set(Keys::OpenAIVoice, QStringLiteral("alloy"));
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(readJson(target).value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("alloy"));
 }
 
 // A settings file as users have it today: every stored key and value reads back as it was written.

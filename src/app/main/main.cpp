@@ -24,6 +24,7 @@
 #include "platform/qt/XdgLoginItemService.h"
 #include "platform/x11/AtSpiClient.h"
 #include "platform/x11/DesktopAppRegistry.h"
+#include "platform/x11/RemappedKeys.h"
 #include "platform/x11/X11AccessibilityBackend.h"
 #include "platform/x11/X11AppIdentity.h"
 #include "platform/x11/X11Clipboard.h"
@@ -127,7 +128,8 @@ int main(int argc, char* argv[])
     // An answer still being typed must not outlive the process with a key held down.
     keys.stop();
     const int exitStatus = finishQuitting(status);
-    // The pool's tasks, which write speech files, are done: nothing of ours stays in the runtime folder.
-    Paths::removeTemporaryDirectory();
+    // The pool's tasks, which write speech files, are done: nothing of ours stays in the runtime folder
+    // but the journals of remapped keys, which another run (or ours, left unable to unmap) still needs.
+    Paths::removeTemporaryDirectory({RemappedKeys::journalNameFilter()});
     return exitStatus;
 }

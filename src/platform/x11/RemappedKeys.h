@@ -14,20 +14,24 @@ class RemappedKeys {
 public:
     explicit RemappedKeys(_XDisplay* display);
 
-    // Before `keycode` is mapped to `keysym`.
-    void record(unsigned char keycode, unsigned long keysym);
+    // Writes the mapping down, then maps `keycode` to `keysym` on both of its levels.
+    void map(unsigned char keycode, unsigned long keysym);
     // Once every recorded keycode is unmapped again.
     void clear();
 
-    // Unmaps each keycode that a process which has ended left mapped, when it still holds the
-    // character written down for it, and forgets them. At start-up.
+    // Unmaps each keycode that a process which has ended left mapped, when it still holds just what
+    // that process set, and forgets them. At start-up.
     static void undoLeftovers(_XDisplay* display);
     // Whether a journal is written down for the display that $DISPLAY names, so that undoLeftovers
     // may have work to do.
     static bool hasJournal();
+    // The names of the journals in the temporary folder, as a wildcard: kept when it is emptied at
+    // quit, since another run's journal is its only way back to the keyboard it found.
+    static QString journalNameFilter();
 
 private:
     static QString journalPath(const char* displayName);
+    void record(unsigned char keycode, unsigned long keysym);
 
     _XDisplay* m_display;
     QString m_path; // found at the first record

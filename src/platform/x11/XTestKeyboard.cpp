@@ -206,11 +206,7 @@ unsigned char XTestKeyboard::spareKeyFor(unsigned long keysym)
     });
     if (spare.keysym)
         sleepFor(spare.releasedAt + kKeepMapping - std::chrono::steady_clock::now());
-    KeySym both[2] = {keysym, keysym};
-    Display* display = m_connection.display();
-    m_remapped.record(spare.keycode, keysym);
-    XChangeKeyboardMapping(display, spare.keycode, 2, both, 1);
-    XSync(display, False);
+    m_remapped.map(spare.keycode, keysym);
     spare.keysym = keysym;
     return spare.keycode;
 }

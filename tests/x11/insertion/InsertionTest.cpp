@@ -4,8 +4,10 @@
 
 #include "answer/AnswerActions.h"
 #include "answer/TextInsertion.h"
+#include "base/ProcessStatus.h"
 #include "fakes/FakeNoteStore.h"
 #include "fakes/FakeSharePicker.h"
+#include "platform/Paths.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/X11Selection.h"
@@ -14,17 +16,22 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "platform/x11/XlibSupport.h"
+#include <X11/keysym.h>
 
 namespace {
 
@@ -358,6 +365,192 @@ TEST_F(InsertionTest, KilledWhileTypingLeavesTheKeyboardWholeOnceItStartsAgain)
         X11KeySynthesizer started; // as the next start makes it
         EXPECT_EQ(keyboardMapping(x.display()), layout) << "every remapped keycode put back";
     }
+}
+
+// The journal of remapped keys that a run keeps for `display`, in the temporary folder of this user.
+QString journalPath(Display* display)
+{
+    return Paths::temporaryDirectory() + QStringLiteral("/remapped-keys-")
+        + QString::fromLocal8Bit(DisplayString(display)).replace(u'/', u'_');
+}
+
+void writeJournal(Display* display, const QByteArray& lines)
+{
+    QFile journal(journalPath(display));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    journal.write(lines);
+}
+
+std::vector<KeySym> mappingOf(Display* display, KeyCode keycode)
+{
+    int perKeycode = 0;
+    KeySym* keysyms = XGetKeyboardMapping(display, keycode, 1, &perKeycode);
+    std::vector<KeySym> row(keysyms, keysyms + perKeycode);
+    XFree(keysyms);
+    return row;
+}
+
+// Keycodes of the layout that map to nothing, as the program finds them for the characters it lacks.
+std::vector<KeyCode> spareKeycodes(Display* display)
+{
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    std::vector<KeyCode> spares;
+    for (int keycode = first; keycode <= last; ++keycode) {
+        const std::vector<KeySym> row = mappingOf(display, KeyCode(keycode));
+        if (std::all_of(row.begin(), row.end(), [](KeySym keysym) { return keysym == NoSymbol; }))
+            spares.push_back(KeyCode(keycode));
+    }
+    return spares;
+}
+
+// As the program maps a spare keycode to a character the layout lacks.
+void mapAsTheProgramDoes(Display* display, KeyCode keycode, KeySym keysym)
+{
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(display, keycode, 2, both, 1);
+    XSync(display, False);
+}
+
+void unmap(Display* display, KeyCode keycode)
+{
+    KeySym nothing[2] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(display, keycode, 2, nothing, 1);
+    XSync(display, False);
+}
+
+// The id of a process that has ended and been reaped.
+qint64 endedProcess()
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    EXPECT_TRUE(ended.waitForStarted(5000));
+    const qint64 pid = ended.processId();
+    EXPECT_TRUE(ended.waitForFinished(5000));
+    return pid;
+}
+
+// A journal left by a run that ended may name keycodes the layout has given keys of its own since
+// (another layout loaded, a journal of a session before): only a keycode that still holds just what
+// the program sets is unmapped, never a key the user types with.
+TEST_F(InsertionTest, AJournalLeftBehindUndoesOnlyWhatTheProgramItselfSet)
+{
+    X11Connection x;
+    Display* display = x.display();
+    const KeyCode a = XKeysymToKeycode(display, XK_a);
+    const std::vector<KeySym> aBefore = mappingOf(display, a);
+    const std::vector<KeyCode> spares = spareKeycodes(display);
+    ASSERT_GE(spares.size(), 2u);
+    const KeySym han = 0x1004e2d; // 中
+    const KeySym ya = XK_Cyrillic_ya;
+    mapAsTheProgramDoes(display, spares[0], han);
+    KeySym relaid[2] = {ya, XK_Cyrillic_YA}; // a layout's key, its first keysym the journal's
+    XChangeKeyboardMapping(display, spares[1], 2, relaid, 1);
+    XSync(display, False);
+    const std::vector<KeySym> relaidBefore = mappingOf(display, spares[1]);
+
+    // As an earlier version wrote it: the process id alone.
+    writeJournal(display,
+                 QByteArray::number(endedProcess()) + "\n" + QByteArray::number(a) + " "
+                     + QByteArray::number(qulonglong(XK_a)) + "\n" + QByteArray::number(spares[0]) + " "
+                     + QByteArray::number(qulonglong(han)) + "\n" + QByteArray::number(spares[1]) + " "
+                     + QByteArray::number(qulonglong(ya)) + "\n");
+    X11KeySynthesizer started; // as the next start makes it
+
+    EXPECT_EQ(mappingOf(display, a), aBefore) << "the layout's 'a' is left as it is";
+    EXPECT_EQ(mappingOf(display, spares[1]), relaidBefore) << "a key of a layout is left as it is";
+    const std::vector<KeySym> undone = mappingOf(display, spares[0]);
+    EXPECT_TRUE(std::all_of(undone.begin(), undone.end(), [](KeySym keysym) { return keysym == NoSymbol; }))
+        << "the program's own mapping is undone";
+    EXPECT_FALSE(QFileInfo::exists(journalPath(display)));
+    unmap(display, spares[1]);
+}
+
+// Run by the test below in a process of its own: types a character the layout lacks, and ends at
+// once, its keycode still remapped.
+TEST(RemappingChild, EndsWithAKeyRemapped)
+{
+    if (!qEnvironmentVariableIsSet("QUILLMOTH_END_REMAPPED"))
+        GTEST_SKIP() << "only as the child of AZombieOwnerDoesNotKeepTheKeymapChanged";
+    X11KeySynthesizer keys;
+    keys.typeCharacter(U'中', 0ms);
+    std::_Exit(0);
+}
+
+// A run that crashed is a zombie until its parent reaps it, which may be long after the next start.
+TEST_F(InsertionTest, AZombieOwnerDoesNotKeepTheKeymapChanged)
+{
+    X11Connection x;
+    const std::vector<KeySym> layout = keyboardMapping(x.display());
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const char* arguments[] = {program.constData(), "--gtest_filter=RemappingChild.*", nullptr};
+    std::vector<QByteArray> environment;
+    for (const QString& variable : QProcessEnvironment::systemEnvironment().toStringList())
+        environment.push_back(variable.toLocal8Bit());
+    environment.push_back("QUILLMOTH_END_REMAPPED=1");
+    std::vector<char*> variables;
+    for (QByteArray& variable : environment)
+        variables.push_back(variable.data());
+    variables.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(
+        posix_spawn(&child, program.constData(), nullptr, nullptr, const_cast<char**>(arguments), variables.data()), 0);
+    // Not reaped: it stays a zombie.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<ProcessStatus> status = ProcessStatus::of(child);
+            return status && status->state == 'Z';
+        },
+        20000));
+    ASSERT_NE(keyboardMapping(x.display()), layout) << "the child left a keycode remapped";
+    ASSERT_TRUE(QFileInfo::exists(journalPath(x.display())));
+
+    X11KeySynthesizer started;
+    EXPECT_EQ(keyboardMapping(x.display()), layout);
+    EXPECT_FALSE(QFileInfo::exists(journalPath(x.display())));
+    ::waitpid(child, nullptr, 0);
+}
+
+// A journal's owner is told by its start time too: a process that took the id of one that ended is
+// not the owner. A journal without a start time (an earlier version's) keeps a running owner's keys.
+TEST_F(InsertionTest, AJournalIsUndoneOnlyWhenItsOwnerHasEnded)
+{
+    X11Connection x;
+    Display* display = x.display();
+    const std::vector<KeyCode> spares = spareKeycodes(display);
+    ASSERT_FALSE(spares.empty());
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(running.waitForStarted());
+    const std::optional<ProcessStatus> status = ProcessStatus::of(running.processId());
+    ASSERT_TRUE(status);
+    const QByteArray pid = QByteArray::number(running.processId());
+
+    const struct {
+        const char* owner;
+        QByteArray header;
+        bool undone;
+    } cases[] = {
+        {"a later process with the same id", pid + "\nstarted " + QByteArray::number(status->startTime + 1) + "\n",
+         true},
+        {"the running owner", pid + "\nstarted " + QByteArray::number(status->startTime) + "\n", false},
+        {"a running owner of an earlier version", pid + "\n", false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.owner);
+        mapAsTheProgramDoes(display, spares[0], XK_Cyrillic_ya);
+        writeJournal(display,
+                     each.header + QByteArray::number(spares[0]) + " " + QByteArray::number(qulonglong(XK_Cyrillic_ya))
+                         + "\n");
+        X11KeySynthesizer started;
+        EXPECT_EQ(mappingOf(display, spares[0]).front() == NoSymbol, each.undone);
+        EXPECT_EQ(QFileInfo::exists(journalPath(display)), !each.undone);
+        QFile::remove(journalPath(display));
+        unmap(display, spares[0]);
+    }
+    running.kill();
+    running.waitForFinished();
 }
 
 TEST_F(InsertionTest, NothingIsInsertedWhenTheSourceWindowIsGone)
