@@ -1,5 +1,6 @@
 // Selections made with the mouse in real X programs, read back through both routes.
 #include "x11/capture/X11Fixture.h"
+#include "x11/target/ClipboardOwner.h"
 #include "x11/target/X11TestPrograms.h"
 
 #include "platform/x11/X11Connection.h"
@@ -116,6 +117,40 @@ TEST_F(CaptureTest, ATextFieldIsCopiedWherePrimaryIsEmptyAndTheClipboardComesBac
         EXPECT_EQ(copied->Text, QStringLiteral("A line field's text")) << "through Ctrl+C";
         EXPECT_EQ(clipboardNow(), before);
     }
+}
+
+// A copy takes the clipboard: only one that comes back whole may be taken. Without the copy, the
+// shortcut reads the PRIMARY selection the application owns, and finds nothing where it owns none.
+TEST_F(CaptureTest, AClipboardThatCannotBeSavedWholeIsNeverTakenByACopy)
+{
+    TargetProgram target;
+    const QString text = QStringLiteral("Copied only where the clipboard comes back");
+    target.setText(text);
+    target.focus(QStringLiteral("editor"));
+    xdotool({"key", "ctrl+a"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000))
+        << "the target is on the accessibility bus";
+
+    for (const ClipboardSetup& setup : clipboardsNotSavedWhole()) {
+        SCOPED_TRACE(setup.name);
+        emptyPrimary();
+        ClipboardOwner owner(setup.formats, setup.alsoOffered);
+        LogCapture log;
+        const std::optional<SelectedTextContext> context = captureNow(std::nullopt, SelectionTrigger::shortcut);
+        ASSERT_TRUE(context);
+        EXPECT_TRUE(context->Text.isEmpty());
+        EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard; the selection was not copied")));
+        EXPECT_TRUE(owner.owns()) << "a copy would have given the clipboard to the target";
+    }
+
+    // The target's PRIMARY selection, older than a fresh one: the shortcut reads it instead.
+    xdotool({"key", "ctrl+a"});
+    QTest::qWait(3200);
+    ClipboardOwner owner(clipboardsNotSavedWhole().first().formats);
+    const std::optional<SelectedTextContext> context = captureNow(std::nullopt, SelectionTrigger::shortcut);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->Text, text);
+    EXPECT_TRUE(owner.owns());
 }
 
 TEST_F(CaptureTest, NoCopyChordWhileTheUserHoldsAKey)
