@@ -153,6 +153,53 @@ TEST_F(CaptureTest, AClipboardThatCannotBeSavedWholeIsNeverTakenByACopy)
     EXPECT_TRUE(owner.owns());
 }
 
+// The accessibility bus is held to the cap of every selection read: a larger selection is refused,
+// and no more characters than the cap are asked for.
+TEST_F(CaptureTest, AnAccessibleSelectionLargerThanTheCapIsRefused)
+{
+    TargetProgram target;
+    target.focus(QStringLiteral("editor"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000))
+        << "the target is on the accessibility bus";
+    const qint64 mib = 1024 * 1024;
+    struct Case {
+        const char* name;
+        QString line;
+        qint64 bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"3 MiB, within the cap", QStringLiteral("a line of plain text, one byte a character\n"), 3 * mib, true},
+        {"5 MiB of one-byte characters", QStringLiteral("a line of plain text, one byte a character\n"), 5 * mib,
+         false},
+        {"5 MiB of two-byte characters, fewer than the cap", QStringLiteral("жжжжжжжжжжжжжжжжжжжжжжжжжжжжж\n"), 5 * mib,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        const qint64 lines = c.bytes / c.line.toUtf8().size() + 1;
+        text.reserve(qsizetype(lines * c.line.size()));
+        for (qint64 i = 0; i < lines; ++i)
+            text += c.line;
+        target.setText(text);
+        xdotool({"key", "ctrl+a"});
+        ASSERT_EQ(target.selectedText().size(), text.size());
+
+        const std::optional<QString> selected = services.atSpi.selectedText(target.window(), std::chrono::seconds(20));
+        EXPECT_EQ(selected.has_value(), c.read);
+        if (selected && c.read) {
+            EXPECT_TRUE(*selected == text);
+        }
+    }
+
+    LogCapture log;
+    const std::optional<SelectedTextContext> context = captureNow(true);
+    ASSERT_TRUE(context);
+    EXPECT_TRUE(context->Text.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("[INFO] couldn't get the selected text")));
+}
+
 TEST_F(CaptureTest, NoCopyChordWhileTheUserHoldsAKey)
 {
     TargetProgram target;
