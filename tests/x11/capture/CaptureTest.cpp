@@ -149,7 +149,7 @@ TEST_F(CaptureTest, AClipboardThatCannotBeSavedWholeIsNeverTakenByACopy)
     ClipboardOwner owner(clipboardsNotSavedWhole().first().formats);
     const std::optional<SelectedTextContext> context = captureNow(std::nullopt, SelectionTrigger::shortcut);
     ASSERT_TRUE(context);
-    EXPECT_EQ(context->Text, text);
+    EXPECT_EQ(context->Text.toStdString(), text.toStdString());
     EXPECT_TRUE(owner.owns());
 }
 

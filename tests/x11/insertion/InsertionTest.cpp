@@ -307,12 +307,13 @@ TEST_F(InsertionTest, NothingIsPastedWhenTheClipboardCannotBeSavedWhole)
 
     for (const ClipboardSetup& setup : clipboardsNotSavedWhole()) {
         SCOPED_TRACE(setup.name);
+        target.setText({});
         ClipboardOwner owner(setup.formats, setup.alsoOffered);
         LogCapture log;
         insertOffTheGuiThread([&] { EXPECT_FALSE(accessibility.pasteText(text)); });
         EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard; nothing inserted")));
         EXPECT_TRUE(owner.owns());
-        EXPECT_EQ(target.text(), QString());
+        EXPECT_EQ(target.text().toStdString(), "");
     }
 }
 

@@ -128,8 +128,9 @@ void ClipboardOwner::run(std::promise<WindowId>& made)
             given = false;
         }
         XEvent notify{};
-        notify.xselection = {SelectionNotify,   0,        True, display, request.requestor, request.selection,
-                             request.target,    given ? property : None, request.time};
+        notify.xselection = {
+            SelectionNotify,         0,           True, display, request.requestor, request.selection, request.target,
+            given ? property : None, request.time};
         XSendEvent(display, request.requestor, False, NoEventMask, &notify);
     };
 
@@ -153,8 +154,8 @@ void ClipboardOwner::run(std::promise<WindowId>& made)
                     if (transfer.requestor != event.xproperty.window || transfer.property != event.xproperty.atom)
                         continue;
                     const Format& format = m_formats[transfer.format];
-                    const QByteArray piece = format.slice(
-                        transfer.sent, std::min(pieceBytes, format.bytes() - transfer.sent));
+                    const QByteArray piece = format.slice(transfer.sent,
+                                                          std::min(pieceBytes, format.bytes() - transfer.sent));
                     XChangeProperty(display, transfer.requestor, transfer.property, formatAtoms[transfer.format], 8,
                                     PropModeReplace, reinterpret_cast<const unsigned char*>(piece.constData()),
                                     int(piece.size()));
