@@ -183,7 +183,7 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
         logWarning(QStringLiteral("Couldn't save the clipboard; the selection was not copied"));
-        // As where no chord may go: a copy would take the clipboard for good.
+        // A copy would lose what could not be saved: read as where no chord may go.
         if (ownsPrimary && trigger == SelectionTrigger::shortcut)
             return textOf(x, XA_PRIMARY);
         return {true, std::nullopt};

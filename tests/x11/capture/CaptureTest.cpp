@@ -193,6 +193,7 @@ TEST_F(CaptureTest, AnAccessibleSelectionLargerThanTheCapIsRefused)
         }
     }
 
+    emptyPrimary(); // the capture would read it next, in a time of the target's own
     LogCapture log;
     const std::optional<SelectedTextContext> context = captureNow(true);
     ASSERT_TRUE(context);
