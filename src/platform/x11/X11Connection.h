@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QList>
 
 #include <algorithm>
 #include <chrono>
@@ -54,9 +53,6 @@ public:
 
     unsigned long atom(const QByteArray& name);
     QByteArray atomName(unsigned long atom);
-    // The names of several atoms, asked for together: one wait for the server instead of one each.
-    // Empty for an atom that has none.
-    QList<QByteArray> atomNames(const QList<unsigned long>& atoms);
 
     // A current server timestamp, taken from a property change on the private window.
     unsigned long serverTime();

@@ -208,8 +208,8 @@ std::optional<ClipboardSnapshot> save(X11Connection& connection, unsigned long s
         return std::nullopt;
     if (offered.answer == Answer::Data && offered.format.bits == 32) {
         const auto* atoms = reinterpret_cast<const unsigned long*>(offered.format.data.constData());
-        const QList<unsigned long> offeredAtoms(atoms, atoms + offered.format.data.size() / qsizetype(sizeof(long)));
-        for (const QByteArray& name : connection.atomNames(offeredAtoms)) {
+        for (qsizetype i = 0; i < offered.format.data.size() / qsizetype(sizeof(long)); ++i) {
+            const QByteArray name = connection.atomName(atoms[i]);
             if (!name.isEmpty() && !metaTargets().contains(name) && !targets.contains(name))
                 targets.append(name);
         }

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
@@ -83,41 +82,6 @@ QByteArray X11Connection::atomName(unsigned long atom)
     QByteArray result(name);
     XFree(name);
     m_atomNames.insert(atom, result);
-    return result;
-}
-
-QList<QByteArray> X11Connection::atomNames(const QList<unsigned long>& atoms)
-{
-    QSet<Atom> asked;
-    QList<Atom> unknown;
-    for (const unsigned long atom : atoms) {
-        if (atom && !m_atomNames.contains(atom) && !asked.contains(atom)) {
-            asked.insert(atom);
-            unknown.append(atom);
-        }
-    }
-    // XCB sends the questions in one write and reads the answers in one; Xlib's XGetAtomNames costs a
-    // search of all of them for each answer.
-    xcb_connection_t* connection = XGetXCBConnection(m_display);
-    XFlush(m_display);
-    QList<xcb_get_atom_name_cookie_t> cookies;
-    cookies.reserve(unknown.size());
-    for (const Atom atom : unknown)
-        cookies.append(xcb_get_atom_name(connection, xcb_atom_t(atom)));
-    for (qsizetype i = 0; i < unknown.size(); ++i) {
-        xcb_generic_error_t* error = nullptr;
-        xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(connection, cookies[i], &error);
-        free(error);
-        if (reply) {
-            m_atomNames.insert(unknown[i],
-                               QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)));
-            free(reply);
-        }
-    }
-    QList<QByteArray> result;
-    result.reserve(atoms.size());
-    for (const unsigned long atom : atoms)
-        result.append(m_atomNames.value(atom));
     return result;
 }
 
