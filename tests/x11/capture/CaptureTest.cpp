@@ -154,7 +154,7 @@ TEST_F(CaptureTest, AClipboardThatCannotBeSavedWholeIsNeverTakenByACopy)
 }
 
 // The accessibility bus is held to the cap of every selection read: a larger selection is refused,
-// and no more characters than the cap are asked for.
+// whether it has more characters than the cap has bytes or only more bytes.
 TEST_F(CaptureTest, AnAccessibleSelectionLargerThanTheCapIsRefused)
 {
     TargetProgram target;
