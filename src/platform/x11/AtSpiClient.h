@@ -28,7 +28,8 @@ public:
     std::optional<AccessibleElement> focusedElement(std::chrono::milliseconds limit);
     std::optional<AccessibleElement> elementUnderPointer(std::chrono::milliseconds limit);
 
-    // The text selected in the focused element of the program that made `window`.
+    // The text selected in the focused element of the program that made `window`; none when it is
+    // longer than X11Selection::longestText (no more characters than that are asked for).
     std::optional<QString> selectedText(WindowId window, std::chrono::milliseconds limit);
 
     // The AT-SPI role of the focused element of the program that made `window` (AtSpiRoles.h).

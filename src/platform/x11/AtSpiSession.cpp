@@ -1,6 +1,7 @@
 #include "platform/x11/AtSpiSession.h"
 
 #include "platform/x11/AtSpiRoles.h"
+#include "platform/x11/X11Selection.h"
 
 #include <QStringList>
 
@@ -18,6 +19,15 @@ constexpr QChar kObjectReplacement = u'\ufffc';
 bool pastDeadline(Deadline deadline)
 {
     return std::chrono::steady_clock::now() >= deadline;
+}
+
+// The bytes of `text` in UTF-8.
+qint64 utf8Size(const QString& text)
+{
+    qint64 size = 0;
+    for (const QChar c : text)
+        size += c.unicode() < 0x80 ? 1 : (c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3);
+    return size;
 }
 
 unsigned long processOf(X11Connection& x, Window window)
@@ -240,14 +250,26 @@ std::optional<QString> AtSpiSession::selectedText(WindowId window, Deadline dead
     const std::optional<AtSpiObject> focused = focusedElementOf(window, deadline);
     const int selections = focused ? AtSpi::selectionCount(m_bus, *focused, deadline).value_or(0) : 0;
     QStringList parts;
+    qint64 characters = 0;
+    qint64 bytes = 0;
     for (int i = 0; i < selections; ++i) {
         const std::optional<std::pair<int, int>> range = AtSpi::selection(m_bus, *focused, i, deadline);
         if (!range)
             break;
         if (range->second <= range->first)
             continue;
-        if (std::optional<QString> selected = AtSpi::text(m_bus, *focused, range->first, range->second, deadline))
-            parts.append(*selected);
+        // A character is a byte of UTF-8 at least: a selection of more characters than the cap has
+        // bytes is refused before its text is asked for.
+        characters += qint64(range->second) - range->first;
+        if (characters > X11Selection::longestText)
+            return std::nullopt;
+        std::optional<QString> selected = AtSpi::text(m_bus, *focused, range->first, range->second, deadline);
+        if (!selected)
+            continue;
+        bytes += utf8Size(*selected);
+        if (bytes > X11Selection::longestText)
+            return std::nullopt;
+        parts.append(std::move(*selected));
     }
     if (pastDeadline(deadline) || parts.isEmpty())
         return std::nullopt;

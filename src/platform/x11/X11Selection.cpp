@@ -102,6 +102,12 @@ Reply takeAnswer(X11Connection& connection, const QByteArray& target, const std:
         return {Answer::TooLarge, {}};
     }
     if (value->type == connection.atom("INCR")) {
+        // The owner announces the least it will send: more than the limit is refused before a piece
+        // of it is taken.
+        if (qint64(cardinalOf(value).value_or(0)) > limit) {
+            connection.markAnswerOutstanding(); // the owner may send its first piece all the same
+            return {Answer::TooLarge, {}};
+        }
         Reply reply = readIncrementally(connection, property, deadline, limit);
         if (reply.answer != Answer::Data)
             connection.markAnswerOutstanding(); // the owner may go on sending chunks
@@ -197,8 +203,8 @@ std::optional<ClipboardSnapshot> save(X11Connection& connection, unsigned long s
     if (XGetSelectionOwner(connection.display(), selection) == None)
         return ClipboardSnapshot{};
     QList<QByteArray> targets;
-    const Reply offered = read(connection, selection, "TARGETS", deadline);
-    if (offered.answer == Answer::Late)
+    const Reply offered = read(connection, selection, "TARGETS", deadline, mostOfferedFormats * qint64(sizeof(long)));
+    if (offered.answer == Answer::Late || offered.answer == Answer::TooLarge)
         return std::nullopt;
     if (offered.answer == Answer::Data && offered.format.bits == 32) {
         const auto* atoms = reinterpret_cast<const unsigned long*>(offered.format.data.constData());
@@ -214,7 +220,8 @@ std::optional<ClipboardSnapshot> save(X11Connection& connection, unsigned long s
     ClipboardSnapshot snapshot{true, {}};
     for (const QByteArray& target : targets) {
         const Reply reply = read(connection, selection, target, deadline);
-        if (reply.answer == Answer::Late)
+        // Put back without one of its formats, the clipboard would lose it: it is not to be taken.
+        if (reply.answer == Answer::Late || reply.answer == Answer::TooLarge)
             return std::nullopt;
         if (reply.answer == Answer::Data)
             snapshot.formats.append(reply.format);

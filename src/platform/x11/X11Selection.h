@@ -24,6 +24,9 @@ struct Reply {
 constexpr qint64 longestText = qint64(4) * 1024 * 1024;
 // The most one format of a clipboard kept for putting back may hold.
 constexpr qint64 largestFormat = qint64(256) * 1024 * 1024;
+// The most formats a clipboard kept for putting back may offer: each costs a request to its owner,
+// and programs offer a few dozen.
+constexpr qsizetype mostOfferedFormats = 1024;
 
 // The selection converted to `target`, large transfers (INCR) included, refused as TooLarge past
 // `limit` bytes.
@@ -39,7 +42,9 @@ TextReply readTextReply(X11Connection& connection, unsigned long selection, Dead
 // The selection as text; none when it has no owner, offers no text, answers late, or is too large.
 std::optional<QString> readText(X11Connection& connection, unsigned long selection, Deadline deadline);
 
-// Every format the selection's owner offers; none when the owner answers late.
+// Every format the selection's owner offers, all read by the deadline; none when one of them answers
+// late or is larger than largestFormat, or the owner offers more than mostOfferedFormats: what is put back
+// must be all there was. A format the owner refuses to hand out is left out.
 std::optional<ClipboardSnapshot> save(X11Connection& connection, unsigned long selection, Deadline deadline);
 
 // When the owner took the selection, in server time; none when it does not say.

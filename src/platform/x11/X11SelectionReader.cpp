@@ -183,6 +183,9 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
         logWarning(QStringLiteral("Couldn't save the clipboard; the selection was not copied"));
+        // A copy would lose what could not be saved: read as where no chord may go.
+        if (ownsPrimary && trigger == SelectionTrigger::shortcut)
+            return textOf(x, XA_PRIMARY);
         return {true, std::nullopt};
     }
     const Atom clipboard = x.atom("CLIPBOARD");

@@ -1,5 +1,6 @@
 // Selections made with the mouse in real X programs, read back through both routes.
 #include "x11/capture/X11Fixture.h"
+#include "x11/target/ClipboardOwner.h"
 #include "x11/target/X11TestPrograms.h"
 
 #include "platform/x11/X11Connection.h"
@@ -116,6 +117,88 @@ TEST_F(CaptureTest, ATextFieldIsCopiedWherePrimaryIsEmptyAndTheClipboardComesBac
         EXPECT_EQ(copied->Text, QStringLiteral("A line field's text")) << "through Ctrl+C";
         EXPECT_EQ(clipboardNow(), before);
     }
+}
+
+// A copy takes the clipboard: only one that comes back whole may be taken. Without the copy, the
+// shortcut reads the PRIMARY selection the application owns, and finds nothing where it owns none.
+TEST_F(CaptureTest, AClipboardThatCannotBeSavedWholeIsNeverTakenByACopy)
+{
+    TargetProgram target;
+    const QString text = QStringLiteral("Copied only where the clipboard comes back");
+    target.setText(text);
+    target.focus(QStringLiteral("editor"));
+    xdotool({"key", "ctrl+a"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000))
+        << "the target is on the accessibility bus";
+
+    for (const ClipboardSetup& setup : clipboardsNotSavedWhole()) {
+        SCOPED_TRACE(setup.name);
+        emptyPrimary();
+        ClipboardOwner owner(setup.formats, setup.alsoOffered);
+        LogCapture log;
+        const std::optional<SelectedTextContext> context = captureNow(std::nullopt, SelectionTrigger::shortcut);
+        ASSERT_TRUE(context);
+        EXPECT_TRUE(context->Text.isEmpty());
+        EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard; the selection was not copied")));
+        EXPECT_TRUE(owner.owns()) << "a copy would have given the clipboard to the target";
+    }
+
+    // The target's PRIMARY selection, older than a fresh one: the shortcut reads it instead.
+    xdotool({"key", "ctrl+a"});
+    QTest::qWait(3200);
+    ClipboardOwner owner(clipboardsNotSavedWhole().first().formats);
+    const std::optional<SelectedTextContext> context = captureNow(std::nullopt, SelectionTrigger::shortcut);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->Text.toStdString(), text.toStdString());
+    EXPECT_TRUE(owner.owns());
+}
+
+// The accessibility bus is held to the cap of every selection read: a larger selection is refused,
+// whether it has more characters than the cap has bytes or only more bytes.
+TEST_F(CaptureTest, AnAccessibleSelectionLargerThanTheCapIsRefused)
+{
+    TargetProgram target;
+    target.focus(QStringLiteral("editor"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000))
+        << "the target is on the accessibility bus";
+    const qint64 mib = 1024 * 1024;
+    struct Case {
+        const char* name;
+        QString line;
+        qint64 bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"3 MiB, within the cap", QStringLiteral("a line of plain text, one byte a character\n"), 3 * mib, true},
+        {"5 MiB of one-byte characters", QStringLiteral("a line of plain text, one byte a character\n"), 5 * mib,
+         false},
+        {"5 MiB of two-byte characters, fewer than the cap", QStringLiteral("жжжжжжжжжжжжжжжжжжжжжжжжжжжжж\n"), 5 * mib,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        const qint64 lines = c.bytes / c.line.toUtf8().size() + 1;
+        text.reserve(qsizetype(lines * c.line.size()));
+        for (qint64 i = 0; i < lines; ++i)
+            text += c.line;
+        target.setText(text);
+        xdotool({"key", "ctrl+a"});
+        ASSERT_EQ(target.selectedText().size(), text.size());
+
+        const std::optional<QString> selected = services.atSpi.selectedText(target.window(), std::chrono::seconds(20));
+        EXPECT_EQ(selected.has_value(), c.read);
+        if (selected && c.read) {
+            EXPECT_TRUE(*selected == text);
+        }
+    }
+
+    emptyPrimary(); // the capture would read it next, in a time of the target's own
+    LogCapture log;
+    const std::optional<SelectedTextContext> context = captureNow(true);
+    ASSERT_TRUE(context);
+    EXPECT_TRUE(context->Text.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("[INFO] couldn't get the selected text")));
 }
 
 TEST_F(CaptureTest, NoCopyChordWhileTheUserHoldsAKey)

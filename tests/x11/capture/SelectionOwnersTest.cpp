@@ -5,6 +5,7 @@
 #include "platform/x11/X11Selection.h"
 #include "platform/x11/X11SelectionKeeper.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "x11/target/ClipboardOwner.h"
 #include "x11/target/X11TestPrograms.h"
 
 #include <QClipboard>
@@ -200,6 +201,37 @@ TEST(SelectionOwners, HugeContentsAreKeptAndPutBackWhole)
     ASSERT_TRUE(clipboard.offerText(QStringLiteral("small")));
     clipboard.restore(*saved);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), huge);
+}
+
+// Put back without one of its formats, the clipboard would lose it: the save is refused instead, by
+// its deadline, without taking in what it could not keep.
+TEST(SelectionOwners, AClipboardIsSavedOnlyWithEveryFormatItOffers)
+{
+    for (const ClipboardSetup& setup : clipboardsNotSavedWhole()) {
+        SCOPED_TRACE(setup.name);
+        ClipboardOwner owner(setup.formats, setup.alsoOffered);
+        X11Clipboard clipboard;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(clipboard.save());
+        EXPECT_LT(timer.elapsed(), 4000) << "the save's deadline is 3 s";
+        EXPECT_LE(owner.bytesSentInPieces(), ClipboardOwner::pieceBytes) << "no more than a piece taken in";
+    }
+
+    // A clipboard within reach, large and with many formats, is saved whole.
+    const ClipboardOwner::Format text{"UTF8_STRING", "kept text ✓"};
+    const ClipboardOwner::Format image{"image/png", QByteArray(4096, 'i'), 3 * 1024 * 1024};
+    const int alsoOffered = 1000;
+    ClipboardOwner owner({text, image}, alsoOffered);
+    ClipboardSnapshot expected{true, {}};
+    for (const ClipboardOwner::Format& format : {text, image})
+        expected.formats.append({format.target, format.target, 8, format.slice(0, format.bytes())});
+    for (int i = 0; i < alsoOffered; ++i) {
+        const QByteArray target = "application/x-quillmoth-" + QByteArray::number(i);
+        expected.formats.append({target, target, 8, QByteArray::number(i)});
+    }
+    X11Clipboard clipboard;
+    EXPECT_EQ(clipboard.save(), expected);
 }
 
 TEST(SelectionOwners, ATransferGivenUpHalfwayLeavesTheNextOneWhole)

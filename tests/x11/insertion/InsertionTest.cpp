@@ -1,5 +1,6 @@
 // Typing and pasting into real X programs, with the focus taken back first.
 #include "x11/capture/X11Fixture.h"
+#include "x11/target/ClipboardOwner.h"
 #include "x11/target/X11TestPrograms.h"
 
 #include "answer/AnswerActions.h"
@@ -298,6 +299,29 @@ TEST_F(InsertionTest, NothingIsTypedWhenTheClipboardOwnerNeverAnswers)
     EXPECT_EQ(target.text(), QString());
     EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard; nothing inserted")));
     EXPECT_EQ(XGetSelectionOwner(silent.display(), silent.atom("CLIPBOARD")), silent.window());
+}
+
+// A paste takes the clipboard: only one that comes back whole may be taken. The pop-up then says the
+// answer could not be inserted.
+TEST_F(InsertionTest, NothingIsPastedWhenTheClipboardCannotBeSavedWhole)
+{
+    TargetProgram target;
+    takeAsSource(target);
+    QString text;
+    while (text.size() < 300)
+        text += QStringLiteral("Long enough to be pasted %1. ").arg(text.size());
+    ASSERT_EQ(insertionMethodFor(text), InsertionMethod::paste);
+
+    for (const ClipboardSetup& setup : clipboardsNotSavedWhole()) {
+        SCOPED_TRACE(setup.name);
+        target.setText({});
+        ClipboardOwner owner(setup.formats, setup.alsoOffered);
+        LogCapture log;
+        insertOffTheGuiThread([&] { EXPECT_FALSE(accessibility.pasteText(text)); });
+        EXPECT_TRUE(log.contains(QStringLiteral("Couldn't save the clipboard; nothing inserted")));
+        EXPECT_TRUE(owner.owns());
+        EXPECT_EQ(target.text().toStdString(), "");
+    }
 }
 
 // Quitting while an answer is typed: the process ends a moment later, so the typing must end at

@@ -76,7 +76,8 @@ void FloodingOwner::run(std::promise<WindowId>& made)
                 XChangeProperty(display, request.requestor, request.property, XA_INTEGER, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(&time), 1);
             } else {
-                const long size = long(offeredBytes);
+                // The least it will send, as the protocol allows: the reader finds out only as it reads.
+                const long size = long(piece.size());
                 XSelectInput(display, request.requestor, PropertyChangeMask);
                 XChangeProperty(display, request.requestor, request.property, x.atom("INCR"), 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(&size), 1);

@@ -10,7 +10,7 @@
 
 // A program with a window of its own, at (200, 200) and 500 × 200 large, that takes PRIMARY when a
 // drag over it ends, and then offers 200 MB of text through INCR, a megabyte a piece, as fast as the
-// requestor takes them. On a thread and an X connection of its own.
+// requestor takes them, announcing no more than the first. On a thread and an X connection of its own.
 class FloodingOwner {
 public:
     static constexpr qint64 offeredBytes = qint64(200) * 1024 * 1024;
