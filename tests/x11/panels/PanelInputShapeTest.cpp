@@ -55,8 +55,9 @@ class ClickRecorder {
 public:
     ClickRecorder()
     {
-        m_process.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("1900x1040+0+0"),
-                                                QStringLiteral("-event"), QStringLiteral("button")});
+        m_process.start(QStringLiteral("xev"),
+                        {QStringLiteral("-geometry"), QStringLiteral("1900x1040+0+0"), QStringLiteral("-event"),
+                         QStringLiteral("button")});
     }
     ~ClickRecorder()
     {
@@ -70,9 +71,9 @@ public:
         if (!m_process.waitForStarted())
             return false;
         QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                                 QStringLiteral("^Event Tester$")});
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), QStringLiteral("^Event Tester$")});
         const bool found = search.waitForFinished(10000) && search.exitCode() == 0;
         search.kill();
         return found;
@@ -96,7 +97,8 @@ private:
     void read()
     {
         m_output += m_process.readAllStandardOutput();
-        static const QRegularExpression press(QStringLiteral(R"(ButtonPress event,[^\n]*\n[^\n]*root:\((-?\d+),(-?\d+)\))"));
+        static const QRegularExpression press(
+            QStringLiteral(R"(ButtonPress event,[^\n]*\n[^\n]*root:\((-?\d+),(-?\d+)\))"));
         for (;;) {
             const QRegularExpressionMatch match = press.match(QString::fromLatin1(m_output));
             if (!match.hasMatch())
@@ -123,8 +125,9 @@ protected:
     void SetUp() override
     {
         if (GetParam().compositor) {
-            m_picom.start(QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender"),
-                                                    QStringLiteral("--config"), QStringLiteral("/dev/null")});
+            m_picom.start(QStringLiteral("picom"),
+                          {QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--config"),
+                           QStringLiteral("/dev/null")});
             ASSERT_TRUE(m_picom.waitForStarted()) << "picom is installed";
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return compositor.offersTranslucency() == GetParam().compositor; }, 10000))
@@ -257,10 +260,8 @@ TEST_P(PanelInputShape, ClicksBesideTheAnswerPopUpsGlassReachTheWindowBelow)
     const auto besideTheGlass = [&] {
         const QRect glass = panel->geometry().adjusted(5, 5, -5, -5);
         return std::vector<QPoint>{
-            {glass.left() - 2, glass.center().y()},
-            {glass.right() + 2, glass.center().y()},
-            {glass.center().x(), glass.top() - 2},
-            {glass.center().x(), glass.bottom() + 2},
+            {glass.left() - 2, glass.center().y()}, {glass.right() + 2, glass.center().y()},
+            {glass.center().x(), glass.top() - 2},  {glass.center().x(), glass.bottom() + 2},
             glass.bottomRight() - QPoint(1, 1), // the corner's cut-out
         };
     };
