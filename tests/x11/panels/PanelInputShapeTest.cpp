@@ -86,6 +86,7 @@ public:
         m_presses.clear();
         return arrived;
     }
+    // How many presses arrived since the last call of pressedAt.
     int pressCount()
     {
         QTest::qWait(300);
@@ -258,7 +259,7 @@ TEST_P(PanelInputShape, ClicksBesideTheAnswerPopUpsGlassReachTheWindowBelow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 5000));
     QTest::qWait(500);
     const auto besideTheGlass = [&] {
-        const QRect glass = panel->geometry().adjusted(5, 5, -5, -5);
+        const QRect glass = panel->geometry().adjusted(5, 5, -5, -5); // inside the pop-up's clear margin
         return std::vector<QPoint>{
             {glass.left() - 2, glass.center().y()}, {glass.right() + 2, glass.center().y()},
             {glass.center().x(), glass.top() - 2},  {glass.center().x(), glass.bottom() + 2},
