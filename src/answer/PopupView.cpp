@@ -2,6 +2,7 @@
 
 #include "answer/HoverTooltipModifier.h"
 #include "answer/MessageBubbles.h"
+#include "answer/PopupPanelShape.h"
 #include "shared/CloseButtonStyle.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "shared/LiquidGlass.h"
@@ -22,7 +23,9 @@
 
 namespace {
 
-constexpr int kCardWidth = PopupView::popupWidth - 10;
+// Around the glass card, left clear for the close button's overhang.
+constexpr int cardMargin = 5;
+constexpr int kCardWidth = PopupView::popupWidth - 2 * cardMargin;
 
 const QString kFollowUpPrompt = QStringLiteral("Answer this follow-up question based on the conversation context");
 
@@ -31,11 +34,14 @@ class GlassCard : public QWidget {
 public:
     using QWidget::QWidget;
 
+    static constexpr qreal cornerRadius = 10;
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        LiquidGlassModifier{10}.paint(painter, QRectF(rect()), window()->testAttribute(Qt::WA_TranslucentBackground));
+        LiquidGlassModifier{cornerRadius}.paint(painter, QRectF(rect()),
+                                                window()->testAttribute(Qt::WA_TranslucentBackground));
     }
 };
 
@@ -84,7 +90,7 @@ PopupView::PopupView(PopupServices services, const QString& text, const LLMActio
 
     setFixedWidth(popupWidth);
     auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(5, 5, 5, 5);
+    root->setContentsMargins(cardMargin, cardMargin, cardMargin, cardMargin);
     m_card = new GlassCard(this);
     root->addWidget(m_card);
 
@@ -308,6 +314,7 @@ void PopupView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeCloseButton();
+    shapePanelToPopup(*this, *m_closeButton, cardMargin, GlassCard::cornerRadius);
 }
 
 bool PopupView::eventFilter(QObject* watched, QEvent* event)
@@ -326,7 +333,7 @@ bool PopupView::eventFilter(QObject* watched, QEvent* event)
 void PopupView::placeCloseButton()
 {
     // The 20-point circle sits 4 points up and left of the padded corner.
-    const QPoint centre(5 - 4 + CloseButtonStyle::size / 2, 5 - 4 + CloseButtonStyle::size / 2);
+    const QPoint centre(cardMargin - 4 + CloseButtonStyle::size / 2, cardMargin - 4 + CloseButtonStyle::size / 2);
     m_closeButton->move(centre - QPoint(m_closeButton->width() / 2, m_closeButton->height() / 2));
     m_closeButton->raise();
 }

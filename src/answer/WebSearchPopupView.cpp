@@ -1,6 +1,7 @@
 #include "answer/WebSearchPopupView.h"
 
 #include "answer/ActivityIndicator.h"
+#include "answer/PopupPanelShape.h"
 #include "platform/UrlOpener.h"
 #include "shared/CloseButtonStyle.h"
 #include "shared/ColorTheme.h"
@@ -165,6 +166,7 @@ void WebSearchPopupView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_pageArea->setMask(roundedRegion(m_pageArea->rect(), kPageRadius));
+    shapePanelToPopup(*this, *m_closeButton, kOuterPadding, kGlassRadius);
 }
 
 void WebSearchPopupView::paintEvent(QPaintEvent*)

@@ -12,6 +12,7 @@ class Clock;
 class Compositor;
 class GlobalInputMonitor;
 class HotKeyBackend;
+class InputShape;
 class KeySynthesizer;
 class LocationProvider;
 class LoginItemService;
@@ -32,6 +33,7 @@ struct PlatformServices {
     const Clock& clock;
     const ScreenInfo& screens;
     const Compositor& compositor;
+    const InputShape& inputShape;
     AnalyticsClient& analytics;
     NotificationCenter& notifications;
     WebPageWindowFactory& webPageWindows;

@@ -21,7 +21,7 @@ QuillmothAIServices::QuillmothAIServices(PlatformServices platformServices, Sett
     , settings(settingsStore)
     , popBarWindowHidden(settings)
     , windowManager(
-          settings, platform.screens, platform.compositor, popBarWindowHidden,
+          settings, platform.screens, platform.compositor, platform.inputShape, popBarWindowHidden,
           [this] { globalShortcut.registerHotkey(); }, [this] { popBarForSelection.showForShortcut(gesture.hints); })
     , globalShortcut(settings, platform.hotKeys, [this] { windowManager.onHotkeyDown(); })
     , accessibility(platform.accessibility, platform.keys, platform.clipboard, platform.appIdentity)

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QRegion>
+#include <QVariant>
 #include <QWindow>
 
 // Where a top-level window lies on screen, its decorations included. A frameless window has none, but
@@ -12,14 +13,22 @@ inline QRect windowFrame(const QWindow& window)
     return window.flags().testFlag(Qt::FramelessWindowHint) ? window.geometry() : window.frameGeometry();
 }
 
+// The window's property holding the part of it that takes input, where `InputShape` narrowed it.
+inline constexpr char inputShapeProperty[] = "quillmothInputShape";
+
 // Whether the window shows at `position` (screen coordinates): inside its frame and, for a window cut
-// down to a shape (a panel where no compositor draws its clear parts), inside that shape. Beside the
-// shape the screen shows, and input goes to, the window below.
+// down to a shape (a panel where no compositor draws its clear parts) or taking input only inside
+// one (a translucent panel), inside that shape. Beside the shape input goes to the window below.
 inline bool windowShowsAt(const QWindow& window, QPoint position)
 {
     if (!windowFrame(window).contains(position))
         return false;
-    const QRegion shape = window.mask();
-    return shape.isEmpty() || !window.geometry().contains(position)
-        || shape.contains(position - window.geometry().topLeft());
+    if (!window.geometry().contains(position))
+        return true;
+    const QPoint local = position - window.geometry().topLeft();
+    const QRegion mask = window.mask();
+    if (!mask.isEmpty())
+        return mask.contains(local);
+    const QVariant input = window.property(inputShapeProperty);
+    return !input.isValid() || input.value<QRegion>().contains(local);
 }

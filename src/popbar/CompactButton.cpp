@@ -8,6 +8,8 @@
 
 namespace {
 constexpr qreal symbolSize = 14;
+const QRectF circle(BarMetrics::compactPadding, BarMetrics::compactPadding, BarMetrics::compactButtonSize,
+                    BarMetrics::compactButtonSize);
 } // namespace
 
 CompactButton::CompactButton(QWidget* parent)
@@ -23,12 +25,15 @@ QSize CompactButton::sizeHint() const
     return QSize(side, side);
 }
 
+QRegion CompactButton::paintedShape() const
+{
+    return QRegion(circle.toRect(), QRegion::Ellipse);
+}
+
 void CompactButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(BarMetrics::compactPadding, BarMetrics::compactPadding, BarMetrics::compactButtonSize,
-                        BarMetrics::compactButtonSize);
     QPainterPath shape;
     shape.addEllipse(circle);
     paintSoftShadow(painter, shape, QColor(0, 0, 0, 51), 4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,6 +13,10 @@ class LoadingRow : public QWidget {
 public:
     explicit LoadingRow(PopBarModel& bar, QWidget* parent = nullptr);
 
+    // What it paints, in its own coordinates: the label and the stop button; the row's room around
+    // them is left out.
+    QRegion paintedShape() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -19,5 +24,6 @@ protected:
 private:
     PopBarModel& m_bar;
     LoadingView* m_label;
+    QWidget* m_stop;
     QTimer m_dotTimer;
 };

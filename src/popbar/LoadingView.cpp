@@ -56,15 +56,20 @@ void LoadingView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+QPainterPath LoadingView::shape() const
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    return shape;
+}
+
 void LoadingView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     QColor gray(142, 142, 147);
     gray.setAlphaF(0.85);
-    painter.fillPath(shape, gray);
+    painter.fillPath(shape(), gray);
     painter.setPen(Qt::white);
     const QRectF textArea = QRectF(rect()).adjusted(horizontalPadding, verticalPadding, -horizontalPadding,
                                                     -verticalPadding);

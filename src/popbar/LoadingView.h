@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QWidget>
 
 // The "Thinking" label of the bar's loading row, followed by zero to three dots.
@@ -13,6 +14,8 @@ public:
     QString text() const;
 
     QSize sizeHint() const override;
+    // The rounded label it paints, in its own coordinates.
+    QPainterPath shape() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,9 +7,8 @@
 #include <QPainter>
 
 namespace {
-// As high as the list's room for each action, so that the list shows its rows whole: the icon's
-// 30-point frame leaves 5 points above and below.
-constexpr qreal rowHeight = BarMetrics::overflowRowHeight;
+// Taller than the list's room for each action, on purpose: the list scrolls to its last rows.
+constexpr qreal rowHeight = 50;
 constexpr qreal padding = 8;
 constexpr qreal iconFrame = 30;
 constexpr qreal spacing = 8;

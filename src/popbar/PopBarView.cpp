@@ -47,7 +47,11 @@ bool PopBarView::event(QEvent* event)
         }
         updatePanelShape();
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // The panel fits itself to a new face a moment after it was drawn, and places the view anew.
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        updatePanelShape();
+    return handled;
 }
 
 void PopBarView::takeSelection(SelectedTextContext ctx)
@@ -93,16 +97,31 @@ void PopBarView::redraw()
     updatePanelShape();
 }
 
-// The full bar's frame keeps room for its list, and the list may be narrower than the panel:
-// only the row and the open list are drawn.
 void PopBarView::updatePanelShape()
 {
     auto* panel = qobject_cast<FloatingPanel*>(window());
     if (!panel)
         return;
-    auto* full = m_face == PopBarFace::Full ? static_cast<FullBarFace*>(m_faceWidget) : nullptr;
-    panel->setContentShape(full ? std::optional(full->paintedShape().translated(full->mapTo(panel, QPoint())))
-                                : std::nullopt);
+    const std::optional<QRegion> shape = paintedShape();
+    const QPoint facePosition = m_faceWidget->mapTo(panel, QPoint());
+    panel->setContentShape(shape ? std::optional(shape->translated(facePosition)) : std::nullopt);
+}
+
+// The full bar's frame keeps room for its list, and the list may be narrower than the panel; the
+// compact button and the loading row leave room around what they draw.
+std::optional<QRegion> PopBarView::paintedShape() const
+{
+    switch (m_face) {
+    case PopBarFace::Full:
+        return static_cast<FullBarFace*>(m_faceWidget)->paintedShape();
+    case PopBarFace::Compact:
+        return static_cast<CompactButton*>(m_faceWidget)->paintedShape();
+    case PopBarFace::Loading:
+        return static_cast<LoadingRow*>(m_faceWidget)->paintedShape();
+    case PopBarFace::SmartEdit:
+        break; // its glow reaches over all of it
+    }
+    return std::nullopt;
 }
 
 QWidget* PopBarView::makeFace(PopBarFace face)

@@ -2,7 +2,10 @@
 
 #include "popbar/PopBarModel.h"
 
+#include <QRegion>
 #include <QWidget>
+
+#include <optional>
 
 class DelayScheduler;
 
@@ -30,6 +33,8 @@ private:
     void scheduleRedraw();
     void redraw();
     void updatePanelShape();
+    // What the face paints, in its own coordinates; none: all of it.
+    std::optional<QRegion> paintedShape() const;
     QWidget* makeFace(PopBarFace face);
 
     PopBarModel m_model;

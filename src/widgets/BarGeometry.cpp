@@ -6,7 +6,7 @@
 
 qreal overflowListHeight(int overflowCount)
 {
-    return std::min(BarMetrics::overflowRowHeight * std::max(overflowCount, 0), BarMetrics::overflowMaxHeight);
+    return std::min(BarMetrics::overflowRowAllowance * std::max(overflowCount, 0), BarMetrics::overflowMaxHeight);
 }
 
 qreal popBarWindowHeight(int overflowCount, bool canShowDropdownBelow, bool showDropdown)

@@ -10,7 +10,7 @@ namespace BarMetrics {
 inline constexpr qreal tileSize = 40; // every icon tile, and the bar row's height
 inline constexpr qreal tileIconSize = 20;
 inline constexpr qreal closedFrameHeight = 44;
-inline constexpr qreal overflowRowHeight = 40; // the list's room per action, and each row's height
+inline constexpr qreal overflowRowAllowance = 40; // the list's room per action; its rows are taller
 inline constexpr qreal overflowMaxHeight = 180;
 inline constexpr qreal overflowWidth = 200;
 inline constexpr qreal belowTestWidth = 220;
@@ -25,7 +25,8 @@ inline constexpr qreal smartEditWidth = 300;
 inline constexpr qreal smartEditHeight = 50;
 } // namespace BarMetrics
 
-// The height of the overflow list's area: 40 per action, so every row fits whole, at most 180.
+// The height of the overflow list's area: 40 per action, at most 180. Its rows are 50 high, so the
+// last of them is partly hidden until the user scrolls.
 qreal overflowListHeight(int overflowCount);
 
 // The height of the full bar's frame. When the list opens above, its room stays reserved while it is

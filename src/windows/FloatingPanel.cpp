@@ -1,5 +1,6 @@
 #include "windows/FloatingPanel.h"
 
+#include "platform/InputShape.h"
 #include "shared/ColorTheme.h"
 
 #include <QIcon>
@@ -9,6 +10,7 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -22,11 +24,12 @@ Qt::WindowFlags panelFlags(bool key)
 }
 } // namespace
 
-FloatingPanel::FloatingPanel(bool key, bool main, bool translucent)
+FloatingPanel::FloatingPanel(bool key, bool main, bool translucent, const InputShape& inputShape)
     : HostingWindow(panelFlags(key))
     , m_key(key)
     , m_main(main)
     , m_translucent(translucent)
+    , m_inputShape(inputShape)
 {
     setAttribute(Qt::WA_ShowWithoutActivating, !key);
     if (!key) {
@@ -54,6 +57,8 @@ bool FloatingPanel::event(QEvent* event)
     const bool handled = HostingWindow::event(event);
     if (event->type() == QEvent::LayoutRequest)
         fitContent();
+    else if (event->type() == QEvent::WinIdChange && m_translucent)
+        applyShape(); // a new window on the desktop has no shape of its own yet
     return handled;
 }
 
@@ -140,11 +145,16 @@ void FloatingPanel::setContentShape(std::optional<QRegion> shape)
 
 void FloatingPanel::applyShape()
 {
-    if (m_translucent)
-        return;
     constexpr qreal radius = 12;
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(rect()), radius, radius);
     const QRegion whole(rounded.toFillPolygon().toPolygon());
-    setMask(m_contentShape ? whole.intersected(*m_contentShape) : whole);
+    const QRegion shape = m_contentShape ? whole.intersected(*m_contentShape) : whole;
+    if (!m_translucent) {
+        setMask(shape);
+        return;
+    }
+    // The compositor blends the soft edges over what lies below; a bounding shape would cut them hard.
+    if (QWindow* handle = windowHandle())
+        m_inputShape.setInputShape(*handle, shape);
 }

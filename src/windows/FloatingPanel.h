@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class InputShape;
+
 // A borderless panel floating above normal windows. It takes the keyboard focus only when made with
 // `key` true: the bar must leave the focus with the application whose text is selected. A panel
 // that takes no focus needs nothing of the window manager, and is shown without it: no frame, no
@@ -16,7 +18,9 @@ class FloatingPanel : public HostingWindow {
     Q_OBJECT
 public:
     // `translucent`: whether the desktop composites translucent windows; otherwise the panel is opaque.
-    FloatingPanel(bool key, bool main, bool translucent);
+    // A translucent panel takes input only within its shape (`inputShape`), so that clicks beside what
+    // it draws reach the window below.
+    FloatingPanel(bool key, bool main, bool translucent, const InputShape& inputShape);
 
     // Puts the panel at `geometry` on a screen whose free area is `freeArea` (Qt's coordinates). Its
     // growth is measured from there from now on, not from where the desktop reports it while mapping
@@ -33,7 +37,7 @@ public:
     void setKeepsRightEdge(bool keeps) { m_keepsRightEdge = keeps; }
     // The part of the panel its view paints, in the panel's coordinates; unset, the whole panel.
     // Without a compositor the panel is cut to it, so that the view's empty room shows what lies
-    // under the panel instead of a dark block.
+    // under the panel instead of a dark block; with one, only that part takes clicks.
     void setContentShape(std::optional<QRegion> shape);
 
 protected:
@@ -50,6 +54,7 @@ private:
     bool m_key;
     bool m_main;
     bool m_translucent;
+    const InputShape& m_inputShape;
     bool m_growsDownward = false;
     bool m_keepsRightEdge = false;
     std::optional<QPoint> m_dragOffset;

@@ -17,12 +17,14 @@
 #include <optional>
 
 WindowManager::WindowManager(SettingsStore& settings, const ScreenInfo& screens, const Compositor& compositor,
-                             PopBarWindowHidden& popBarWindowHidden, std::function<void()> registerHotkey,
-                             std::function<void()> showPopBarForSelection, QObject* parent)
+                             const InputShape& inputShape, PopBarWindowHidden& popBarWindowHidden,
+                             std::function<void()> registerHotkey, std::function<void()> showPopBarForSelection,
+                             QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_screens(screens)
     , m_compositor(compositor)
+    , m_inputShape(inputShape)
     , m_popBarWindowHidden(popBarWindowHidden)
     , m_registerHotkey(std::move(registerHotkey))
     , m_showPopBarForSelection(std::move(showPopBarForSelection))
@@ -55,7 +57,7 @@ std::shared_ptr<WindowController> WindowManager::makePanel(QWidget* view, Window
         panel->setContentView(view);
         controller = WindowController::make(m_barPanel, type, m_screens);
     } else {
-        panel = new FloatingPanel(key, key, m_compositor.offersTranslucency());
+        panel = new FloatingPanel(key, key, m_compositor.offersTranslucency(), m_inputShape);
         controller = WindowController::make(panel, type, m_screens);
         panel->setContentView(view);
     }
@@ -72,7 +74,7 @@ FloatingPanel* WindowManager::barPanel()
 {
     const bool translucent = m_compositor.offersTranslucency();
     if (!m_barPanel || m_barPanel->translucent() != translucent)
-        m_barPanel = std::make_shared<FloatingPanel>(false, false, translucent);
+        m_barPanel = std::make_shared<FloatingPanel>(false, false, translucent, m_inputShape);
     return m_barPanel.get();
 }
 

@@ -11,6 +11,7 @@
 
 class Compositor;
 class FloatingPanel;
+class InputShape;
 class PopBarWindowHidden;
 class ScreenInfo;
 class SettingsStore;
@@ -25,8 +26,9 @@ public:
     // The global shortcut is the application's: `registerHotkey` registers it, and
     // `showPopBarForSelection` is what a press does once it has cleared the hidden flag.
     WindowManager(SettingsStore& settings, const ScreenInfo& screens, const Compositor& compositor,
-                  PopBarWindowHidden& popBarWindowHidden, std::function<void()> registerHotkey,
-                  std::function<void()> showPopBarForSelection, QObject* parent = nullptr);
+                  const InputShape& inputShape, PopBarWindowHidden& popBarWindowHidden,
+                  std::function<void()> registerHotkey, std::function<void()> showPopBarForSelection,
+                  QObject* parent = nullptr);
     ~WindowManager() override;
 
     // The application delegate's start of the selection services, set once at start-up; run when
@@ -76,6 +78,7 @@ private:
     SettingsStore& m_settings;
     const ScreenInfo& m_screens;
     const Compositor& m_compositor;
+    const InputShape& m_inputShape;
     PopBarWindowHidden& m_popBarWindowHidden;
     std::function<void()> m_registerHotkey;
     std::function<void()> m_showPopBarForSelection;

@@ -10,6 +10,7 @@
 #include "fakes/FakeCompositor.h"
 #include "fakes/FakeGlobalInputMonitor.h"
 #include "fakes/FakeHotKeyBackend.h"
+#include "fakes/FakeInputShape.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeKeySynthesizer.h"
 #include "fakes/FakeLocationProvider.h"
@@ -39,6 +40,7 @@ public:
             .clock = clock,
             .screens = screens,
             .compositor = compositor,
+            .inputShape = inputShape,
             .analytics = analytics,
             .notifications = notifications,
             .webPageWindows = webPageWindows,
@@ -70,6 +72,7 @@ public:
     FakeClock clock;
     FakeScreenInfo screens;
     FakeCompositor compositor;
+    FakeInputShape inputShape;
     FakeAnalyticsClient analytics;
     FakeNotificationCenter notifications;
     FakeWebPageWindows webPageWindows;

@@ -2,9 +2,12 @@
 
 #include "BarRecorder.h"
 #include "ManualScheduler.h"
+#include "platform/WindowFrame.h"
 #include "popbar/BarRow.h"
 #include "popbar/FullBarFace.h"
+#include "popbar/LoadingView.h"
 #include "popbar/PopBarViewButton.h"
+#include "popbar/StopButton.h"
 #include "widgets/BarGeometry.h"
 #include "windows/WindowsFixture.h"
 
@@ -82,38 +85,85 @@ TEST_F(PopBarPanelTest, PanelFollowsTheFrameHeightAsTheListOpensAndCloses)
     EXPECT_TRUE(QTest::qWaitFor([this] { return panelFrame().height() == 44; }));
 }
 
-// Without a compositor the panel is opaque: it is cut to the row and the open list, so the room kept
-// for the list and the strip beside a narrow row show the desktop instead of a dark block.
-TEST_F(PopBarPanelTest, OpaquePanelShowsOnlyTheRowAndTheOpenList)
+// The panel keeps only what the bar draws: without a compositor it is cut to it, so that the room kept
+// for the list and the strip beside a narrow row show the desktop instead of a dark block; with one it
+// takes clicks only there, so that they reach the window below.
+TEST_F(PopBarPanelTest, PanelKeepsOnlyTheRowAndTheOpenList)
 {
     struct Case {
         const char* name;
         QPointF mouse;
         bool below;
     };
-    for (const Case& c : {Case{"list above", {500, 100}, false}, Case{"list below", {500, 500}, true}}) {
-        SCOPED_TRACE(c.name);
-        screens.mouse = c.mouse;
-        PopBarView* view = showBar(3);
-        ASSERT_EQ(view->model().canShowDropdownBelow(), c.below);
-        QWidget* panel = view->window();
-        auto* face = view->findChild<FullBarFace*>();
-        const auto areaOf = [panel](QWidget* widget) { return QRect(widget->mapTo(panel, QPoint()), widget->size()); };
-        const QRect row = areaOf(face->row());
-        EXPECT_TRUE(panel->mask().contains(row.center()));
-        if (!c.below) {
-            EXPECT_FALSE(panel->mask().contains(QPoint(row.center().x(), row.top() - 60)));
+    for (const bool translucency : {false, true}) {
+        compositor.translucency = translucency;
+        for (const Case& c : {Case{"list above", {500, 100}, false}, Case{"list below", {500, 500}, true}}) {
+            SCOPED_TRACE(std::string(c.name) + (translucency ? ", compositor" : ", no compositor"));
+            screens.mouse = c.mouse;
+            PopBarView* view = showBar(3);
+            ASSERT_EQ(view->model().canShowDropdownBelow(), c.below);
+            QWidget* panel = view->window();
+            auto* face = view->findChild<FullBarFace*>();
+            const auto areaOf = [panel](QWidget* widget) {
+                return QRect(widget->mapTo(panel, QPoint()), widget->size());
+            };
+            const auto keeps = [panel](QPoint point) {
+                return windowShowsAt(*panel->windowHandle(), panel->mapToGlobal(point));
+            };
+            const QRect row = areaOf(face->row());
+            EXPECT_TRUE(keeps(row.center()));
+            EXPECT_FALSE(keeps(row.topLeft())) << "the corner's cut-out";
+            if (!c.below) {
+                EXPECT_FALSE(keeps(QPoint(row.center().x(), row.top() - 60)));
+            }
+
+            QTest::mouseClick(face->row()->moreButton(), Qt::LeftButton);
+            // The panel widens for the list a moment later.
+            const auto kept = [&](QWidget* part) { return part && keeps(areaOf(part).center()); };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return kept(face->picker()) && kept(face->row()); }));
+            EXPECT_FALSE(keeps(QPoint(2, areaOf(face->row()).center().y()))); // beside the row
+            const QPoint listCenter = areaOf(face->picker()).center();
+
+            QTest::mouseClick(face->row()->moreButton(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !face->picker() && !keeps(listCenter); }));
+            manager.hidePopBar(HideMode::force);
         }
+    }
+}
 
-        QTest::mouseClick(face->row()->moreButton(), Qt::LeftButton);
-        // The panel widens for the list a moment later.
-        const auto shows = [&](QWidget* part) { return part && panel->mask().contains(areaOf(part).center()); };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shows(face->picker()) && shows(face->row()); }));
-        EXPECT_FALSE(panel->mask().contains(QPoint(2, areaOf(face->row()).center().y()))); // beside the row
-        const QPoint listCenter = areaOf(face->picker()).center();
+// The compact button and the loading row keep room around what they draw: it is not the panel's.
+TEST_F(PopBarPanelTest, PanelKeepsOnlyWhatTheCompactAndLoadingFacesDraw)
+{
+    for (const bool translucency : {false, true}) {
+        SCOPED_TRACE(translucency ? "compositor" : "no compositor");
+        compositor.translucency = translucency;
+        screens.mouse = {500, 500};
+        SelectedTextContext word;
+        word.Text = QStringLiteral("word");
+        auto* view = new PopBarView({action(QStringLiteral("waits"), false)}, {}, word, nullptr, false, services(),
+                                    scheduler);
+        manager.showInPanel(view, WindowType::Transparent, false);
+        ASSERT_EQ(view->face(), PopBarFace::Compact);
+        QWidget* panel = view->window();
+        const auto keeps = [panel](QPoint point) {
+            return windowShowsAt(*panel->windowHandle(), panel->mapToGlobal(point));
+        };
+        EXPECT_TRUE(keeps(panel->rect().center()));
+        EXPECT_FALSE(keeps(QPoint(4, 4))) << "the room around the circle";
+        EXPECT_FALSE(keeps(QPoint(9, 9))) << "the circle's corner";
 
-        QTest::mouseClick(face->row()->moreButton(), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !face->picker() && !panel->mask().contains(listCenter); }));
+        QTest::mouseClick(view->faceWidget(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->face() == PopBarFace::Full; }));
+        QTest::mouseClick(view->findChild<PopBarViewButton*>(), Qt::LeftButton); // an action that never ends
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->face() == PopBarFace::Loading; }));
+        const QWidget* label = view->findChild<LoadingView*>();
+        const QWidget* stop = view->findChild<StopButton*>();
+        // The panel fits the row a moment later, and places it anew.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->size() == view->size(); }));
+        EXPECT_TRUE(keeps(label->mapTo(panel, label->rect().center())));
+        EXPECT_TRUE(keeps(stop->mapTo(panel, QPoint(stop->width() / 2, 2))));
+        EXPECT_FALSE(keeps(QPoint(2, panel->height() / 2))) << "the row's room beside the label";
+        EXPECT_FALSE(keeps(stop->mapTo(panel, QPoint(1, 1)))) << "the stop button's corner";
         manager.hidePopBar(HideMode::force);
     }
 }

@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HideCase{"ForceInsideCloses", HideMode::force, {150, 20}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Without a compositor a panel shows only its content's shape: the strip beside it is the window
-// below's, and a mouse-up there is outside the panel. With one, the whole frame is the panel's.
+// A panel keeps only its content's shape, cut to it without a compositor and taking input only in it
+// with one: the strip beside it is the window below's, and a mouse-up there is outside the panel.
 TEST_F(WindowsFixture, APanelCutToItsShapeKeepsOnlyWhatItShows)
 {
     for (bool translucency : {false, true}) {
@@ -68,7 +68,7 @@ TEST_F(WindowsFixture, APanelCutToItsShapeKeepsOnlyWhatItShows)
         screens.mouse = frame.topLeft() + QPointF(150, 20); // in the row, the lowest 40 points (y grows upward)
         EXPECT_FALSE(manager.hidePopBar(HideMode::original));
         screens.mouse = frame.topLeft() + QPointF(150, 100); // in the strip above it
-        EXPECT_EQ(manager.hidePopBar(HideMode::original), !translucency);
+        EXPECT_TRUE(manager.hidePopBar(HideMode::original));
         cut();
         screens.mouse = frame.topLeft() + QPointF(150, 100);
         EXPECT_FALSE(manager.hidePopBar(HideMode::expanded)) << "the pointer is still near";

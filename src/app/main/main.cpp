@@ -31,6 +31,7 @@
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11HotKeyBackend.h"
+#include "platform/x11/X11InputShape.h"
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11SelectionReader.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
 
     QtScreenInfo screens;
     X11Compositor compositor;
+    X11InputShape inputShape;
     HttpAnalyticsClient analytics(Clock::system(), postUsageEvent);
     DBusNotificationCenter notifications;
     OnDemandWebEngine webEngine(PluginModule::path(QStringLiteral(QUILLMOTH_WEBENGINE_MODULE)));
@@ -87,6 +89,7 @@ int main(int argc, char* argv[])
             .clock = Clock::system(),
             .screens = screens,
             .compositor = compositor,
+            .inputShape = inputShape,
             .analytics = analytics,
             .notifications = notifications,
             .webPageWindows = webEngine,

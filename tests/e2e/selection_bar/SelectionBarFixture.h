@@ -14,6 +14,7 @@
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11HotKeyBackend.h"
+#include "platform/x11/X11InputShape.h"
 #include "platform/x11/X11KeySynthesizer.h"
 #include "platform/x11/X11SelectionReader.h"
 #include "popbar/PopBarView.h"
@@ -41,6 +42,7 @@ struct SelectionRoad {
                 .clock = Clock::system(),
                 .screens = screens,
                 .compositor = compositor,
+                .inputShape = inputShape,
                 .analytics = fakes.analytics,
                 .notifications = fakes.notifications,
                 .webPageWindows = fakes.webPageWindows,
@@ -68,6 +70,7 @@ struct SelectionRoad {
     FakePlatform fakes;
     QtScreenInfo screens;
     X11Compositor compositor;
+    X11InputShape inputShape;
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend{atSpi};
     X11KeySynthesizer keys;

@@ -2,6 +2,7 @@
 #include "platform/KeyboardVocabulary.h"
 #include "platform/WindowFrame.h"
 #include "platform/x11/X11GlobalInputMonitor.h"
+#include "platform/x11/X11InputShape.h"
 
 #include <QProcess>
 
@@ -197,37 +198,49 @@ TEST_F(GlobalInputMonitorTest, DropsInputAimedAtOwnWindows)
     EXPECT_TRUE(events.empty());
 }
 
-// Without a compositor a panel is cut down to what it shows: beside that shape the X server hands
-// input to the program below, and so does the monitor.
-TEST_F(GlobalInputMonitorTest, BesideTheShapeOfAWindowCutToItInputIsTheProgramBelows)
+// A panel keeps only what it shows: cut down to that shape without a compositor, and taking input only
+// in it with one. Beside the shape the X server hands input to the program below, and so does the
+// monitor.
+TEST_F(GlobalInputMonitorTest, BesideTheShapeOfAPanelInputIsTheProgramBelows)
 {
-    QWidget window;
-    window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window.setGeometry(500, 500, 200, 200);
-    window.setMask(QRegion(0, 150, 200, 50)); // the lowest 50 pixels, as a bar below its list's room
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settle();
-    events.clear();
+    const X11InputShape inputShape;
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "input shape" : "cut to its shape");
+        QWidget window;
+        window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        window.setAttribute(Qt::WA_TranslucentBackground, translucent);
+        window.setGeometry(500, 500, 200, 200);
+        const QRegion row(0, 150, 200, 50); // the lowest 50 pixels, as a bar below its list's room
+        if (!translucent)
+            window.setMask(row);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (translucent)
+            inputShape.setInputShape(*window.windowHandle(), row);
+        settle();
+        events.clear();
 
-    const QRect frame = windowFrame(*window.windowHandle());
-    const auto at = [](QPoint point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
-    const QPoint shown = frame.topLeft() + QPoint(100, 175);
-    const QPoint strip = frame.topLeft() + QPoint(100, 50);
+        const QRect frame = windowFrame(*window.windowHandle());
+        const auto at = [](QPoint point) {
+            return QStringList{QString::number(point.x()), QString::number(point.y())};
+        };
+        const QPoint shown = frame.topLeft() + QPoint(100, 175);
+        const QPoint strip = frame.topLeft() + QPoint(100, 50);
 
-    xdotool(QStringList{"mousemove"} + at(shown) + QStringList{"click", "1"});
-    settle();
-    EXPECT_TRUE(events.empty()) << "a click on what the window shows is its own";
+        xdotool(QStringList{"mousemove"} + at(shown) + QStringList{"click", "1"});
+        settle();
+        EXPECT_TRUE(events.empty()) << "a click on what the window shows is its own";
 
-    xdotool(QStringList{"mousemove"} + at(strip) + QStringList{"click", "1"});
-    xdotool({"mousedown", "1"});
-    xdotool(QStringList{"mousemove"} + at(strip + QPoint(30, 0)));
-    xdotool(QStringList{"mousemove"} + at(strip + QPoint(60, 0)));
-    xdotool({"mouseup", "1"});
-    settle();
-    const GlobalEvent up{EventType::LeftMouseUp, KeyCode::None, 0};
-    EXPECT_EQ(events, (std::vector<GlobalEvent>{moved(), up, dragged(), dragged(), up}))
-        << "the click and the drag in the strip above it are the program's below";
+        xdotool(QStringList{"mousemove"} + at(strip) + QStringList{"click", "1"});
+        xdotool({"mousedown", "1"});
+        xdotool(QStringList{"mousemove"} + at(strip + QPoint(30, 0)));
+        xdotool(QStringList{"mousemove"} + at(strip + QPoint(60, 0)));
+        xdotool({"mouseup", "1"});
+        settle();
+        const GlobalEvent up{EventType::LeftMouseUp, KeyCode::None, 0};
+        EXPECT_EQ(events, (std::vector<GlobalEvent>{moved(), up, dragged(), dragged(), up}))
+            << "the click and the drag in the strip above it are the program's below";
+    }
 }
 
 } // namespace
