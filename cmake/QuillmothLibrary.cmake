@@ -75,17 +75,20 @@ endfunction()
 # plug-in module the program loads on its first use (platform/PluginModule.h). The functions of
 # FRONT that do the work are defined twice: by ENGINE, which does it, and by ON_DEMAND, which loads
 # the module (ENTRY on ENGINE) and forwards to it. A program with the property
-# QUILLMOTH_LOADS_MODULES links ON_DEMAND; every other target, tests included, links ENGINE.
+# QUILLMOTH_LOADS_MODULES links ON_DEMAND; every other target, tests included, links ENGINE. ENTRY
+# names the identity of the build as its metadata (FILE "ModuleBuild.json"), which ON_DEMAND checks.
 function(quillmoth_plugin_module)
   cmake_parse_arguments(ARG "" "NAME;FRONT;ENGINE;ENTRY;ON_DEMAND" "" ${ARGN})
   add_library(${ARG_NAME} MODULE ${ARG_ENTRY})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_ENGINE})
+  # moc reads the identity into the module's metadata: it is written first (cmake/ProgramBuild.cmake).
+  add_dependencies(${ARG_NAME} quillmoth_program_build)
   # The engine's symbols stay inside the module, whatever the process has already loaded.
   target_link_options(${ARG_NAME} PRIVATE -Wl,--exclude-libs,ALL)
   set_target_properties(${ARG_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 
   add_library(${ARG_NAME}_loader STATIC ${ARG_ON_DEMAND})
-  target_link_libraries(${ARG_NAME}_loader PUBLIC qm_platform)
+  target_link_libraries(${ARG_NAME}_loader PUBLIC qm_platform quillmoth_program_build)
   target_compile_definitions(${ARG_NAME}_loader PRIVATE QUILLMOTH_MODULE_FILE="$<TARGET_FILE_NAME:${ARG_NAME}>")
 
   target_link_libraries(${ARG_FRONT}

@@ -53,6 +53,12 @@ void failure(const UpdateCallback& update, int index, const QString& error)
          ResponseMessage::Status::failure, true);
 }
 
+void incomplete(const UpdateCallback& update, int index, const QString& reason)
+{
+    send(update, index, localized("The answer is incomplete: %1", "system info", reason), ResponseMessage::Role::system,
+         ResponseMessage::Status::failure, true);
+}
+
 void roundLimit(const UpdateCallback& update, int index)
 {
     send(update, index, localized("Too much rounds, please start a new chat", "system info"),

@@ -20,6 +20,8 @@ void send(const UpdateCallback& update, int index, const QString& text, Response
 void waiting(const UpdateCallback& update, int index);
 // A conversation's step failed with `error`.
 void failure(const UpdateCallback& update, int index, const QString& error);
+// The answer before it was cut short, by `reason`.
+void incomplete(const UpdateCallback& update, int index, const QString& reason);
 // The conversation ran out of rounds.
 void roundLimit(const UpdateCallback& update, int index);
 

@@ -117,10 +117,17 @@ std::optional<QString> runChatRound(OpenAIPrompt& prompt, int& index, const Upda
         }
         answer += *chunk.content;
     });
-    if (failure)
+    if (failure && !started)
         return failure;
     if (started)
         ChatReports::send(update, index, QString(), Role::assistant, Status::finished, false);
+    if (failure) {
+        // An answer cut short stays in the conversation, so the model sees it when the user carries
+        // on; calls whose arguments may be cut too are not run.
+        appendMessage(prompt, {QStringLiteral("assistant"), answer});
+        ChatReports::incomplete(update, ++index, *failure);
+        return std::nullopt;
+    }
 
     if (!hasCalls) {
         appendMessage(prompt, {QStringLiteral("assistant"), answer});

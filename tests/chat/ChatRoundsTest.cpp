@@ -235,20 +235,12 @@ TEST_F(ChatRoundsTest, FailureEndsTheConversationWithOneReportAfterTheLatestMess
         QStringList reports;
         int messagesAfter; // in the query, instructions included
     };
-    FakeOpenAIServer::Answer cut = FakeOpenAIServer::streamedAnswer({FakeOpenAIServer::contentEvent("Hel")});
-    cut.segments.removeLast(); // no closing chunk
-    cut.segments.append({50, QByteArray()});
-    cut.ending = FakeOpenAIServer::Ending::Reset;
     const QList<Case> cases = {
         {"refused before the first piece",
          {FakeOpenAIServer::plainAnswer(500, "Internal Server Error", "application/json", jsonError("boom"))},
          {"0 system initial new [Waiting…]",
           "0 system failure new [Error: The service had a fault (HTTP status 500 Internal Server Error). Try again "
           "later. The service says: boom]"},
-         2},
-        {"cut after a piece",
-         {cut},
-         {"0 system initial new [Waiting…]", "0 assistant updating new [Hel]", "1 system failure new [Error: *]"},
          2},
         {"image prompt unreadable",
          {toolRound({callOpening(0, "img", "Dall-E-3", R"({"size":"big"})")})},
@@ -285,6 +277,68 @@ TEST_F(ChatRoundsTest, FailureEndsTheConversationWithOneReportAfterTheLatestMess
         expectReports(reports().mid(before), c.reports);
         EXPECT_EQ(value.query.messages.size(), c.messagesAfter);
         EXPECT_EQ(failing.requests().size(), c.answers.size());
+    }
+}
+
+TEST_F(ChatRoundsTest, AnswerCutShortIsKeptMarkedAndSentWhenTheUserCarriesOn)
+{
+    struct Case {
+        const char* name;
+        FakeOpenAIServer::Answer answer;
+        QString reason;
+    };
+    const auto answerEndingWith = [](const QList<QByteArray>& ending) {
+        return FakeOpenAIServer::streamedAnswer(QList<QByteArray>{FakeOpenAIServer::roleEvent(),
+                                                                  FakeOpenAIServer::contentEvent("Hel"),
+                                                                  FakeOpenAIServer::contentEvent("lo")}
+                                                + ending);
+    };
+    FakeOpenAIServer::Answer reset = answerEndingWith({});
+    reset.segments.removeLast(); // no closing chunk
+    reset.segments.append({50, QByteArray()});
+    reset.ending = FakeOpenAIServer::Ending::Reset;
+    const QList<Case> cases = {
+        {"length", answerEndingWith({FakeOpenAIServer::finishEvent("length"), FakeOpenAIServer::doneEvent()}),
+         "The service cut the answer off at its length limit."},
+        {"content filter",
+         answerEndingWith({FakeOpenAIServer::finishEvent("content_filter"), FakeOpenAIServer::doneEvent()}),
+         "The service's content filter cut the answer off."},
+        {"closed without [DONE] or a finish", answerEndingWith({}),
+         "The connection closed before the answer was complete."},
+        {"connection reset", reset, "*"},
+        // The call's arguments are cut too: the tool is not run, and the call is not kept.
+        {"length while a call arrives",
+         answerEndingWith({callOpening(0, "c", "echo", R"({"te)"), FakeOpenAIServer::finishEvent("length"),
+                           FakeOpenAIServer::doneEvent()}),
+         "The service cut the answer off at its length limit."},
+    };
+    const FunctionDefinition echo = plugin("echo", "printf 'ran'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOpenAIServer service;
+        service.enqueue(c.answer);
+        service.enqueue(FakeOpenAIServer::chatAnswer({"More"}));
+        ServiceEnvironment env = environment();
+        env.port = service.port();
+        OpenAIPrompt value("{selected.text}", "gpt-4o", env);
+        value.tools = QList<FunctionDefinition>{echo};
+        const int before = reports().size();
+        start(value, {"abc", "", ""});
+        carryOn(value, 2, "go on");
+
+        expectReports(
+            reports().mid(before),
+            {"0 system initial new [Waiting]", "0 assistant updating new [Hel]", "0 assistant updating add [lo]",
+             "0 assistant finished add []", "1 system failure new [The answer is incomplete: " + c.reason + "]",
+             "3 system initial new [Waiting]", "3 assistant updating new [More]", "3 assistant finished add []"});
+        ASSERT_EQ(service.requests().size(), 2);
+        QJsonArray sent = service.requests().at(1).json()["messages"].toArray();
+        sent.removeFirst();
+        EXPECT_EQ(sent,
+                  (QJsonArray{QJsonObject{{"role", "user"}, {"content", "abc"}},
+                              QJsonObject{{"role", "assistant"}, {"content", "Hello"}},
+                              QJsonObject{{"role", "user"}, {"content", "go on"}}}));
+        EXPECT_EQ(value.query.messages.size(), 5);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "markdown/MarkdownHtml.h"
 #include "markdown/MarkdownPlugin.h"
 #include "platform/PluginModule.h"
+#include "platform/ProgramBuild.h"
 #include "shared/CodeHighlightEngine.h"
 #include "shared/SettingsStore.h"
 #include "support/LogCapture.h"
@@ -103,7 +104,7 @@ TEST(PluginModules, ModuleThatCannotBeLoadedIsTriedOnceAndNamed)
         << "the installed folder, since none lies beside the program";
 
     LogCapture log;
-    PluginModule module(file);
+    PluginModule module(file, programBuild());
     EXPECT_EQ(module.instance<MarkdownPlugin>(), nullptr);
     EXPECT_EQ(module.instance<MarkdownPlugin>(), nullptr);
     EXPECT_EQ(log.lines().filter(file).size(), 1) << log.lines().join(u'\n').toStdString();

@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/PluginModule.h"
 #include "platform/PreferredLanguages.h"
+#include "platform/ProgramBuild.h"
 #include "platform/Updater.h"
 #include "platform/qt/DBusNotificationCenter.h"
 #include "platform/qt/HttpAnalyticsClient.h"
@@ -63,7 +64,7 @@ int main(int argc, char* argv[])
     X11InputShape inputShape;
     HttpAnalyticsClient analytics(Clock::system(), postUsageEvent);
     DBusNotificationCenter notifications;
-    OnDemandWebEngine webEngine(PluginModule::path(QStringLiteral(QUILLMOTH_WEBENGINE_MODULE)));
+    OnDemandWebEngine webEngine(PluginModule::path(QStringLiteral(QUILLMOTH_WEBENGINE_MODULE)), programBuild());
 
     AtSpiClient atSpi;
     X11AccessibilityBackend accessibilityBackend(atSpi);

@@ -1,6 +1,7 @@
 #include "platform/qt/OnDemandWebEngine.h"
 
 #include "platform/Log.h"
+#include "platform/PluginModule.h"
 #include "platform/WebEnginePlugin.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,9 @@ void makeGlobalShareContext()
 } // namespace
 
 // The loader reads the module's file as soon as it is named: it is named at first use only.
-OnDemandWebEngine::OnDemandWebEngine(const QString& modulePath)
+OnDemandWebEngine::OnDemandWebEngine(const QString& modulePath, const QString& build)
     : m_modulePath(modulePath)
+    , m_build(build)
 {
 }
 
@@ -52,6 +54,10 @@ WebEnginePlugin* OnDemandWebEngine::plugin()
     m_tried = true;
     makeGlobalShareContext();
     m_loader.setFileName(m_modulePath);
+    if (const QString refusal = PluginModule::refusal(m_loader, m_build); !refusal.isEmpty()) {
+        logWarning(QStringLiteral("Web engine could not be loaded: ") + m_modulePath + QStringLiteral(": ") + refusal);
+        return nullptr;
+    }
     m_plugin = qobject_cast<WebEnginePlugin*>(m_loader.instance());
     if (!m_plugin)
         logWarning(QStringLiteral("Web engine could not be loaded: ") + m_loader.errorString());

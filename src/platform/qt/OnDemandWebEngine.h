@@ -14,8 +14,9 @@ class WebEnginePlugin;
 // from then on. GUI thread only.
 class OnDemandWebEngine final : public WebPageWindowFactory {
 public:
-    // `modulePath`: the plug-in module's file.
-    explicit OnDemandWebEngine(const QString& modulePath);
+    // `modulePath`: the plug-in module's file; `build`: the program's (programBuild()), which the
+    // module must carry too.
+    OnDemandWebEngine(const QString& modulePath, const QString& build);
 
     // A page for the web-search pop-up; none when the engine cannot be loaded or started.
     std::unique_ptr<WebPage> makePage();
@@ -25,6 +26,7 @@ private:
     WebEnginePlugin* plugin();
 
     QString m_modulePath;
+    QString m_build;
     QPluginLoader m_loader;
     bool m_tried = false;
     WebEnginePlugin* m_plugin = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/qt/OnDemandWebEngine.h"
 
+#include "platform/ProgramBuild.h"
 #include "support/LogCapture.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ QColor shownColour(const QWidget* widget)
 // Runs first: the module stays loaded for the rest of the process.
 TEST(OnDemandWebEngine, LoadsTheEngineAtTheFirstPageAndDrawsIt)
 {
-    OnDemandWebEngine engine(QStringLiteral(QUILLMOTH_WEBENGINE_MODULE_PATH));
+    OnDemandWebEngine engine(QStringLiteral(QUILLMOTH_WEBENGINE_MODULE_PATH), programBuild());
     EXPECT_FALSE(mapped("libQt6WebEngineCore"));
     EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
@@ -73,14 +74,30 @@ TEST(OnDemandWebEngine, LoadsTheEngineAtTheFirstPageAndDrawsIt)
     EXPECT_EQ(closing.count(), 1);
 }
 
-TEST(OnDemandWebEngine, WithoutItsModuleThereIsNoPageAndOneLogLine)
+TEST(OnDemandWebEngine, WithoutAModuleOfItsBuildThereIsNoPageAndOneLogLine)
 {
-    LogCapture log;
-    OnDemandWebEngine engine(QStringLiteral("/nonexistent/libquillmoth_webengine.so"));
-    EXPECT_EQ(engine.makePage(), nullptr);
-    EXPECT_EQ(engine.makeWindow(QStringLiteral("News"), QSize(320, 240)), nullptr);
-    EXPECT_EQ(log.lines().filter(QStringLiteral("Web engine could not be loaded")).size(), 1)
-        << log.lines().join(u'\n').toStdString();
+    const struct {
+        const char* name;
+        QString module;
+        QString build;
+        QString reason;
+    } cases[] = {
+        {"no module", QStringLiteral("/nonexistent/libquillmoth_webengine.so"), programBuild(), QString()},
+        // As in a program still running after an upgrade installed a newer module.
+        {"module of another build", QStringLiteral(QUILLMOTH_WEBENGINE_MODULE_PATH), QStringLiteral("0123456789abcdef"),
+         QStringLiteral(QUILLMOTH_WEBENGINE_MODULE_PATH ": it is of another build (") + programBuild()
+             + QStringLiteral(") than the program (0123456789abcdef)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        OnDemandWebEngine engine(c.module, c.build);
+        EXPECT_EQ(engine.makePage(), nullptr);
+        EXPECT_EQ(engine.makeWindow(QStringLiteral("News"), QSize(320, 240)), nullptr);
+        const QStringList lines = log.lines().filter(QStringLiteral("Web engine could not be loaded"));
+        ASSERT_EQ(lines.size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(lines.first().contains(c.reason)) << lines.first().toStdString();
+    }
 }
 
 } // namespace

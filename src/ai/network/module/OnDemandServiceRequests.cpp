@@ -2,6 +2,7 @@
 // sent: an answer fails with the reason, speech comes back empty, usage events are dropped.
 #include "ai/ServiceRequestsPlugin.h"
 #include "platform/PluginModule.h"
+#include "platform/ProgramBuild.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -13,7 +14,7 @@ namespace {
 
 ServiceRequestsPlugin* networkModule()
 {
-    static PluginModule module(QStringLiteral(QUILLMOTH_MODULE_FILE));
+    static PluginModule module(QStringLiteral(QUILLMOTH_MODULE_FILE), programBuild());
     return module.instance<ServiceRequestsPlugin>();
 }
 

@@ -6,7 +6,7 @@
 
 class ServiceRequestsModule final : public QObject, public ServiceRequestsPlugin {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID QuillmothServiceRequestsPlugin_iid)
+    Q_PLUGIN_METADATA(IID QuillmothServiceRequestsPlugin_iid FILE "ModuleBuild.json")
     Q_INTERFACES(ServiceRequestsPlugin)
 
 public:

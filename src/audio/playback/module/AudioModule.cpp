@@ -7,7 +7,7 @@
 
 class AudioModule final : public QObject, public AudioPlugin {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID QuillmothAudioPlugin_iid)
+    Q_PLUGIN_METADATA(IID QuillmothAudioPlugin_iid FILE "ModuleBuild.json")
     Q_INTERFACES(AudioPlugin)
 
 public:

@@ -3,12 +3,13 @@
 #include "audio/AudioPlugin.h"
 #include "audio/WaveformPeaks.h"
 #include "platform/PluginModule.h"
+#include "platform/ProgramBuild.h"
 
 namespace {
 
 AudioPlugin* audioModule()
 {
-    static PluginModule module(QStringLiteral(QUILLMOTH_MODULE_FILE));
+    static PluginModule module(QStringLiteral(QUILLMOTH_MODULE_FILE), programBuild());
     return module.instance<AudioPlugin>();
 }
 

@@ -7,7 +7,7 @@
 
 class MarkdownModule final : public QObject, public MarkdownPlugin {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID QuillmothMarkdownPlugin_iid)
+    Q_PLUGIN_METADATA(IID QuillmothMarkdownPlugin_iid FILE "ModuleBuild.json")
     Q_INTERFACES(MarkdownPlugin)
 
 public:

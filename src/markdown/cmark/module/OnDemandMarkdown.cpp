@@ -4,12 +4,13 @@
 #include "markdown/MarkdownHtml.h"
 #include "markdown/MarkdownPlugin.h"
 #include "platform/PluginModule.h"
+#include "platform/ProgramBuild.h"
 
 namespace {
 
 MarkdownPlugin* markdownModule()
 {
-    static PluginModule module(QStringLiteral(QUILLMOTH_MODULE_FILE));
+    static PluginModule module(QStringLiteral(QUILLMOTH_MODULE_FILE), programBuild());
     return module.instance<MarkdownPlugin>();
 }
 

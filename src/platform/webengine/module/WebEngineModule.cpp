@@ -8,7 +8,7 @@
 
 class WebEngineModule final : public QObject, public WebEnginePlugin {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID QuillmothWebEnginePlugin_iid)
+    Q_PLUGIN_METADATA(IID QuillmothWebEnginePlugin_iid FILE "ModuleBuild.json")
     Q_INTERFACES(WebEnginePlugin)
 
 public:

@@ -6,7 +6,7 @@
 
 class CodeHighlightModule final : public QObject, public CodeHighlightPlugin {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID QuillmothCodeHighlightPlugin_iid)
+    Q_PLUGIN_METADATA(IID QuillmothCodeHighlightPlugin_iid FILE "ModuleBuild.json")
     Q_INTERFACES(CodeHighlightPlugin)
 
 public:

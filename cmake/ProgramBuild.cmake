@@ -1,0 +1,24 @@
+# The identity of this build of the program (platform/ProgramBuild.h). Each plug-in module carries it
+# in its metadata (Q_PLUGIN_METADATA's FILE "ModuleBuild.json"), and the program compares it before
+# it loads the module (PluginModule): after an upgrade while the program runs, a module of the new
+# build is refused instead of being mixed into the old process. It is made again at build time
+# whenever a source changes (cmake/WriteProgramBuild.cmake); only the modules' entries and the
+# programs that load modules use it, so a new identity rebuilds those alone.
+set(program_build_dir ${CMAKE_BINARY_DIR}/generated)
+file(GLOB_RECURSE program_build_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/* ${CMAKE_SOURCE_DIR}/cmake/*)
+string(TOUPPER "${CMAKE_BUILD_TYPE}" program_build_type)
+set(program_build_configuration "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_BUILD_TYPE} \
+${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${program_build_type}} Qt ${Qt6_VERSION}")
+add_custom_command(
+  OUTPUT ${program_build_dir}/ProgramBuild.stamp
+  BYPRODUCTS ${program_build_dir}/ProgramBuild.cpp ${program_build_dir}/ModuleBuild.json
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT_DIR=${program_build_dir}
+          "-DCONFIGURATION=${program_build_configuration}" -P ${CMAKE_SOURCE_DIR}/cmake/WriteProgramBuild.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${program_build_dir}/ProgramBuild.stamp
+  DEPENDS ${program_build_sources} ${CMAKE_SOURCE_DIR}/CMakeLists.txt
+  COMMENT "Identifying this build of the program"
+  VERBATIM)
+add_library(quillmoth_program_build STATIC ${program_build_dir}/ProgramBuild.cpp ${program_build_dir}/ProgramBuild.stamp)
+target_include_directories(quillmoth_program_build PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(quillmoth_program_build PUBLIC Qt6::Core)
+set_target_properties(quillmoth_program_build PROPERTIES AUTOMOC OFF) # nothing to moc, and no cycle through its source
