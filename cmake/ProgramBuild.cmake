@@ -6,6 +6,10 @@
 # programs that load modules use it, so a new identity rebuilds those alone.
 set(program_build_dir ${CMAKE_BINARY_DIR}/generated)
 file(GLOB_RECURSE program_build_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/* ${CMAKE_SOURCE_DIR}/cmake/*)
+# The dormant folders never go into the program or its modules (nor into a build of the program alone).
+list(JOIN QUILLMOTH_DORMANT_FOLDERS "|" dormant)
+set(program_build_left_out "^src/(${dormant}|platform/gst)/")
+list(FILTER program_build_sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/(${dormant}|platform/gst)/")
 string(TOUPPER "${CMAKE_BUILD_TYPE}" program_build_type)
 set(program_build_configuration "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_BUILD_TYPE} \
 ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${program_build_type}} Qt ${Qt6_VERSION}")
@@ -13,7 +17,7 @@ add_custom_command(
   OUTPUT ${program_build_dir}/ProgramBuild.stamp
   BYPRODUCTS ${program_build_dir}/ProgramBuild.cpp ${program_build_dir}/ModuleBuild.json
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT_DIR=${program_build_dir}
-          "-DCONFIGURATION=${program_build_configuration}" -P ${CMAKE_SOURCE_DIR}/cmake/WriteProgramBuild.cmake
+          "-DCONFIGURATION=${program_build_configuration}" "-DLEFT_OUT=${program_build_left_out}" -P ${CMAKE_SOURCE_DIR}/cmake/WriteProgramBuild.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${program_build_dir}/ProgramBuild.stamp
   DEPENDS ${program_build_sources} ${CMAKE_SOURCE_DIR}/CMakeLists.txt
   COMMENT "Identifying this build of the program"

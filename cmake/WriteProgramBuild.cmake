@@ -1,9 +1,12 @@
 # Script (cmake -P): writes the identity of a build of the program into OUTPUT_DIR, as the definition
 # of programBuild() (ProgramBuild.cpp) and as the metadata of its modules (ModuleBuild.json). The
-# identity is a hash of the program's sources under SOURCE_DIR (src/, cmake/, CMakeLists.txt) and of
-# CONFIGURATION, how they are compiled: the same sources built alike give the same identity. A file
+# identity is a hash of the program's sources under SOURCE_DIR (src/, cmake/, CMakeLists.txt; not the
+# paths LEFT_OUT matches) and of CONFIGURATION, how they are compiled: the same sources built alike give the same identity. A file
 # is rewritten only when its text changes, so that an unchanged identity rebuilds nothing.
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/* ${SOURCE_DIR}/cmake/*)
+if(LEFT_OUT)
+  list(FILTER files EXCLUDE REGEX "${LEFT_OUT}")
+endif()
 list(APPEND files CMakeLists.txt)
 list(SORT files)
 set(listing "${CONFIGURATION}\n")

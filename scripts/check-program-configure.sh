@@ -37,8 +37,8 @@ if [[ -n $named ]]; then
 fi
 dormant=$(sed -n 's/^set(QUILLMOTH_DORMANT_FOLDERS \(.*\))$/\1/p' "$root/CMakeLists.txt")
 for folder in $dormant platform/gst; do
-  if [[ -e $work/build/src/$folder ]]; then
-    echo "run.sh's configure builds the dormant folder src/$folder"
+  if [[ -e $work/build/src/$folder ]] || grep -q -F "$root/src/$folder/" "$work/build/build.ninja"; then
+    echo "run.sh's configure names the dormant folder src/$folder"
     status=1
   fi
 done
