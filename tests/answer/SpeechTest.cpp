@@ -64,6 +64,8 @@ TEST_F(SpeechTest, TheSameTextRewritesTheSameFileWhole)
 TEST_F(SpeechTest, AnUnusableFolderGivesNoFile)
 {
     QDir().mkpath(home.path(QStringLiteral("QuillmothAI")));
+    QFile::setPermissions(home.path(QStringLiteral("QuillmothAI")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile blocker(speechFolder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();

@@ -37,17 +37,19 @@ TEST(PluginModuleBuild, ModuleOfAnotherBuildIsRefusedUnloadedAndThePartGoesWitho
     ASSERT_TRUE(QFileInfo::exists(module));
     LogCapture log;
 
-    EXPECT_EQ(markdownToHtml(QStringLiteral("a **b**")), QStringLiteral("<p style=\"white-space: pre-wrap\">a **b**</p>"));
+    EXPECT_EQ(markdownToHtml(QStringLiteral("a **b**")),
+              QStringLiteral("<p style=\"white-space: pre-wrap\">a **b**</p>"));
     EXPECT_EQ(MarkdownConversion::plainText(QStringLiteral("a **b**")), QStringLiteral("a **b**"));
     EXPECT_FALSE(mapped(module)) << "its metadata is read without loading it";
     EXPECT_FALSE(mapped(QStringLiteral("libcmark-gfm")));
 
     const QStringList lines = log.lines().filter(QStringLiteral("libquillmoth_markdown.so"));
     ASSERT_EQ(lines.size(), 1) << log.lines().join(u'\n').toStdString();
-    EXPECT_EQ(lines.first(), QStringLiteral("The module libquillmoth_markdown.so could not be loaded: it is of another "
-                                            "build (0123456789abcdef) than the program (%1); restart the program "
-                                            "after an upgrade")
-                                 .arg(programBuild()));
+    EXPECT_EQ(lines.first(),
+              QStringLiteral("The module libquillmoth_markdown.so could not be loaded: it is of another "
+                             "build (0123456789abcdef) than the program (%1); restart the program "
+                             "after an upgrade")
+                  .arg(programBuild()));
 }
 
 // A source tree in a temporary folder, and the identity the build script gives it.
@@ -85,7 +87,8 @@ public:
         QFile definition(output + QStringLiteral("/ProgramBuild.cpp"));
         if (!json.open(QIODevice::ReadOnly) || !definition.open(QIODevice::ReadOnly))
             return QString();
-        const QString build = QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("build")).toString();
+        const QString build =
+            QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("build")).toString();
         const bool agree = definition.readAll().contains("QStringLiteral(\"" + build.toUtf8() + "\")");
         return agree ? build : QString();
     }
