@@ -93,6 +93,18 @@ TEST_F(KeyProtectionTest, ARedirectWithinTheOriginIsFollowed)
     EXPECT_EQ(first.requests()[1].header("authorization"), "Bearer sk-test");
 }
 
+// A key pasted with a line break would end the request's head and start headers of its own.
+TEST_F(KeyProtectionTest, AKeyWithALineBreakIsNotSent)
+{
+    settings.set(Keys::OpenAIAPIKey, QStringLiteral("sk-test\r\nX-Injected: yes"));
+    first.enqueue(FakeOpenAIServer::chatAnswer({"unreached"}));
+    const auto [pieces, error] = chat(secure());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QStringLiteral("line break"))) << error->toStdString();
+    QTest::qWait(200);
+    EXPECT_TRUE(first.requests().isEmpty());
+}
+
 TEST_F(KeyProtectionTest, WithoutAKeyNothingIsSentAndTheMessageNamesTheSettingsFile)
 {
     settings.set(Keys::OpenAIAPIKey, QString());

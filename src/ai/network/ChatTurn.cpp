@@ -59,6 +59,8 @@ ChatTurn::ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& reques
                   + configuration.host);
         return;
     }
+    // Its deferred deletion may wait for a loop its thread never runs again: it goes with the turn.
+    m_reply->setParent(this);
     followRedirectsWithinOrigin(m_reply, this,
                                 [this](const QUrl& target) { end(Outcome::Failed, refusedRedirectMessage(target)); });
     connect(m_reply, &QNetworkReply::readyRead, this, &ChatTurn::readAvailable);
