@@ -51,6 +51,7 @@ void BM_FirstByteToFirstPiece(benchmark::State& state)
     QTemporaryDir home;
     SettingsStore settings(home.filePath(QStringLiteral("settings.json")));
     settings.set(Keys::OpenAIAPIHost, QStringLiteral("127.0.0.1"));
+    settings.set(Keys::OpenAIAPIKey, QStringLiteral("sk-bench")); // without a key nothing is sent
     FakeOpenAIServer server;
     ServiceEnvironment environment{&settings, &Clock::system(), [] { return QStringLiteral("instructions"); },
                                    QStringLiteral("http"), server.port()};

@@ -60,7 +60,8 @@ private:
     ChunkHandler m_onChunk;
     bool m_logsFailure = false;
     ChatStreamReader m_reader;
-    QByteArray m_refusalBody;
+    QByteArray m_heldBody;                 // of a refusal, or of an answer that has brought no event yet
+    bool m_streamed = false;               // an event came
     std::optional<QString> m_finishReason; // the latest the service gave
     bool m_ended = false;
 };

@@ -27,7 +27,8 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
 void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice, double speed,
                         std::function<void(const std::optional<QByteArray>&)> done);
 
-// POSTs the JSON `body` of the usage event `event` to `endpoint`; a failure is logged, and no more.
+// POSTs the JSON `body` of the usage event `event` to `endpoint`; a failure is logged, and no more. A
+// redirect to another origin is not followed.
 void postUsageEvent(const QUrl& endpoint, const QByteArray& body, const QString& event);
 
 // Readies the TLS library and the environment's certificate authorities on a thread of their own,

@@ -1,7 +1,9 @@
 // The key goes only where the user sent it, and nothing goes without one.
 #include "ServiceFixture.h"
+#include "ai/ServiceRequests.h"
 #include "ai/SpeechService.h"
 #include "ai/network/OpenAIPrompt.h"
+#include "ai/network/OriginRedirects.h"
 #include "fakes/LoopbackTls.h"
 #include "support/LogCapture.h"
 
@@ -91,6 +93,46 @@ TEST_F(KeyProtectionTest, ARedirectWithinTheOriginIsFollowed)
     ASSERT_EQ(first.requests().size(), 2);
     EXPECT_EQ(first.requests()[1].path, "/v2/chat/completions");
     EXPECT_EQ(first.requests()[1].header("authorization"), "Bearer sk-test");
+}
+
+// A usage event carries the ingestion key and the app the selection came from.
+TEST_F(KeyProtectionTest, AUsageEventFollowsARedirectOnlyWithinItsOrigin)
+{
+    const QUrl endpoint(QStringLiteral("https://127.0.0.1:%1/capture/").arg(first.port()));
+    const QByteArray body = R"({"api_key":"key_0123","event":"AI_feature_usage","properties":{"app":"xterm"}})";
+    LogCapture log;
+
+    first.enqueue(FakeOpenAIServer::redirect(307, "/capture/again"));
+    first.enqueue(FakeOpenAIServer::plainAnswer(200, "OK", "application/json", "{}"));
+    postUsageEvent(endpoint, body, QStringLiteral("feature_usage"));
+    ASSERT_TRUE(first.waitForRequests(2));
+    EXPECT_EQ(first.requests()[1].path, "/capture/again");
+    EXPECT_EQ(first.requests()[1].body, body);
+
+    const QByteArray elsewhere = "https://127.0.0.1:" + QByteArray::number(second.port()) + "/capture/";
+    first.enqueue(FakeOpenAIServer::redirect(307, elsewhere));
+    second.enqueue(FakeOpenAIServer::plainAnswer(200, "OK", "application/json", "{}"));
+    postUsageEvent(endpoint, body, QStringLiteral("AI_feature_usage"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return log.contains(QStringLiteral("Usage event not delivered")) || !second.requests().isEmpty(); },
+        10000));
+    QTest::qWait(200);
+    EXPECT_TRUE(second.requests().isEmpty()) << "the event went to another origin";
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Usage event not delivered")),
+              QStringList{QStringLiteral("Usage event not delivered: AI_feature_usage: ")
+                          + refusedRedirectMessage(QUrl::fromEncoded(elsewhere))});
+}
+
+// A key pasted with a line break would end the request's head and start headers of its own.
+TEST_F(KeyProtectionTest, AKeyWithALineBreakIsNotSent)
+{
+    settings.set(Keys::OpenAIAPIKey, QStringLiteral("sk-test\r\nX-Injected: yes"));
+    first.enqueue(FakeOpenAIServer::chatAnswer({"unreached"}));
+    const auto [pieces, error] = chat(secure());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QStringLiteral("line break"))) << error->toStdString();
+    QTest::qWait(200);
+    EXPECT_TRUE(first.requests().isEmpty());
 }
 
 TEST_F(KeyProtectionTest, WithoutAKeyNothingIsSentAndTheMessageNamesTheSettingsFile)

@@ -7,9 +7,42 @@
 #include "fakes/LoopbackTls.h"
 #include "support/LogCapture.h"
 
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 
 namespace {
+
+// Python's ssl module serving `answer` to every request, then ending it as some servers do: TLS's
+// close_notify, then a blocking wait for the client's own close_notify before the socket is closed.
+class CloseNotifyServer {
+public:
+    explicit CloseNotifyServer(const QByteArray& answer)
+    {
+        EXPECT_TRUE(m_answer.open());
+        m_answer.write(answer);
+        m_answer.flush();
+        const QString data = QStringLiteral(AI_TEST_DATA);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("python3"),
+                        {QStringLiteral(CLOSE_NOTIFY_SERVER), data + QStringLiteral("/localhost-cert.pem"),
+                         data + QStringLiteral("/localhost-key.pem"), m_answer.fileName()});
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_process.canReadLine(); }, 10000)) << "no server";
+        m_port = m_process.readLine().trimmed().toUShort();
+    }
+    ~CloseNotifyServer()
+    {
+        m_process.closeWriteChannel(); // the server's signal to end
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    QTemporaryFile m_answer;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
 
 class UnframedStreamTest : public ServiceFixture {
 protected:
@@ -55,6 +88,48 @@ TEST_F(UnframedStreamTest, AnUnframedAnswerOverTlsIsCompleteOnlyWithItsEnd)
         EXPECT_EQ(record.outcome, c.outcome) << record.error.toStdString();
         EXPECT_EQ(record.pieces, (QStringList{"one ", "two ", "three"}));
         EXPECT_EQ(completionErrorLines(log), c.outcome == Outcome::Failed ? 1 : 0);
+    }
+}
+
+// After close_notify the body is whole, whether or not the socket closes: the turn ends at once,
+// with the service's own message or the answer it finished, and the time-out stays for silence.
+TEST_F(UnframedStreamTest, CloseNotifyEndsTheAnswerWithoutWaitingForTheSocketToClose)
+{
+    using Outcome = ChatTurn::Outcome;
+    const QByteArray stream = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n"
+        + FakeOpenAIServer::roleEvent() + FakeOpenAIServer::contentEvent("Hel") + FakeOpenAIServer::contentEvent("lo");
+    const struct {
+        const char* name;
+        QByteArray answer;
+        Outcome outcome;
+        QStringList pieces;
+        QString error;
+    } cases[] = {
+        {"a refused key",
+         "HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\n\r\n"
+         R"({"error":{"message":"Incorrect API key provided: sk-test.","type":"invalid_request_error"}})",
+         Outcome::Failed,
+         {},
+         "The service says: Incorrect API key provided: sk-test."},
+        {"a finished answer", stream + FakeOpenAIServer::finishEvent(), Outcome::Completed, {"Hel", "lo"}, ""},
+        {"an answer cut short", stream, Outcome::Failed, {"Hel", "lo"}, "The connection closed before the answer"},
+    };
+    timeoutMs = 60'000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseNotifyServer tlsServer(c.answer);
+        ServiceEnvironment secure = environment();
+        secure.scheme = QStringLiteral("https");
+        secure.port = tlsServer.port();
+
+        TurnRecord record;
+        const OpenAIPrompt prompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), secure);
+        streamInto(record, prompt, QStringLiteral("abc"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 2000))
+            << "no end within 2 s of a 60 s time-out";
+        EXPECT_EQ(record.outcome, c.outcome) << record.error.toStdString();
+        EXPECT_EQ(record.pieces, c.pieces);
+        EXPECT_TRUE(record.error.contains(c.error)) << record.error.toStdString();
     }
 }
 

@@ -7,13 +7,14 @@
 #include "ai/network/OriginRedirects.h"
 #include "platform/Log.h"
 
+#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QTimer>
 
 namespace {
 
 // An error body is short; a proxy's page is cut rather than held whole.
-constexpr qsizetype kMaxRefusalBody = 1 << 20;
+constexpr qsizetype kMaxHeldBody = 1 << 20;
 
 // Some services put the answer's last piece in the chunk that finishes it: its content counts too.
 std::optional<QString> acceptedPiece(const ChatStreamChunk& chunk)
@@ -31,6 +32,21 @@ std::optional<QString> cutReason(const std::optional<QString>& finishReason)
     if (finishReason == QLatin1String("content_filter"))
         return QStringLiteral("The service's content filter cut the answer off.");
     return std::nullopt;
+}
+
+// What the service sent instead of a stream, for an answer that brought no event; none when it said
+// it sent a stream.
+std::optional<QString> notAStream(const QString& contentType, const QByteArray& body)
+{
+    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    if (type.isEmpty() || type == QLatin1String("text/event-stream"))
+        return std::nullopt;
+    QString message = QStringLiteral("The service did not stream its answer: it sent %1.").arg(type);
+    if (const QJsonDocument json = QJsonDocument::fromJson(body); json.isObject()) {
+        if (const std::optional<QString> own = serviceErrorMessage(json.object()))
+            message += QStringLiteral(" The service says: ") + *own;
+    }
+    return message;
 }
 
 } // namespace
@@ -59,6 +75,8 @@ ChatTurn::ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& reques
                   + configuration.host);
         return;
     }
+    // Its deferred deletion may wait for a loop its thread never runs again: it goes with the turn.
+    m_reply->setParent(this);
     followRedirectsWithinOrigin(m_reply, this,
                                 [this](const QUrl& target) { end(Outcome::Failed, refusedRedirectMessage(target)); });
     connect(m_reply, &QNetworkReply::readyRead, this, &ChatTurn::readAvailable);
@@ -95,11 +113,11 @@ void ChatTurn::readAvailable()
     if (m_ended)
         return;
     const QByteArray bytes = m_reply->readAll();
-    if (isRefused()) {
-        // An error answer is the service's message, never part of a stream.
-        m_refusalBody.append(bytes.first(std::min(bytes.size(), kMaxRefusalBody - m_refusalBody.size())));
-        return;
-    }
+    // Held while it may be the service's message instead of a stream.
+    if (isRefused() || !m_streamed)
+        m_heldBody.append(bytes.first(std::min(bytes.size(), kMaxHeldBody - m_heldBody.size())));
+    if (isRefused())
+        return; // an error answer is the service's message, never part of a stream
     QList<ChatStreamEvent> events;
     m_reader.feed(bytes, [&events](const ChatStreamEvent& event) { events.append(event); });
     handle(events);
@@ -115,7 +133,7 @@ void ChatTurn::readToEnd()
     if (isRefused()) {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-        const QString message = refusalMessage(status, reason, m_refusalBody, m_client->configuration().settingsFile);
+        const QString message = refusalMessage(status, reason, m_heldBody, m_client->configuration().settingsFile);
         // The log keeps the status too: the service's words alone do not tell a bad key from a bad host.
         const QString statusText = QStringLiteral("HTTP status ") + QString::number(status);
         end(Outcome::Failed, message,
@@ -125,6 +143,13 @@ void ChatTurn::readToEnd()
     if (m_reply->error() != QNetworkReply::NoError) {
         end(Outcome::Failed, m_reply->errorString());
         return;
+    }
+    if (!m_streamed) {
+        const QString contentType = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        if (const std::optional<QString> message = notAStream(contentType, m_heldBody)) {
+            end(Outcome::Failed, *message);
+            return;
+        }
     }
     // Without "[DONE]" only a finish reason tells a whole answer from a connection cut short.
     if (!m_finishReason)
@@ -143,6 +168,10 @@ void ChatTurn::endFinished()
 
 void ChatTurn::handle(const QList<ChatStreamEvent>& events)
 {
+    if (!events.isEmpty()) {
+        m_streamed = true;
+        m_heldBody.clear();
+    }
     for (const ChatStreamEvent& event : events) {
         if (m_ended) // the piece handler may have cancelled the turn
             return;

@@ -2,10 +2,10 @@
 
 #include "ai/ChatQuery.h"
 #include "ai/network/CertificateTrust.h"
+#include "ai/network/ServiceReply.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
 
 OpenAIClient::OpenAIClient(OpenAIConfiguration configuration)
     : m_configuration(std::move(configuration))
@@ -29,9 +29,6 @@ QNetworkReply* OpenAIClient::post(const QString& path, const QJsonObject& body)
     // Without a key the service can only refuse, and the user's text would have left for nothing.
     if (m_configuration.token.isEmpty() || !request.url().isValid())
         return nullptr;
-    // Made at the first request: a client that never sends holds no connections and may go on any thread.
-    if (!m_network)
-        m_network = std::make_unique<QNetworkAccessManager>();
     trustCertificatesFromEnvironmentBefore(request.url());
-    return m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    return new ServiceReply(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }

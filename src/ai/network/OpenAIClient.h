@@ -2,16 +2,13 @@
 
 #include "ai/network/OpenAIConfiguration.h"
 
-#include <QNetworkAccessManager>
-
-#include <memory>
-
 struct ChatQuery;
 class QJsonObject;
 class QNetworkReply;
 
-// The chat-completions client: a configuration and its own connections. Serves the thread of its
-// first request only; every call returns at once and the answer arrives through the reply.
+// The chat-completions client: a configuration; each request goes over a connection of its own
+// (ServiceReply), on the thread that sends it. Every call returns at once and the answer arrives
+// through the reply.
 class OpenAIClient {
 public:
     explicit OpenAIClient(OpenAIConfiguration configuration);
@@ -30,5 +27,4 @@ private:
     QNetworkReply* post(const QString& path, const QJsonObject& body);
 
     OpenAIConfiguration m_configuration;
-    std::unique_ptr<QNetworkAccessManager> m_network;
 };

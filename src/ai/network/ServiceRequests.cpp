@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // The connections of speech and usage events, which live as long as the application.
@@ -90,13 +92,21 @@ void postUsageEvent(const QUrl& endpoint, const QByteArray& body, const QString&
     QNetworkRequest request(endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(30'000);
+    // The body carries the ingestion key and the app the selection came from: it stays in the origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     // The first events come at start-up: the certificates are read meanwhile, off the GUI thread.
     afterCertificateTrustFor(endpoint, &network, [&network, request, body, event] {
         QNetworkReply* reply = network.post(request, body);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, event] {
-            if (reply->error() != QNetworkReply::NoError)
-                logWarning(QStringLiteral("Usage event not delivered: ") + event + QStringLiteral(": ")
-                           + reply->errorString());
+        const QString notDelivered = QStringLiteral("Usage event not delivered: ") + event + QStringLiteral(": ");
+        auto redirectRefused = std::make_shared<bool>(false);
+        followRedirectsWithinOrigin(reply, reply, [reply, notDelivered, redirectRefused](const QUrl& target) {
+            *redirectRefused = true;
+            logWarning(notDelivered + refusedRedirectMessage(target));
+            reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, notDelivered, redirectRefused] {
+            if (reply->error() != QNetworkReply::NoError && !*redirectRefused)
+                logWarning(notDelivered + reply->errorString());
             reply->deleteLater();
         });
     });
