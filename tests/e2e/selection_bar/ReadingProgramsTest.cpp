@@ -178,7 +178,8 @@ protected:
         // does Firefox ESR 115); the direct reading is the words all the same.
         dragAndRead(at(kParagraphTop, 0.1), at(kParagraphTop, 14.5));
         const FrontmostApplication browser = road->appIdentity.frontmostApplication();
-        const SelectionReadResult direct = road->selectionReader.readSelectedText(browser, std::nullopt);
+        const SelectionReadResult direct = road->selectionReader.readSelectedText(browser, SelectionTrigger::shortcut,
+                                                                                  std::nullopt);
         EXPECT_TRUE(direct.text && direct.text->size() >= 13 && kParagraph.startsWith(*direct.text))
             << direct.text.value_or(QStringLiteral("<none>")).toStdString();
 
