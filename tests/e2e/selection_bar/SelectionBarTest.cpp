@@ -230,6 +230,9 @@ TEST_F(SelectionBarTest, WithoutACompositorTheRoomAboveTheBarIsTheProgramsBelow)
     EXPECT_TRUE(QTest::qWaitFor([] { return !services->windowManager.windowCtr(); }, 5000));
     const QString selected = target.selectedText();
     EXPECT_GE(selected.size(), 4) << selected.toStdString();
+    // A press inside the selection would drag its text away: a click first, then a pause, so that
+    // the drag's press is no double click.
+    xdotool(QStringList{"mousemove"} + at(room) + QStringList{"click", "1", "sleep", "0.5"});
     dragSelect(room, room + QPoint(150, 0));
     ASSERT_TRUE(waitForBar());
     EXPECT_EQ(barText(), selected);
