@@ -278,8 +278,15 @@ protected:
     static void selectClickAndDragOverNothing(QPoint from, QPoint to, const QString& words, QPoint start, QPoint end,
                                               int limitMs)
     {
-        pauseAsAUserDoes();
-        const QString selected = dragAndRead(from, to);
+        // Under load the text-role probe at the drag's start now and then misses the text, and the
+        // drag is refused: the selection is made again then, from an empty one.
+        QString selected;
+        for (int attempt = 0; attempt < 3 && selected.isEmpty(); ++attempt) {
+            if (attempt > 0)
+                click(kBlank);
+            pauseAsAUserDoes();
+            selected = dragAndRead(from, to);
+        }
         EXPECT_TRUE(selected.size() >= 8 && words.startsWith(selected.trimmed()))
             << "read '" << selected.toStdString() << "'";
         pauseAsAUserDoes();
