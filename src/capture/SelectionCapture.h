@@ -30,8 +30,8 @@ public:
     // Runs the capture on the capture thread. `selectedTextHint`: whether the element focused at the
     // gesture's first drag offered the selected text (none when not probed). `gestureStart`: when
     // the gesture began (none on the shortcut's road); a selection the application made since then
-    // is read at once, and after a drag no other is. The result is none when the capture is refused or abandoned; get
-    // it back on the GUI thread with `future.then(context, handler)`.
+    // is read at once, and after a drag no other is. The result is none when the capture is refused
+    // or abandoned; get it back on the GUI thread with `future.then(context, handler)`.
     QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
                                                         std::optional<EventTime> gestureStart = std::nullopt);
 
