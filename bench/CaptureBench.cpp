@@ -42,7 +42,8 @@ Setup* g_setup = nullptr;
 void BM_RouteA_SelectionToText(benchmark::State& state)
 {
     for (auto _ : state) {
-        const SelectionReadResult read = g_setup->services.reader.readSelectedText(g_setup->source, std::nullopt);
+        const SelectionReadResult read = g_setup->services.reader.readSelectedText(
+            g_setup->source, SelectionTrigger::shortcut, std::nullopt);
         if (!read.text || read.text->size() != 40)
             state.SkipWithError("route A did not read the selection");
         benchmark::DoNotOptimize(read);
@@ -54,7 +55,7 @@ void BM_RouteB_CopyAndRestore(benchmark::State& state)
 {
     for (auto _ : state) {
         const SelectionReadResult read = g_setup->services.reader.copySelectedText(
-            g_setup->source, SelectionTrigger::gesture, [] { return false; });
+            g_setup->source, SelectionTrigger::keys, std::nullopt, [] { return false; });
         if (!read.text || read.text->size() != 40)
             state.SkipWithError("route B did not copy the selection");
     }
@@ -94,7 +95,7 @@ void BM_Capture_XtermGesture(benchmark::State& state)
     dragSelect(xterm.cell(0), xterm.cell(int(line.size())));
     for (auto _ : state) {
         const std::optional<SelectedTextContext> context = g_setup->services.capture.captureHere(
-            false, SelectionTrigger::gesture, gestureStart);
+            false, SelectionTrigger::drag, gestureStart);
         if (!context || context->Text != line)
             state.SkipWithError("the capture did not read xterm's selection");
     }

@@ -43,7 +43,8 @@ Setup* g_setup = nullptr;
 void BM_RouteA_GtkEditor_SelectionToText(benchmark::State& state)
 {
     for (auto _ : state) {
-        const SelectionReadResult read = g_setup->services.reader.readSelectedText(g_setup->source, std::nullopt);
+        const SelectionReadResult read = g_setup->services.reader.readSelectedText(
+            g_setup->source, SelectionTrigger::shortcut, std::nullopt);
         if (read.text != kText.left(kSelected))
             state.SkipWithError("route A did not read the editor's selection");
     }

@@ -38,14 +38,14 @@ void PopBarForSelection::takeHints(std::shared_ptr<GestureHints> hints)
 
 void PopBarForSelection::showForShortcut(std::shared_ptr<const GestureHints> hints)
 {
-    captureAndShow(std::move(hints), false, SelectionTrigger::shortcut, std::nullopt, 1, {});
+    captureAndShow(std::move(hints), SelectionTrigger::shortcut, std::nullopt, 1, {});
 }
 
 void PopBarForSelection::show(std::shared_ptr<const GestureHints> hints, bool dragSelection,
                               std::optional<EventTime> gestureStart, int shortestText, std::function<void()> then)
 {
-    captureAndShow(std::move(hints), dragSelection, SelectionTrigger::gesture, gestureStart, shortestText,
-                   std::move(then));
+    captureAndShow(std::move(hints), dragSelection ? SelectionTrigger::drag : SelectionTrigger::keys, gestureStart,
+                   shortestText, std::move(then));
 }
 
 void PopBarForSelection::abandonCaptures()
@@ -53,11 +53,11 @@ void PopBarForSelection::abandonCaptures()
     m_capture.abandonCaptures();
 }
 
-void PopBarForSelection::captureAndShow(std::shared_ptr<const GestureHints> hints, bool dragSelection,
-                                        SelectionTrigger trigger, std::optional<EventTime> gestureStart,
-                                        int shortestText, std::function<void()> then)
+void PopBarForSelection::captureAndShow(std::shared_ptr<const GestureHints> hints, SelectionTrigger trigger,
+                                        std::optional<EventTime> gestureStart, int shortestText,
+                                        std::function<void()> then)
 {
-    m_capture.capture(std::move(hints), dragSelection, trigger, gestureStart)
+    m_capture.capture(std::move(hints), trigger, gestureStart)
         .then(this, [this, shortestText, then = std::move(then)](const std::optional<SelectedTextContext>& captured) {
             if (captured && hasAtLeastCharacters(captured->Text, shortestText)) {
                 m_windows.showInPanel(m_bars.makePopBar(*captured), WindowType::Transparent, false);

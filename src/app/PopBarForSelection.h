@@ -25,9 +25,9 @@ public:
     void takeHints(std::shared_ptr<GestureHints> hints);
 
     // The selection gesture's bar: captures with the gesture's hints and start (a drag-select only
-    // where the hints say it went over text), and shows the bar when the text has at least
-    // `shortestText` characters, counted as a reader sees them; then, shown or not, runs `then`.
-    // Neither runs once this object is gone.
+    // where the hints say it went over text, and only what it selected), and shows the bar when the
+    // text has at least `shortestText` characters, counted as a reader sees them; then, shown or
+    // not, runs `then`. Neither runs once this object is gone.
     void show(std::shared_ptr<const GestureHints> hints, bool dragSelection, std::optional<EventTime> gestureStart,
               int shortestText, std::function<void()> then = {});
     // The global shortcut's bar, with the hints the last gesture left: for any text at all.
@@ -37,7 +37,7 @@ public:
     void abandonCaptures();
 
 private:
-    void captureAndShow(std::shared_ptr<const GestureHints> hints, bool dragSelection, SelectionTrigger trigger,
+    void captureAndShow(std::shared_ptr<const GestureHints> hints, SelectionTrigger trigger,
                         std::optional<EventTime> gestureStart, int shortestText, std::function<void()> then);
 
     SelectionCapture& m_capture;

@@ -31,7 +31,9 @@ SelectionGestureMonitor::~SelectionGestureMonitor() = default;
 void SelectionGestureMonitor::installGlobalEventMonitor()
 {
     m_pendingShowWorkItem.reset();
-    m_services.input.install(kEventMask, [this](const GlobalEvent& event) { handleGlobalEvent(event); });
+    // The press too, for when a drag began: a selection made before it is not the drag's.
+    m_services.input.install(kEventMask | EventType::maskBit(EventType::LeftMouseDown),
+                             [this](const GlobalEvent& event) { handleGlobalEvent(event); });
 }
 
 void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
@@ -42,15 +44,22 @@ void SelectionGestureMonitor::handleGlobalEvent(const GlobalEvent& event)
     // Paused or not: a capture must not synthesise keys into what the user is typing.
     if (event.type == EventType::KeyDown)
         m_services.popBar.abandonCaptures();
+    SelectionGestureState& gesture = m_services.gesture;
+    // The press is no event of the history; paused or not, a drag that goes on began with it.
+    if (event.type == EventType::LeftMouseDown) {
+        gesture.pressedAt = event.time;
+        return;
+    }
+    if (event.type == EventType::LeftMouseUp)
+        gesture.pressedAt.reset();
     if (m_services.pause.pause())
         return;
 
-    SelectionGestureState& gesture = m_services.gesture;
     if (event.type != EventType::MouseMoved) {
         if (gesture.beginsDrag(event.type)) {
             gesture.hints = std::make_shared<GestureHints>();
             m_services.popBar.takeHints(gesture.hints);
-            gesture.startedAt = event.time;
+            gesture.startedAt = gesture.pressedAt.value_or(event.time);
         }
         gesture.record(event.type);
     }

@@ -60,17 +60,17 @@ void SelectionCapture::takeHints(std::shared_ptr<GestureHints> hints)
 }
 
 QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::shared_ptr<const GestureHints> hints,
-                                                                      bool dragSelection, SelectionTrigger trigger,
+                                                                      SelectionTrigger trigger,
                                                                       std::optional<EventTime> gestureStart)
 {
     const uint64_t keyPresses = m_keyPresses;
     const uint64_t ticket = ++m_newest;
     return QtConcurrent::run(&m_captureThread,
-                             [this, hints = std::move(hints), dragSelection, trigger, gestureStart, keyPresses,
+                             [this, hints = std::move(hints), trigger, gestureStart, keyPresses,
                               ticket]() -> std::optional<SelectedTextContext> {
                                  // The probe that filled them ran before, on this same thread.
                                  const GestureHints taken = hints ? *hints : GestureHints{};
-                                 if (dragSelection && !isDragOverText(taken))
+                                 if (trigger == SelectionTrigger::drag && !isDragOverText(taken))
                                      return std::nullopt;
                                  return run(taken.selectedTextHint, trigger, gestureStart, keyPresses, ticket);
                              });
@@ -136,7 +136,7 @@ std::optional<SelectionReadResult> SelectionCapture::read(const FrontmostApplica
 {
     if (!Accessibility::isSandboxed()) {
         if (selectedTextHint == true)
-            return m_reader.readSelectedText(source, gestureStart);
+            return m_reader.readSelectedText(source, trigger, gestureStart);
         if (gestureStart) {
             if (std::optional<QString> made = m_reader.readSelectionMadeSince(source, *gestureStart))
                 return SelectionReadResult{false, std::move(made)};
@@ -145,7 +145,7 @@ std::optional<SelectionReadResult> SelectionCapture::read(const FrontmostApplica
     m_wait(kWaitBeforeCopy);
     if (abandoned())
         return std::nullopt;
-    return m_reader.copySelectedText(source, trigger, abandoned);
+    return m_reader.copySelectedText(source, trigger, gestureStart, abandoned);
 }
 
 void SelectionCapture::waitForCaptures()

@@ -30,8 +30,8 @@ public:
     // Runs the capture on the capture thread. `selectedTextHint`: whether the element focused at the
     // gesture's first drag offered the selected text (none when not probed). `gestureStart`: when
     // the gesture began (none on the shortcut's road); a selection the application made since then
-    // is read at once. The result is none when the capture is refused or abandoned; get it back on
-    // the GUI thread with `future.then(context, handler)`.
+    // is read at once, and after a drag no other is. The result is none when the capture is refused
+    // or abandoned; get it back on the GUI thread with `future.then(context, handler)`.
     QFuture<std::optional<SelectedTextContext>> capture(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
                                                         std::optional<EventTime> gestureStart = std::nullopt);
 
@@ -40,9 +40,8 @@ public:
     void takeHints(std::shared_ptr<GestureHints> hints);
 
     // A capture with the hints of a gesture (none when no drag asked for them), read when it runs.
-    // `dragSelection`: the gesture was a drag-select, refused when the hints tell that it did not go
-    // over text (isDragOverText).
-    QFuture<std::optional<SelectedTextContext>> capture(std::shared_ptr<const GestureHints> hints, bool dragSelection,
+    // A drag is refused when the hints tell that it did not go over text (isDragOverText).
+    QFuture<std::optional<SelectedTextContext>> capture(std::shared_ptr<const GestureHints> hints,
                                                         SelectionTrigger trigger,
                                                         std::optional<EventTime> gestureStart = std::nullopt);
 
@@ -51,7 +50,7 @@ public:
     // one saves it. A capture that waited while a newer one was asked for is refused: only the
     // newest selection matters, and a burst of gestures must not run one after another.
     std::optional<SelectedTextContext> captureHere(std::optional<bool> selectedTextHint,
-                                                   SelectionTrigger trigger = SelectionTrigger::gesture,
+                                                   SelectionTrigger trigger = SelectionTrigger::keys,
                                                    std::optional<EventTime> gestureStart = std::nullopt);
 
     // The user pressed a key: the captures asked for before it are abandoned, since a key they

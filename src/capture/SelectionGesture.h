@@ -29,7 +29,8 @@ public:
 
     std::vector<uint64_t> recentEventTypes; // oldest first
     std::shared_ptr<GestureHints> hints;    // none until a drag asked for them
-    std::optional<EventTime> startedAt;     // the first drag, or the key that selected
+    std::optional<EventTime> startedAt;     // the press that began the drag, or the key that selected
+    std::optional<EventTime> pressedAt;     // the left button's press, while the button is down
 
 private:
     bool m_dragging = false; // a drag was recorded since the last mouse-up

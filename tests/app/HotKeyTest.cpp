@@ -167,7 +167,8 @@ TEST_F(HotKeyTest, CapturesWithTheGesturesHintAndLeavesTheGestureAlone)
     press(Shortcut::ctrlAltSpace());
     finishCaptures();
     ASSERT_EQ(bars.contexts.size(), 1u);
-    EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor"}) << "read directly, as the hint says";
+    EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor shortcut"})
+        << "read directly, as the hint says";
     EXPECT_EQ(gesture.recentEventTypes, std::vector<uint64_t>{EventType::LeftMouseDragged});
     EXPECT_EQ(gesture.hints->selectedTextHint, true);
     EXPECT_EQ(gesture.hints->textRoleHint, false);

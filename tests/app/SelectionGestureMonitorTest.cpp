@@ -36,9 +36,9 @@ protected:
     }
 };
 
-TEST_F(SelectionGestureMonitorTest, InstallsForTheFiveEventTypesWithoutDoubling)
+TEST_F(SelectionGestureMonitorTest, InstallsForTheFiveEventTypesAndThePressWithoutDoubling)
 {
-    EXPECT_EQ(input.eventMask, 0x400464u);
+    EXPECT_EQ(input.eventMask, 0x400464u | EventType::maskBit(EventType::LeftMouseDown));
     monitor.installGlobalEventMonitor();
     EXPECT_EQ(input.installCount, 2);
     send(Key, 11);
@@ -87,7 +87,8 @@ TEST_F(SelectionGestureMonitorTest, TheFirstDragTakesTheHintsOnce)
     EXPECT_EQ(hints().textRoleHint, true) << "later drags of the gesture keep the first hints";
     send(Up);
     runPendingShows();
-    EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor"}) << "read directly: the focus offered it";
+    EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor drag since 0"})
+        << "read directly: the focus offered it";
     ASSERT_EQ(bars.contexts.size(), 1u);
 
     // The next gesture begins elsewhere in the same application: not a text selection.
@@ -189,8 +190,40 @@ TEST_F(SelectionGestureMonitorTest, TheCaptureReadsAtOnceASelectionMadeSinceTheG
         send(Drag, KeyCode::None, 0, time);
     send(Up, KeyCode::None, 0, 3300);
     runPendingShows();
-    EXPECT_EQ(selection.reader.calls, (QStringList{"made since 3000" + editor, "B" + editor}));
+    EXPECT_EQ(selection.reader.calls, (QStringList{"made since 3000" + editor, "B" + editor + " drag since 3000"}));
     EXPECT_EQ(selection.waits.size(), 1);
+}
+
+// The selection a drag made is one made since its press: a program may take it as the button goes
+// down (a double click selects a word). The press is recorded nowhere else.
+TEST_F(SelectionGestureMonitorTest, ADragBeganWithItsPress)
+{
+    const QString editor = QStringLiteral(" org.example.Editor");
+    constexpr uint64_t Down = EventType::LeftMouseDown;
+    selection.reader.selectionMadeAt = 950;
+    send(Down, KeyCode::None, 0, 900);
+    EXPECT_TRUE(gesture.recentEventTypes.empty());
+    for (const EventTime time : {1000U, 1100U, 1200U})
+        send(Drag, KeyCode::None, 0, time);
+    EXPECT_EQ(gesture.startedAt, 900U);
+    send(Up, KeyCode::None, 0, 1300);
+    EXPECT_EQ(gesture.recentEventTypes, (std::vector<uint64_t>{Drag, Drag, Drag, Up}));
+    runPendingShows();
+    EXPECT_EQ(selection.reader.calls, QStringList{"made since 900" + editor});
+    ASSERT_EQ(bars.contexts.size(), 1u);
+    windows.closePanel();
+
+    // Pressed during a pause, dragged after it: the drag still began with that press.
+    pause.setPause(true);
+    send(Down, KeyCode::None, 0, 2000);
+    pause.setPause(false);
+    send(Drag, KeyCode::None, 0, 2100);
+    EXPECT_EQ(gesture.startedAt, 2000U);
+    send(Up, KeyCode::None, 0, 2200);
+
+    // No press seen since the last release (the monitor began mid-drag): the first drag.
+    send(Drag, KeyCode::None, 0, 3000);
+    EXPECT_EQ(gesture.startedAt, 3000U);
 }
 
 TEST_F(SelectionGestureMonitorTest, KeyGesturesShowTheBar)
@@ -357,7 +390,7 @@ TEST_F(SelectionGestureMonitorTest, ALaterGestureCancelsAShowThatHasNotRun)
     dragSelect();
     runPendingShows();
     EXPECT_EQ(bars.contexts.size(), 1u);
-    EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor"}) << "the second gesture's hint";
+    EXPECT_EQ(selection.reader.calls, QStringList{"A org.example.Editor drag since 0"}) << "the second gesture's hint";
 }
 
 TEST_F(SelectionGestureMonitorTest, AnyKeyOrDragCancelsAPendingShow)

@@ -142,13 +142,16 @@ TEST_F(SelectionCaptureTest, ChoosesTheRouteByHintGestureStartAndSandbox)
         reader.selectionMadeAt = c.selectionMadeAt;
         waits.clear();
 
-        const std::optional<SelectedTextContext> context = selectionCapture.captureHere(
-            c.hint, SelectionTrigger::gesture, c.gestureStart);
+        const std::optional<SelectedTextContext> context = selectionCapture.captureHere(c.hint, SelectionTrigger::keys,
+                                                                                        c.gestureStart);
 
         ASSERT_TRUE(context);
         QStringList expectedCalls;
-        for (const QString& route : c.routes)
-            expectedCalls.append(route + QStringLiteral(" org.example.Editor"));
+        for (const QString& route : c.routes) {
+            const bool toldSince = c.gestureStart && !route.startsWith(QStringLiteral("made"));
+            expectedCalls.append(route + QStringLiteral(" org.example.Editor")
+                                 + (toldSince ? QStringLiteral(" since %1").arg(*c.gestureStart) : QString()));
+        }
         EXPECT_EQ(reader.calls, expectedCalls);
         const QList<std::chrono::milliseconds> expectedWaits = c.routes.contains(QStringLiteral("B"))
             ? QList<std::chrono::milliseconds>{100ms}
@@ -158,12 +161,39 @@ TEST_F(SelectionCaptureTest, ChoosesTheRouteByHintGestureStartAndSandbox)
     }
 }
 
-TEST_F(SelectionCaptureTest, TheCopyRouteIsToldWhetherTheShortcutAskedFor)
+// After a drag, each route takes only a selection made since the drag began: a drag that selected
+// nothing leaves the earlier selection in place. The keys and the shortcut keep their own rules.
+TEST_F(SelectionCaptureTest, EachRouteIsToldWhatAskedForTheSelectionAndSinceWhen)
 {
-    ASSERT_TRUE(selectionCapture.captureHere(std::nullopt, SelectionTrigger::shortcut));
-    ASSERT_TRUE(selectionCapture.captureHere(std::nullopt, SelectionTrigger::gesture));
-    EXPECT_EQ(reader.calls,
-              (QStringList{QStringLiteral("B org.example.Editor shortcut"), QStringLiteral("B org.example.Editor")}));
+    struct Case {
+        const char* name;
+        std::optional<bool> hint;
+        SelectionTrigger trigger;
+        std::optional<EventTime> gestureStart;
+        QStringList calls;
+    };
+    const QList<Case> cases{
+        {"drag, read directly", true, SelectionTrigger::drag, 1000, {"A org.example.Editor drag since 1000"}},
+        {"drag, copied",
+         false,
+         SelectionTrigger::drag,
+         1000,
+         {"made since 1000 org.example.Editor", "B org.example.Editor drag since 1000"}},
+        {"keys, read directly", true, SelectionTrigger::keys, 2000, {"A org.example.Editor since 2000"}},
+        {"keys, copied",
+         std::nullopt,
+         SelectionTrigger::keys,
+         2000,
+         {"made since 2000 org.example.Editor", "B org.example.Editor since 2000"}},
+        {"shortcut, read directly", true, SelectionTrigger::shortcut, std::nullopt, {"A org.example.Editor shortcut"}},
+        {"shortcut, copied", std::nullopt, SelectionTrigger::shortcut, std::nullopt, {"B org.example.Editor shortcut"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.calls.clear();
+        ASSERT_TRUE(selectionCapture.captureHere(c.hint, c.trigger, c.gestureStart));
+        EXPECT_EQ(reader.calls, c.calls);
+    }
 }
 
 TEST_F(SelectionCaptureTest, AKeyPressedAfterTheCaptureWasAskedForAbandonsIt)
@@ -183,7 +213,7 @@ TEST_F(SelectionCaptureTest, AKeyPressedAfterTheCaptureWasAskedForAbandonsIt)
                                gateOpened.wait(lock, [&] { return gateOpen; });
                            }};
     reader.calls.clear();
-    QFuture<std::optional<SelectedTextContext>> future = gated.capture(std::nullopt, SelectionTrigger::gesture);
+    QFuture<std::optional<SelectedTextContext>> future = gated.capture(std::nullopt, SelectionTrigger::keys);
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.load(); }));
     gated.abandonCaptures();
     {
@@ -268,7 +298,7 @@ TEST_F(SelectionCaptureTest, RunsOffTheGuiThreadAndHandsTheResultBack)
     QThread* resultThread = nullptr;
     QObject context;
 
-    threaded.capture(std::nullopt, SelectionTrigger::gesture)
+    threaded.capture(std::nullopt, SelectionTrigger::keys)
         .then(&context, [&](std::optional<SelectedTextContext> captured) {
             resultThread = QThread::currentThread();
             result = std::move(captured);
@@ -294,8 +324,7 @@ TEST_F(SelectionCaptureTest, CapturesRunOnOneThreadOfTheirOwnEvenWhenTheSharedPo
         });
 
     for (int i = 0; i < 2; ++i) {
-        QFuture<std::optional<SelectedTextContext>> captured = threaded.capture(std::nullopt,
-                                                                                SelectionTrigger::gesture);
+        QFuture<std::optional<SelectedTextContext>> captured = threaded.capture(std::nullopt, SelectionTrigger::keys);
         EXPECT_TRUE(QTest::qWaitFor([&] { return captured.isFinished(); }, 3000)) << "capture " << i;
     }
     release = true;
@@ -310,9 +339,14 @@ TEST_F(SelectionCaptureTest, CapturesRunOnOneThreadOfTheirOwnEvenWhenTheSharedPo
 // (two captures that borrow the clipboard together put back each other's copied text).
 class GatedReader final : public SelectionReader {
 public:
-    SelectionReadResult readSelectedText(const FrontmostApplication&, std::optional<EventTime>) override { return {}; }
+    SelectionReadResult readSelectedText(const FrontmostApplication&, SelectionTrigger,
+                                         std::optional<EventTime>) override
+    {
+        return {};
+    }
     std::optional<QString> readSelectionMadeSince(const FrontmostApplication&, EventTime) override { return {}; }
-    SelectionReadResult copySelectedText(const FrontmostApplication&, SelectionTrigger, const Abandoned&) override
+    SelectionReadResult copySelectedText(const FrontmostApplication&, SelectionTrigger, std::optional<EventTime>,
+                                         const Abandoned&) override
     {
         if (++inside > 1)
             overlapped = true;
@@ -389,10 +423,10 @@ TEST_F(SelectionCaptureTest, CapturesAskedForWhileOneRunsAreOvertakenByTheNewest
     CountingIdentity counting;
     SelectionCapture serial{accessibility, counting, gated, settings, [](std::chrono::milliseconds) {}};
 
-    QFuture<std::optional<SelectedTextContext>> first = serial.capture(std::nullopt, SelectionTrigger::gesture);
+    QFuture<std::optional<SelectedTextContext>> first = serial.capture(std::nullopt, SelectionTrigger::keys);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gated.entered == 1; }));
-    QFuture<std::optional<SelectedTextContext>> second = serial.capture(std::nullopt, SelectionTrigger::gesture);
-    QFuture<std::optional<SelectedTextContext>> third = serial.capture(std::nullopt, SelectionTrigger::gesture);
+    QFuture<std::optional<SelectedTextContext>> second = serial.capture(std::nullopt, SelectionTrigger::keys);
+    QFuture<std::optional<SelectedTextContext>> third = serial.capture(std::nullopt, SelectionTrigger::keys);
     gated.letCopiesEnd();
     serial.waitForCaptures();
 

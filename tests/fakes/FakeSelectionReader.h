@@ -4,14 +4,15 @@
 
 #include <QStringList>
 
-// Gives the texts the test sets and records which route was asked, for which application and, for
-// route B, whether by the shortcut. Route B gives nothing once the capture is abandoned; the direct
-// reading gives route A's text when the selection was made since the time asked about.
+// Gives the texts the test sets and records which route was asked, for which application, by what
+// and since when. Route B gives nothing once the capture is abandoned; the direct reading gives route
+// A's text when the selection was made since the time asked about.
 class FakeSelectionReader final : public SelectionReader {
 public:
-    SelectionReadResult readSelectedText(const FrontmostApplication& source, std::optional<EventTime>) override
+    SelectionReadResult readSelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
+                                         std::optional<EventTime> madeSince) override
     {
-        calls.append(QStringLiteral("A ") + source.applicationId);
+        calls.append(QStringLiteral("A ") + source.applicationId + askedBy(trigger, madeSince));
         return routeA;
     }
     std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since) override
@@ -20,10 +21,9 @@ public:
         return selectionMadeAt && isAtOrAfter(*selectionMadeAt, since) ? routeA.text : std::nullopt;
     }
     SelectionReadResult copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
-                                         const Abandoned& abandoned) override
+                                         std::optional<EventTime> madeSince, const Abandoned& abandoned) override
     {
-        calls.append(QStringLiteral("B ") + source.applicationId
-                     + (trigger == SelectionTrigger::shortcut ? QStringLiteral(" shortcut") : QString()));
+        calls.append(QStringLiteral("B ") + source.applicationId + askedBy(trigger, madeSince));
         if (abandoned())
             return {};
         return routeB;
@@ -33,4 +33,16 @@ public:
     SelectionReadResult routeB{false, QStringLiteral("copied")};
     std::optional<EventTime> selectionMadeAt; // when the application made the selection route A reads
     QStringList calls;
+
+private:
+    // " drag since 1000", " shortcut": nothing for the keys that select, when nothing else is said.
+    static QString askedBy(SelectionTrigger trigger, std::optional<EventTime> madeSince)
+    {
+        QString asked = trigger == SelectionTrigger::drag ? QStringLiteral(" drag")
+            : trigger == SelectionTrigger::shortcut       ? QStringLiteral(" shortcut")
+                                                          : QString();
+        if (madeSince)
+            asked += QStringLiteral(" since %1").arg(*madeSince);
+        return asked;
+    }
 };

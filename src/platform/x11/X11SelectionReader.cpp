@@ -72,11 +72,15 @@ bool namesObjects(const QString& text)
     return text.contains(kObjectReplacement);
 }
 
-bool primaryIsFresh(X11Connection& x)
+// After a drag, a PRIMARY selection taken before it is what the user selected earlier, however
+// recent: only one taken at or after `madeSince` stands for the drag.
+bool primaryIsFresh(X11Connection& x, SelectionTrigger trigger, std::optional<EventTime> madeSince)
 {
     const std::optional<unsigned long> since = X11Selection::ownedSince(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
     if (!since)
         return false;
+    if (trigger == SelectionTrigger::drag)
+        return madeSince && isAtOrAfter(EventTime(*since), *madeSince);
     const uint32_t age = uint32_t(x.serverTime()) - uint32_t(*since); // server time wraps at 32 bits
     return age <= kFreshSelectionMs;
 }
@@ -121,7 +125,7 @@ X11SelectionReader::X11SelectionReader(AtSpiClient& atSpi, Clipboard& clipboard)
 {
 }
 
-SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplication& source,
+SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
                                                          std::optional<EventTime> madeSince)
 {
     X11Connection& x = X11Connection::ofThisThread();
@@ -143,9 +147,10 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
             std::this_thread::sleep_for(kNewSelectionPoll);
         }
     }
-    // After a gesture over a page, the selection the program owned before it would be the wrong text;
-    // elsewhere, selecting again what was already selected leaves some programs' PRIMARY as it was.
-    const bool olderPrimaryMisleads = madeSince && text && namesObjects(*text);
+    // After a drag, or a gesture over a page, the selection the program owned before it would be the
+    // wrong text; elsewhere, selecting again what was already selected leaves some programs' PRIMARY
+    // as it was.
+    const bool olderPrimaryMisleads = trigger == SelectionTrigger::drag || (madeSince && text && namesObjects(*text));
     if (!olderPrimaryMisleads && primaryOwnedBy(x, source.window))
         return textOf(x, XA_PRIMARY);
     if (text) {
@@ -163,13 +168,13 @@ std::optional<QString> X11SelectionReader::readSelectionMadeSince(const Frontmos
 }
 
 SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
-                                                         const Abandoned& abandoned)
+                                                         std::optional<EventTime> madeSince, const Abandoned& abandoned)
 {
     X11Connection& x = X11Connection::ofThisThread();
     if (!x.isOpen())
         return {true, std::nullopt};
     const bool ownsPrimary = primaryOwnedBy(x, source.window);
-    if (ownsPrimary && primaryIsFresh(x))
+    if (ownsPrimary && primaryIsFresh(x, trigger, madeSince))
         return textOf(x, XA_PRIMARY);
     if (!copyChordIsSafe(source)) {
         // The shortcut may come long after the selection was made; a gesture that took no PRIMARY

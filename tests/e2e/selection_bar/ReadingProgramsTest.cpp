@@ -28,6 +28,16 @@ const QString kHeading = QStringLiteral("Heading words of the page");
 const QString kParagraph = QStringLiteral("Paragraph words for the reader to select");
 const QString kItem = QStringLiteral("List item words to select");
 const QString kField = QStringLiteral("Field words in a text area");
+// A second column, right of the first.
+constexpr int kRight = 1100;
+constexpr int kCellTop = 100;
+constexpr int kLinkTop = 250;
+const QString kCell = QStringLiteral("Table cell words");
+const QString kLink = QStringLiteral("Link words to drag");
+constexpr int kFixedTop = 400;
+const QString kFixed = QStringLiteral("Words no one can select");
+// Where the page shows nothing at all.
+const QPoint kBlank(1300, 900);
 
 QString page()
 {
@@ -41,17 +51,21 @@ QString page()
                           "src=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='400' "
                           "height='120'%3E%3Crect width='400' height='120' fill='teal'/%3E%3C/svg%3E\">"
                           "<textarea style=\"%8width:1000px;height:60px;font:inherit\">%9</textarea>"
-                          "</body></html>")
+                          "%10</body></html>")
         .arg(box.arg(kLeft).arg(kHeadingTop), kHeading, box.arg(kLeft).arg(kParagraphTop), kParagraph,
              box.arg(kLeft).arg(kItemTop), kItem, box.arg(kLeft).arg(kImageTop), box.arg(kLeft).arg(kFieldTop))
-        .arg(kField);
+        .arg(kField,
+             QStringLiteral("<table style=\"%1border-spacing:0\"><tr><td style=\"padding:0\">%2</td></tr></table>"
+                            "<a href=\"#\" style=\"%3\">%4</a><p style=\"%5user-select:none\">%6</p>")
+                 .arg(box.arg(kRight).arg(kCellTop), kCell, box.arg(kRight).arg(kLinkTop), kLink,
+                      box.arg(kRight).arg(kFixedTop), kFixed));
 }
 
 // The middle of the line of text whose top is `top`, `characters` monospace cells in.
-QPoint at(int top, double characters)
+QPoint at(int top, double characters, int left = kLeft)
 {
     constexpr double cell = 19.27; // DejaVu Sans Mono at 32 px
-    return {kLeft + 4 + int(characters * cell), top + kLine / 2};
+    return {left + 4 + int(characters * cell), top + kLine / 2};
 }
 
 // A program of the distribution, started for the test and ended with it (its whole process group).
@@ -126,13 +140,13 @@ protected:
         return environment;
     }
 
-    // The bar's text after a drag from `from` to `to`; empty when no bar showed.
-    static QString dragAndRead(QPoint from, QPoint to)
+    // The bar's text after a drag from `from` to `to`; empty when no bar showed within `limitMs`.
+    static QString dragAndRead(QPoint from, QPoint to, int limitMs = 3000)
     {
         services->windowManager.closePanel();
         dragSelect(from, to);
         finishCaptures();
-        if (!QTest::qWaitFor([] { return shownBar() != nullptr; }, 3000))
+        if (!QTest::qWaitFor([] { return shownBar() != nullptr; }, limitMs))
             return {};
         const QString text = barText();
         services->windowManager.closePanel();
@@ -178,7 +192,8 @@ protected:
         // does Firefox ESR 115); the direct reading is the words all the same.
         dragAndRead(at(kParagraphTop, 0.1), at(kParagraphTop, 14.5));
         const FrontmostApplication browser = road->appIdentity.frontmostApplication();
-        const SelectionReadResult direct = road->selectionReader.readSelectedText(browser, std::nullopt);
+        const SelectionReadResult direct = road->selectionReader.readSelectedText(browser, SelectionTrigger::shortcut,
+                                                                                  std::nullopt);
         EXPECT_TRUE(direct.text && direct.text->size() >= 13 && kParagraph.startsWith(*direct.text))
             << direct.text.value_or(QStringLiteral("<none>")).toStdString();
 
@@ -244,6 +259,99 @@ TEST_F(ReadingProgramsTest, ChromiumPageText)
                             environment());
     ASSERT_FALSE(OutsideProgram::waitForWindow(QStringLiteral("chromium"), 60000).isEmpty());
     readThePage();
+}
+
+// A click on the blank page empties Chromium's selection and leaves it PRIMARY with the words. A drag
+// right after that selects nothing shows no bar, on the accessibility bus or off it; a drag over
+// text still shows the bar with the new words.
+class StaleSelectionTest : public ReadingProgramsTest {
+protected:
+    static void click(QPoint point)
+    {
+        xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
+    }
+    // A press soon after the last release would be a double or triple click, selecting a word or more.
+    static void pauseAsAUserDoes() { QTest::qWait(500); }
+
+    // Selects `words` by a drag from `from` to `to`, clicks the blank page and, within 3 s of the
+    // selection, drags from `start` to `end`: no bar may show within `limitMs`.
+    static void selectClickAndDragOverNothing(QPoint from, QPoint to, const QString& words, QPoint start, QPoint end,
+                                              int limitMs)
+    {
+        // Under load the text-role probe at the drag's start now and then misses the text, and the
+        // drag is refused: the selection is made again then, from an empty one.
+        QString selected;
+        for (int attempt = 0; attempt < 3 && selected.isEmpty(); ++attempt) {
+            if (attempt > 0)
+                click(kBlank);
+            pauseAsAUserDoes();
+            selected = dragAndRead(from, to);
+        }
+        EXPECT_TRUE(selected.size() >= 8 && words.startsWith(selected.trimmed()))
+            << "read '" << selected.toStdString() << "'";
+        pauseAsAUserDoes();
+        click(kBlank);
+        pauseAsAUserDoes();
+        const QString stale = dragAndRead(start, end, limitMs);
+        EXPECT_EQ(stale.toStdString(), "") << "a bar for the selection before the click";
+    }
+
+    static QStringList chromiumArguments(const QString& profile)
+    {
+        return {"--no-sandbox",           "--kiosk",
+                "--no-first-run",         "--disable-gpu",
+                "--password-store=basic", "--user-data-dir=" + profile};
+    }
+};
+
+TEST_F(StaleSelectionTest, ChromiumOffTheAccessibilityBus)
+{
+    QProcessEnvironment offTheBus = QProcessEnvironment::systemEnvironment();
+    offTheBus.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    OutsideProgram chromium(QStringLiteral("chromium"), chromiumArguments(folder.filePath("chromium")) << pageAddress(),
+                            offTheBus);
+    ASSERT_FALSE(OutsideProgram::waitForWindow(QStringLiteral("chromium"), 60000).isEmpty());
+    // The page has loaded once a drag over its paragraph shows the bar.
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return !dragAndRead(at(kParagraphTop, 0.1), at(kParagraphTop, 14.5)).isEmpty(); }, 30000));
+    EXPECT_FALSE(road->accessibilityBackend.focusedElement()) << "Chromium is on the accessibility bus";
+    screenshot(QStringLiteral("stale-chromium-off-the-bus"));
+    pauseAsAUserDoes();
+    click(kBlank); // a press inside the selection would drag its text away
+
+    const QPoint image(kLeft + 50, kImageTop + 60);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        selectClickAndDragOverNothing(at(kParagraphTop, 0.1), at(kParagraphTop, 14.5), kParagraph, image,
+                                      image + QPoint(300, 30), 3000);
+        selectClickAndDragOverNothing(at(kItemTop, 0.1), at(kItemTop, 12.5), kItem, kBlank + QPoint(-200, -100),
+                                      kBlank + QPoint(200, -80), 3000);
+    }
+}
+
+TEST_F(StaleSelectionTest, ChromiumOnTheAccessibilityBus)
+{
+    OutsideProgram chromium(QStringLiteral("chromium"),
+                            chromiumArguments(folder.filePath("chromium"))
+                                << "--force-renderer-accessibility" << pageAddress(),
+                            environment());
+    ASSERT_FALSE(OutsideProgram::waitForWindow(QStringLiteral("chromium"), 60000).isEmpty());
+    ASSERT_TRUE(waitForPage()) << "the page never counted as text under the pointer";
+    screenshot(QStringLiteral("stale-chromium-on-the-bus"));
+
+    // Drags over text that select nothing: one that begins on a link's text, and one over text that
+    // cannot be selected.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        selectClickAndDragOverNothing(at(kCellTop, 0.1, kRight), at(kCellTop, 12.5, kRight), kCell,
+                                      at(kLinkTop, 2, kRight), at(kLinkTop, 2, kRight) + QPoint(250, 120), 4500);
+        selectClickAndDragOverNothing(at(kCellTop, 0.1, kRight), at(kCellTop, 12.5, kRight), kCell,
+                                      at(kFixedTop, 0.1, kRight), at(kFixedTop, 14.5, kRight), 4500);
+    }
+    pauseAsAUserDoes();
+    const QString paragraph = dragAndRead(at(kParagraphTop, 0.1), at(kParagraphTop, 14.5));
+    EXPECT_TRUE(paragraph.size() >= 13 && kParagraph.startsWith(paragraph.trimmed()))
+        << "read '" << paragraph.toStdString() << "'";
 }
 
 // LibreOffice's own X11 back-end is on no accessibility bus, and owns PRIMARY from a connection of

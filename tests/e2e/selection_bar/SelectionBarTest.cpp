@@ -69,6 +69,41 @@ TEST_F(SelectionBarTest, DragSelectInXtermShowsTheBarWithItsText)
     EXPECT_TRUE(xterm.isRunning());
 }
 
+// A click clears xterm's highlight and leaves it PRIMARY with the words: a drag over empty cells right
+// after shows no bar for them, and a drag over other words shows the bar with those.
+TEST_F(SelectionBarTest, ADragOverNothingInXtermNeverOffersTheEarlierSelection)
+{
+    const QString line = QStringLiteral("echo earlier words");
+    XtermProgram xterm(line);
+    // A press soon after the last release would be xterm's double or triple click, selecting a word
+    // or the line.
+    const auto pauseAsAUserDoes = [] { QTest::qWait(500); };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        pauseAsAUserDoes();
+        dragSelect(xterm.cell(0), xterm.cell(4));
+        ASSERT_TRUE(waitForBar());
+        EXPECT_EQ(barText(), QStringLiteral("echo"));
+        services->windowManager.closePanel();
+        pauseAsAUserDoes();
+        const QPoint inText = xterm.cell(2);
+        xdotool({"mousemove", QString::number(inText.x()), QString::number(inText.y()), "click", "1"});
+
+        pauseAsAUserDoes();
+        dragSelect(xterm.cell(30), xterm.cell(58));
+        finishCaptures();
+        EXPECT_FALSE(QTest::qWaitFor([] { return shownBar() != nullptr; }, 1500)) << barText().toStdString();
+        services->windowManager.closePanel();
+
+        pauseAsAUserDoes();
+        dragSelect(xterm.cell(5), xterm.cell(int(line.size())));
+        ASSERT_TRUE(waitForBar());
+        EXPECT_EQ(barText(), QStringLiteral("earlier words"));
+        services->windowManager.closePanel();
+    }
+    EXPECT_TRUE(xterm.isRunning());
+}
+
 TEST_F(SelectionBarTest, TheGlobalShortcutShowsTheBarForTheCurrentSelection)
 {
     // The window manager of the test server holds Alt+Space itself: use Ctrl+Alt+J.
@@ -195,6 +230,9 @@ TEST_F(SelectionBarTest, WithoutACompositorTheRoomAboveTheBarIsTheProgramsBelow)
     EXPECT_TRUE(QTest::qWaitFor([] { return !services->windowManager.windowCtr(); }, 5000));
     const QString selected = target.selectedText();
     EXPECT_GE(selected.size(), 4) << selected.toStdString();
+    // A press inside the selection would drag its text away: a click first, then a pause, so that
+    // the drag's press is no double click.
+    xdotool(QStringList{"mousemove"} + at(room) + QStringList{"click", "1", "sleep", "0.5"});
     dragSelect(room, room + QPoint(150, 0));
     ASSERT_TRUE(waitForBar());
     EXPECT_EQ(barText(), selected);

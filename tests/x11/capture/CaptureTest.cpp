@@ -110,7 +110,8 @@ TEST_F(CaptureTest, ATextFieldIsCopiedWherePrimaryIsEmptyAndTheClipboardComesBac
     ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000))
         << "the target is on the accessibility bus";
 
-    for (const SelectionTrigger trigger : {SelectionTrigger::gesture, SelectionTrigger::shortcut}) {
+    for (const SelectionTrigger trigger :
+         {SelectionTrigger::drag, SelectionTrigger::keys, SelectionTrigger::shortcut}) {
         emptyPrimary();
         const std::optional<SelectedTextContext> copied = captureNow(std::nullopt, trigger);
         ASSERT_TRUE(copied);
@@ -260,25 +261,25 @@ TEST_F(CaptureTest, XtermSelectionMadeByTheGestureIsReadAtOnceWithoutAKey)
     dragSelect(xterm.cell(0), xterm.cell(int(line.size())));
     const std::optional<ClipboardSnapshot> clipboardBefore = clipboardNow();
 
-    const std::optional<SelectedTextContext> direct = capture.captureHere(false, SelectionTrigger::gesture,
-                                                                          gestureStart);
+    const std::optional<SelectedTextContext> direct = capture.captureHere(false, SelectionTrigger::drag, gestureStart);
     ASSERT_TRUE(direct);
     EXPECT_EQ(direct->Text.toStdString(), line.toStdString());
     EXPECT_TRUE(waits.isEmpty()) << "xterm's PRIMARY, taken after the gesture began, is read without the wait";
 
-    // A later gesture that selected nothing: the selection is not its own, so it waits for route B.
+    // A later drag that selected nothing: the selection is not its own, so it waits for route B,
+    // which does not take it either, however recent.
     const EventTime laterGesture = EventTime(clock.serverTime());
-    const std::optional<SelectedTextContext> older = capture.captureHere(false, SelectionTrigger::gesture,
-                                                                         laterGesture);
+    const std::optional<SelectedTextContext> older = capture.captureHere(false, SelectionTrigger::drag, laterGesture);
     ASSERT_TRUE(older);
     EXPECT_EQ(waits, QList<std::chrono::milliseconds>{std::chrono::milliseconds(100)});
+    EXPECT_EQ(older->Text.toStdString(), "");
 
     // PRIMARY owned by another program since the gesture began: not xterm's to read directly.
     X11Connection elsewhereOwner;
     XSetSelectionOwner(elsewhereOwner.display(), XA_PRIMARY, elsewhereOwner.window(), CurrentTime);
     XSync(elsewhereOwner.display(), False);
     waits.clear();
-    const std::optional<SelectedTextContext> elsewhere = capture.captureHere(false, SelectionTrigger::gesture,
+    const std::optional<SelectedTextContext> elsewhere = capture.captureHere(false, SelectionTrigger::drag,
                                                                              gestureStart);
     ASSERT_TRUE(elsewhere);
     EXPECT_TRUE(elsewhere->Text.isEmpty());
@@ -287,6 +288,47 @@ TEST_F(CaptureTest, XtermSelectionMadeByTheGestureIsReadAtOnceWithoutAKey)
     EXPECT_EQ(clipboardNow(), clipboardBefore) << "no copy was made";
     QTest::qWait(300); // an interrupt would end sleep, and xterm with it
     EXPECT_TRUE(xterm.isRunning());
+}
+
+// The target's editor keeps PRIMARY when a click empties its selection, as browsers do: after a drag
+// neither route takes that older selection, however recent; the keys that select still may.
+TEST_F(CaptureTest, AfterADragNeitherRouteTakesASelectionMadeBeforeIt)
+{
+    TargetProgram target;
+    target.setText(QStringLiteral("Earlier words, then a click elsewhere"));
+    target.focus(QStringLiteral("editor"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility.focusedElementSupportsSelectedText(); }, 5000));
+    const FrontmostApplication source = identity.frontmostApplication();
+    X11SelectionReader& reader = services.reader;
+    const SelectionReader::Abandoned notAbandoned = [] { return false; };
+    struct Case {
+        const char* name;
+        bool direct; // route A, else route B
+        SelectionTrigger trigger;
+        QString text;
+    };
+    // Route B takes the keys' PRIMARY only within 3 s of the selection: those cases come first.
+    const QList<Case> cases{
+        {"keys, copy route", false, SelectionTrigger::keys, QStringLiteral("Earlier words")},
+        {"keys, direct reading", true, SelectionTrigger::keys, QStringLiteral("Earlier words")},
+        {"drag, copy route", false, SelectionTrigger::drag, QString()},
+        {"drag, direct reading", true, SelectionTrigger::drag, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dragSelect(target.point(0), target.point(13));
+        ASSERT_EQ(target.selectedText(), QStringLiteral("Earlier words"));
+        const QPoint elsewhere = target.point(30);
+        xdotool({"mousemove", QString::number(elsewhere.x()), QString::number(elsewhere.y()), "click", "1"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target.selectedText().isEmpty(); }, 3000));
+        X11Connection clock;
+        const EventTime gestureStart = EventTime(clock.serverTime());
+
+        const SelectionReadResult read = c.direct
+            ? reader.readSelectedText(source, c.trigger, gestureStart)
+            : reader.copySelectedText(source, c.trigger, gestureStart, notAbandoned);
+        EXPECT_EQ(read.text.value_or(QString()).toStdString(), c.text.toStdString());
+    }
 }
 
 TEST_F(CaptureTest, ProbesSeeTheTargetsTextElements)

@@ -67,7 +67,7 @@ TEST(SelectionOwners, SilentOwnerCostsNoMoreThanTheBoundedWaits)
     timer.restart();
     EXPECT_FALSE(reader
                      .copySelectedText({QStringLiteral("org.example.Silent"), silent.window()},
-                                       SelectionTrigger::shortcut, [] { return false; })
+                                       SelectionTrigger::shortcut, std::nullopt, [] { return false; })
                      .text);
     EXPECT_LT(timer.elapsed(), 4000);
 }
@@ -80,7 +80,7 @@ TEST(SelectionOwners, ADirectReadFailsWhenTheProgramNeitherAnswersNorOwnsPrimary
     X11Clipboard clipboard;
     X11SelectionReader reader(atSpi, clipboard);
     const SelectionReadResult result = reader.readSelectedText({QStringLiteral("org.example.Bare"), program.window()},
-                                                               std::nullopt);
+                                                               SelectionTrigger::shortcut, std::nullopt);
     EXPECT_TRUE(result.failed) << "the capture says it couldn't get the selected text";
     EXPECT_FALSE(result.text);
 }

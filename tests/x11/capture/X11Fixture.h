@@ -12,7 +12,7 @@
 class X11Fixture : public ::testing::Test {
 protected:
     std::optional<SelectedTextContext> captureNow(std::optional<bool> hint,
-                                                  SelectionTrigger trigger = SelectionTrigger::gesture)
+                                                  SelectionTrigger trigger = SelectionTrigger::keys)
     {
         QFuture<std::optional<SelectedTextContext>> future = services.capture.capture(hint, trigger);
         EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 15000));
