@@ -176,22 +176,22 @@ SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplicat
     const bool ownsPrimary = primaryOwnedBy(x, source.window);
     if (ownsPrimary && primaryIsFresh(x, trigger, madeSince))
         return textOf(x, XA_PRIMARY);
-    if (!copyChordIsSafe(source)) {
-        // The shortcut may come long after the selection was made; a gesture that took no PRIMARY
-        // (Ctrl+A in a shell moves to the line start) has selected nothing.
+    // Where no copy chord may go: the shortcut may come long after the selection was made; a gesture
+    // that took no PRIMARY (Ctrl+A in a shell moves to the line start) has selected nothing.
+    const auto withoutCopying = [&]() -> SelectionReadResult {
         if (ownsPrimary && trigger == SelectionTrigger::shortcut)
             return textOf(x, XA_PRIMARY);
         return {true, std::nullopt};
-    }
+    };
+    if (!copyChordIsSafe(source))
+        return withoutCopying();
 
     const std::lock_guard borrowing(m_clipboard.borrowing());
     const std::optional<ClipboardSnapshot> saved = m_clipboard.save();
     if (!saved) {
+        // A copy would lose what could not be saved.
         logWarning(QStringLiteral("Couldn't save the clipboard; the selection was not copied"));
-        // A copy would lose what could not be saved: read as where no chord may go.
-        if (ownsPrimary && trigger == SelectionTrigger::shortcut)
-            return textOf(x, XA_PRIMARY);
-        return {true, std::nullopt};
+        return withoutCopying();
     }
     const Atom clipboard = x.atom("CLIPBOARD");
     const ClipboardOwnerChanges watching(x, clipboard);
