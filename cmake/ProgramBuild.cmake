@@ -26,3 +26,12 @@ add_library(quillmoth_program_build STATIC ${program_build_dir}/ProgramBuild.cpp
 target_include_directories(quillmoth_program_build PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(quillmoth_program_build PUBLIC Qt6::Core)
 set_target_properties(quillmoth_program_build PROPERTIES AUTOMOC OFF) # nothing to moc, and no cycle through its source
+
+# quillmoth_names_program_build(TARGET): TARGET's metadata is the identity (Q_PLUGIN_METADATA's FILE
+# "ModuleBuild.json"). moc runs again when the identity changes: the file it reads is named as a
+# dependency here, since the one moc reports is an absolute path that the build's own graph does not
+# know as the identity's output, and would be seen as changed only one build later.
+function(quillmoth_names_program_build target)
+  add_dependencies(${target} quillmoth_program_build)
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${program_build_dir}/ModuleBuild.json)
+endfunction()

@@ -81,8 +81,7 @@ function(quillmoth_plugin_module)
   cmake_parse_arguments(ARG "" "NAME;FRONT;ENGINE;ENTRY;ON_DEMAND" "" ${ARGN})
   add_library(${ARG_NAME} MODULE ${ARG_ENTRY})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_ENGINE})
-  # moc reads the identity into the module's metadata: it is written first (cmake/ProgramBuild.cmake).
-  add_dependencies(${ARG_NAME} quillmoth_program_build)
+  quillmoth_names_program_build(${ARG_NAME})
   # The engine's symbols stay inside the module, whatever the process has already loaded.
   target_link_options(${ARG_NAME} PRIVATE -Wl,--exclude-libs,ALL)
   set_target_properties(${ARG_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
