@@ -28,10 +28,12 @@ target_link_libraries(quillmoth_program_build PUBLIC Qt6::Core)
 set_target_properties(quillmoth_program_build PROPERTIES AUTOMOC OFF) # nothing to moc, and no cycle through its source
 
 # quillmoth_names_program_build(TARGET): TARGET's metadata is the identity (Q_PLUGIN_METADATA's FILE
-# "ModuleBuild.json"). moc runs again when the identity changes: the file it reads is named as a
-# dependency here, since the one moc reports is an absolute path that the build's own graph does not
-# know as the identity's output, and would be seen as changed only one build later.
+# "ModuleBuild.json"). The identity is named as a dependency of moc and of TARGET's sources, which
+# include what moc made of it: the paths moc and the compiler report are not the ones the build's graph
+# knows as the identity's output, and on their own would make a module of the build before.
 function(quillmoth_names_program_build target)
   add_dependencies(${target} quillmoth_program_build)
   set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${program_build_dir}/ModuleBuild.json)
+  get_target_property(sources ${target} SOURCES)
+  set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${program_build_dir}/ModuleBuild.json)
 endfunction()
