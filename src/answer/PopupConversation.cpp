@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <mutex>
+
 namespace {
 
 QString thinking()
@@ -140,12 +142,33 @@ void PopupConversation::requestAnswer(const QString& promptTemplate, const QStri
 {
     const quint64 generation = ++m_generation;
     const QPointer<PopupConversation> self(this);
-    // Always through the main queue, so a piece is applied on this thread, in order, after the request
-    // is in place, and only while its generation is the current one.
-    auto onPiece = [self, generation, target](const QString& piece) {
-        MainQueue::post([self, generation, target, piece] {
-            if (self && self->m_generation == generation)
+    // Always through the main queue, so pieces are applied on this thread, in order, after the request
+    // is in place, and only while its generation is the current one. Pieces that come before their turn
+    // wait together for it: a fast stream posts one event, not one for each piece (Qt's queue of events
+    // keeps the room of the longest it ever was).
+    struct Waiting {
+        std::mutex lock;
+        QStringList pieces;
+    };
+    const auto waiting = std::make_shared<Waiting>();
+    auto onPiece = [self, generation, target, waiting](const QString& piece) {
+        {
+            const std::lock_guard hold(waiting->lock);
+            waiting->pieces.append(piece);
+            if (waiting->pieces.size() > 1)
+                return; // their turn is posted already
+        }
+        MainQueue::post([self, generation, target, waiting] {
+            QStringList pieces;
+            {
+                const std::lock_guard hold(waiting->lock);
+                pieces.swap(waiting->pieces);
+            }
+            for (const QString& piece : std::as_const(pieces)) {
+                if (!self || self->m_generation != generation)
+                    return;
                 self->applyPiece(piece, target);
+            }
         });
     };
     auto onEnd = [self, generation](ChatTurn::Outcome outcome, const QString& error) {

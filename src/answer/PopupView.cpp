@@ -3,6 +3,8 @@
 #include "answer/HoverTooltipModifier.h"
 #include "answer/MessageBubbles.h"
 #include "answer/PopupPanelShape.h"
+#include "base/FreedMemory.h"
+#include "base/MainQueue.h"
 #include "shared/CloseButtonStyle.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
 #include "shared/LiquidGlass.h"
@@ -137,7 +139,12 @@ PopupView::PopupView(PopupServices services, const QString& text, const LLMActio
     updatePlayerRow();
 }
 
-PopupView::~PopupView() = default;
+PopupView::~PopupView()
+{
+    // A long answer's documents and layouts free hundreds of megabytes of small blocks, which the
+    // allocator would keep: they are given back once the views are gone, on a later turn.
+    MainQueue::post(releaseFreedMemory);
+}
 
 QWidget* PopupView::divider()
 {

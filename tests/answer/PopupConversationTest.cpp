@@ -3,7 +3,10 @@
 #include "fakes/ScriptedAnswerStreamer.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -235,6 +238,55 @@ TEST_F(ConversationTest, ModelIsReadForEveryRequest)
     model = QStringLiteral("gpt-4o-mini");
     conversation.reloadAnswer();
     EXPECT_EQ(streamer.requests[1].model, QStringLiteral("gpt-4o-mini"));
+}
+
+// The stream may hand its pieces over from another thread while this one applies those that came first.
+TEST_F(ConversationTest, PiecesFromAnotherThreadArriveWholeAndInOrderBeforeTheEnd)
+{
+    PopupConversation conversation(setup(), streamer);
+    conversation.startAnswer();
+    bool ended = false;
+    QString textAtEnd;
+    QObject::connect(&conversation, &PopupConversation::answerEnded, [&] {
+        ended = true;
+        textAtEnd = conversation.transText();
+    });
+    QString expected;
+    for (int i = 0; i < 20'000; ++i)
+        expected += QString::number(i) + QLatin1Char(',');
+    const ScriptedAnswerStreamer::Request request = streamer.requests[0];
+    std::thread sender([request] {
+        for (int i = 0; i < 20'000; ++i)
+            request.send(QString::number(i) + QLatin1Char(','));
+        request.finish();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
+    sender.join();
+    EXPECT_EQ(textAtEnd, expected);
+    EXPECT_TRUE(conversation.failureOf(conversation.messageId(0)).isEmpty());
+}
+
+// Qt's queue of posted events keeps the room of the longest it ever was: a burst of pieces, one event
+// each, would leave megabytes behind for the rest of the run.
+TEST_F(ConversationTest, ABurstOfPiecesWaitsForItsTurnAsOneEvent)
+{
+    PopupConversation conversation(setup(), streamer);
+    conversation.startAnswer();
+    struct CountCalls : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            calls += event->type() == QEvent::MetaCall;
+            return false;
+        }
+        int calls = 0;
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    for (int i = 0; i < 10'000; ++i)
+        streamer.requests[0].send(QStringLiteral("word "));
+    drain();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    EXPECT_EQ(conversation.transText(), QStringLiteral("word ").repeated(10'000));
+    EXPECT_LE(counter.calls, 2);
 }
 
 TEST_F(ConversationTest, PiecesAfterTheConversationIsGoneAreIgnored)
