@@ -5,6 +5,7 @@
 // its rounds; left_anon_MiB counts only the anonymous pages, which other processes do not share), and
 // reports the PSS while the long answer is shown and the time closing takes. No more than 20 MiB may be
 // left: this program checks it, reports an error and exits with a failure otherwise.
+#include "OffscreenBenchmarks.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/OpenAIAnswerStreamer.h"
 #include "answer/PopupView.h"
@@ -19,7 +20,6 @@
 #include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -173,11 +173,5 @@ BENCHMARK(closedPopupLongCodeBlocks)->Unit(benchmark::kSecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_boundBroken ? 1 : 0;
+    return runOffscreenBenchmarks(argc, argv, &g_boundBroken);
 }

@@ -3,6 +3,7 @@
 // characters, scrolled to the end of its text; and copying an answer whose table has 40,000 columns.
 // Each row reports the worst GUI-thread step; no step may take longer than 50 ms, which this program
 // checks: it reports an error and exits with a failure when a step breaks the bound.
+#include "OffscreenBenchmarks.h"
 #include "answer/MessageBubbles.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
@@ -14,7 +15,6 @@
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/ScriptedAnswerStreamer.h"
 
-#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -200,11 +200,5 @@ BENCHMARK(copyLongestWidestTableConvertedAtOnce)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_boundBroken ? 1 : 0;
+    return runOffscreenBenchmarks(argc, argv, &g_boundBroken);
 }

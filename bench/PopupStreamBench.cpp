@@ -3,6 +3,7 @@
 // (equal when the cost of a piece does not grow with the answer). The 1 MB answers mix every costly
 // shape; no frame of theirs may take longer than 50 ms, which this program checks: it reports an error
 // and exits with a failure when a frame breaks the bound.
+#include "OffscreenBenchmarks.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
 #include "answer/SampleAnswer.h"
@@ -12,7 +13,6 @@
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/ScriptedAnswerStreamer.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -163,11 +163,5 @@ BENCHMARK(burstHostileMegabyte)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_boundBroken ? 1 : 0;
+    return runOffscreenBenchmarks(argc, argv, &g_boundBroken);
 }

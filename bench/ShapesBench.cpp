@@ -2,12 +2,11 @@
 // time of a row must grow in proportion to its size. The view is an offscreen MarkdownView that lays
 // out what it shows, as the pop-up does; a streamed answer is drawn once per piece, the worst case of
 // the pop-up's once-a-frame drawing. Times are the CPU time of the one thread that does the work.
+#include "OffscreenBenchmarks.h"
 #include "capture/LinkDetector.h"
 #include "markdown/MarkdownConversion.h"
 #include "markdown/MarkdownView.h"
 #include "shared/CustomCodeSyntaxHighlighter.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -182,11 +181,5 @@ BENCHMARK(highlightOneLongToken)->Apply([](auto* b) { doubling(b, 25'000, 800'00
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }
