@@ -1,26 +1,15 @@
 #include "platform/x11/X11Compositor.h"
 
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 
-#include <X11/Xlib.h>
+#include "platform/x11/XlibSupport.h"
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/xfixesproto.h>
 #include <xcb/xcb.h>
 
-namespace {
-
-Display* applicationDisplay()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-
-} // namespace
-
 X11Compositor::X11Compositor()
 {
-    Display* display = applicationDisplay();
+    Display* display = qtDisplay();
     if (!display)
         return;
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
@@ -50,7 +39,7 @@ bool X11Compositor::offersTranslucency() const
 {
     if (m_fixesEvent >= 0)
         return m_owned;
-    Display* display = applicationDisplay();
+    Display* display = qtDisplay();
     return display && m_selection && XGetSelectionOwner(display, m_selection) != 0;
 }
 

@@ -1,26 +1,13 @@
 #include "platform/x11/X11InputShape.h"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
-
 #include <vector>
 
-#include <X11/Xlib.h>
+#include "platform/x11/XlibSupport.h"
 #include <X11/extensions/shape.h>
-
-namespace {
-
-Display* applicationDisplay()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-
-} // namespace
 
 X11InputShape::X11InputShape()
 {
-    Display* display = applicationDisplay();
+    Display* display = qtDisplay();
     int event = 0;
     int error = 0;
     int major = 0;
@@ -31,7 +18,7 @@ X11InputShape::X11InputShape()
 
 void X11InputShape::cut(QWindow& window, const std::optional<QRegion>& shape) const
 {
-    Display* display = applicationDisplay();
+    Display* display = qtDisplay();
     // winId() would make a window that has none yet.
     if (!m_available || !display || !window.handle())
         return;

@@ -3,8 +3,10 @@
 #include "platform/x11/X11Errors.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QHash>
 #include <QList>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -289,4 +291,10 @@ Window activeWindow(Display* display, Window root)
         focus = parent;
     const Window client = clientWindowBelow(display, focus);
     return client ? client : focus;
+}
+
+Display* qtDisplay()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
 }

@@ -14,6 +14,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+// Qt's own Xlib connection, for requests made on the GUI thread; none without an X11 platform.
+Display* qtDisplay();
+
 // Waits until an event for which `wanted` is true arrives, dropping the others; false at the deadline.
 bool waitForEvent(Display* display, XEvent& event, Deadline deadline, const std::function<bool(const XEvent&)>& wanted);
 // The same, leaving the other events queued.
