@@ -69,7 +69,7 @@ void BM_GtkEditor_FirstDragProbes(benchmark::State& state)
 {
     for (auto _ : state) {
         const bool offers = g_setup->services.accessibility.focusedElementSupportsSelectedText();
-        const bool text = g_setup->services.accessibility.isTextElementUnderMouse();
+        const bool text = g_setup->services.accessibility.isTextElementUnderMouse() == true;
         if (!offers || !text)
             state.SkipWithError("the probes did not see the editor's text view");
     }

@@ -80,15 +80,19 @@ bool Accessibility::focusedElementSupportsSelectedText()
     return focused && focused->offersSelectedText;
 }
 
-std::optional<AccessibleElement> Accessibility::elementUnderMouse()
+PointerLook Accessibility::elementUnderMouse()
 {
     return m_backend.elementUnderPointer();
 }
 
-bool Accessibility::isTextElementUnderMouse()
+std::optional<bool> Accessibility::isTextElementUnderMouse()
 {
-    const std::optional<AccessibleElement> element = elementUnderMouse();
-    return element && isTextRole(element->role);
+    const PointerLook look = elementUnderMouse();
+    if (look.element && isTextRole(look.element->role))
+        return true;
+    if (look.late)
+        return std::nullopt;
+    return false;
 }
 
 bool Accessibility::typeText(const QString& text)

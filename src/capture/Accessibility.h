@@ -32,8 +32,9 @@ public:
     // Probes for the selection gesture, asked on the capture thread (they wait on other programs,
     // each at most about 100 ms): never on the GUI thread.
     bool focusedElementSupportsSelectedText();
-    std::optional<AccessibleElement> elementUnderMouse();
-    bool isTextElementUnderMouse();
+    PointerLook elementUnderMouse();
+    // None when the bus was too slow to tell: a busy desktop is no reason to refuse a selection.
+    std::optional<bool> isTextElementUnderMouse();
 
     // Put `text` into the window the last selection was captured from, after bringing it back to the
     // front; true when it went in. Nothing is inserted when the window cannot have the focus, and no

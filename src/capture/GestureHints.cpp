@@ -2,7 +2,7 @@
 
 bool isDragOverText(const GestureHints& hints)
 {
-    if (hints.textRoleHint == true)
+    if (hints.textRoleHint != false)
         return true;
     return hints.selectedTextHint != true;
 }

@@ -70,8 +70,10 @@ QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::share
                               ticket]() -> std::optional<SelectedTextContext> {
                                  // The probe that filled them ran before, on this same thread.
                                  const GestureHints taken = hints ? *hints : GestureHints{};
-                                 if (trigger == SelectionTrigger::drag && !isDragOverText(taken))
+                                 if (trigger == SelectionTrigger::drag && !isDragOverText(taken)) {
+                                     logDebug(QStringLiteral("A drag that began off text selects nothing to show"));
                                      return std::nullopt;
+                                 }
                                  return run(taken.selectedTextHint, trigger, gestureStart, keyPresses, ticket);
                              });
 }

@@ -39,6 +39,14 @@ struct AccessibleElement {
     bool offersSelectedText = false; // its selection can be read through the accessibility bus
 };
 
+// What a look at the element under the pointer found: the element, or none (nothing there, or a
+// program the bus does not know). `late` when the bus did not finish answering in time: what was
+// found then may be short of the element that is there.
+struct PointerLook {
+    std::optional<AccessibleElement> element;
+    bool late = false;
+};
+
 // The platform's accessibility interface: whether we may watch and drive other programs, and two
 // quick looks at their user interface.
 class AccessibilityBackend {
@@ -54,5 +62,5 @@ public:
     // The element with the keyboard focus, or the element under the pointer. Any thread but the GUI
     // thread: each waits a short bounded time and gives none when the answer is late or missing.
     virtual std::optional<AccessibleElement> focusedElement() = 0;
-    virtual std::optional<AccessibleElement> elementUnderPointer() = 0;
+    virtual PointerLook elementUnderPointer() = 0;
 };

@@ -43,7 +43,7 @@ public:
     }
     void promptForTrust() override { m_journal.add(QStringLiteral("prompt")); }
     std::optional<AccessibleElement> focusedElement() override { return std::nullopt; }
-    std::optional<AccessibleElement> elementUnderPointer() override { return std::nullopt; }
+    PointerLook elementUnderPointer() override { return {}; }
 
     bool trusted = true;
 

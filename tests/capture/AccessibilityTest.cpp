@@ -56,6 +56,20 @@ TEST_F(AccessibilityTest, ProbesAnswerFromTheFocusedElementAndTheElementUnderThe
     }
 }
 
+// A look the bus finished after its limit may have stopped short of the text: it tells nothing, unless
+// it did find text.
+TEST_F(AccessibilityTest, ALateLookUnderThePointerTellsOnlyOfTextFound)
+{
+    backend.underPointerLate = true;
+    const std::optional<AccessibleElement> noText[] = {std::nullopt, AccessibleElement{AccessibleRole::window, false}};
+    for (const std::optional<AccessibleElement>& element : noText) {
+        backend.underPointer = element;
+        EXPECT_EQ(accessibility.isTextElementUnderMouse(), std::nullopt);
+    }
+    backend.underPointer = AccessibleElement{AccessibleRole::textArea, true};
+    EXPECT_EQ(accessibility.isTextElementUnderMouse(), true);
+}
+
 TEST_F(AccessibilityTest, TypesEachCharacterAndNeverALineBreak)
 {
     struct Case {

@@ -74,7 +74,9 @@ TEST(SelectionGesture, ADragOverTextIsJudgedByItsHints)
     for (const Case& c : {Case{"over text while the focus offers selected text", {true, true}, true},
                           Case{"elsewhere while the focus offers selected text", {true, false}, false},
                           Case{"elsewhere while the focus offers no selected text", {false, false}, true},
-                          Case{"only the role probed", {std::nullopt, false}, true}, Case{"not probed", {}, true}})
+                          Case{"only the role probed", {std::nullopt, false}, true},
+                          Case{"the place under the pointer not told in time", {true, std::nullopt}, true},
+                          Case{"not probed", {}, true}})
         EXPECT_EQ(isDragOverText(c.hints), c.overText) << c.name;
 }
 

@@ -15,16 +15,17 @@ public:
             onProbe();
         return focused;
     }
-    std::optional<AccessibleElement> elementUnderPointer() override
+    PointerLook elementUnderPointer() override
     {
         if (onProbe)
             onProbe();
-        return underPointer;
+        return {underPointer, underPointerLate};
     }
 
     bool trusted = true;
     int prompts = 0;
     std::optional<AccessibleElement> focused;
     std::optional<AccessibleElement> underPointer;
+    bool underPointerLate = false; // the bus answered after the probe's limit
     std::function<void()> onProbe; // runs in each probe, on the caller's thread
 };

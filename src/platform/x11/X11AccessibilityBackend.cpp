@@ -82,7 +82,9 @@ std::optional<AccessibleElement> X11AccessibilityBackend::focusedElement()
     return m_atSpi.focusedElement(kProbeLimit);
 }
 
-std::optional<AccessibleElement> X11AccessibilityBackend::elementUnderPointer()
+PointerLook X11AccessibilityBackend::elementUnderPointer()
 {
-    return m_atSpi.elementUnderPointer(kProbeLimit);
+    const auto deadline = std::chrono::steady_clock::now() + kProbeLimit;
+    std::optional<AccessibleElement> element = m_atSpi.elementUnderPointer(kProbeLimit);
+    return {element, std::chrono::steady_clock::now() >= deadline};
 }

@@ -15,7 +15,7 @@ public:
     bool isProcessTrusted() override;
     void promptForTrust() override;
     std::optional<AccessibleElement> focusedElement() override;
-    std::optional<AccessibleElement> elementUnderPointer() override;
+    PointerLook elementUnderPointer() override;
 
 private:
     AtSpiClient& m_atSpi;

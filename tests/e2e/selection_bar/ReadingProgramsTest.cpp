@@ -161,7 +161,7 @@ protected:
         xdotool({"mousemove", QString::number(paragraph.x()), QString::number(paragraph.y())});
         return QTest::qWaitFor(
             [] {
-                const std::optional<AccessibleElement> under = road->accessibilityBackend.elementUnderPointer();
+                const std::optional<AccessibleElement> under = road->accessibilityBackend.elementUnderPointer().element;
                 return under && under->role == AccessibleRole::staticText;
             },
             30000);
@@ -200,7 +200,7 @@ protected:
         // Over the image the pointer is on no text, while the focused page offers its selection.
         const QPoint image(kLeft + 50, kImageTop + 60);
         xdotool({"mousemove", QString::number(image.x()), QString::number(image.y())});
-        const std::optional<AccessibleElement> overImage = road->accessibilityBackend.elementUnderPointer();
+        const std::optional<AccessibleElement> overImage = road->accessibilityBackend.elementUnderPointer().element;
         ASSERT_TRUE(overImage);
         EXPECT_NE(overImage->role, AccessibleRole::staticText);
         EXPECT_TRUE(road->accessibilityBackend.focusedElement().value_or(AccessibleElement{}).offersSelectedText);

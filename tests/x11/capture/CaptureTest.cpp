@@ -340,14 +340,14 @@ TEST_F(CaptureTest, ProbesSeeTheTargetsTextElements)
 
     const QPoint editor = target.center(QStringLiteral("editor"));
     xdotool({QStringLiteral("mousemove"), QString::number(editor.x()), QString::number(editor.y())});
-    EXPECT_TRUE(accessibility.isTextElementUnderMouse());
+    EXPECT_EQ(accessibility.isTextElementUnderMouse(), true);
 
     const QPoint button = target.center(QStringLiteral("button"));
     xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())});
-    const std::optional<AccessibleElement> underMouse = accessibility.elementUnderMouse();
+    const std::optional<AccessibleElement> underMouse = accessibility.elementUnderMouse().element;
     ASSERT_TRUE(underMouse);
     EXPECT_EQ(underMouse->role, AccessibleRole::button);
-    EXPECT_FALSE(accessibility.isTextElementUnderMouse());
+    EXPECT_EQ(accessibility.isTextElementUnderMouse(), false);
 }
 
 TEST_F(CaptureTest, RefusesExcludedApplicationsAndOurOwnWindow)
