@@ -293,6 +293,8 @@ void PopupView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     placeCloseButton();
+    // Sized before it was put in its panel, the view may come on screen with no resize after.
+    shapePanelToPopup(*this, *m_closeButton, cardMargin, GlassCard::cornerRadius);
     if (event->spontaneous())
         return;
     m_dotsTimer.start();

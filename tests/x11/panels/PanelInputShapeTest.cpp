@@ -266,7 +266,8 @@ TEST_P(PanelInputShape, ClicksBesideTheAnswerPopUpsGlassReachTheWindowBelow)
             glass.bottomRight() - QPoint(1, 1), // the corner's cut-out
         };
     };
-    EXPECT_EQ(missedBelow(besideTheGlass()), std::vector<std::string>{});
+    screenshot(QStringLiteral("popup-waiting-Compositor.png"));
+    EXPECT_EQ(missedBelow(besideTheGlass()), std::vector<std::string>{}) << "the pop-up at " << describe(panel->pos());
 
     const QRect waiting = panel->geometry();
     for (const QString& piece : sampleMarkdownAnswer(3000).split(u'\n'))
