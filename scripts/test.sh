@@ -29,5 +29,7 @@ trap cleanup EXIT
 
 status=0
 cd "$build"
-ctest --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "$@" || status=$?
+# Half the processors by default: the end-to-end tests drive real programs (browsers, an office suite,
+# GTK editors), whose answers slow down on a machine that is full.
+ctest --output-on-failure --parallel "${TEST_JOBS:-$((($(nproc) + 1) / 2))}" "$@" || status=$?
 exit $status

@@ -27,6 +27,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,10 +168,15 @@ TEST_F(PopupViewTest, MessageAreaFollowsTheContentUpTo600)
     // Scrolled up by the user once the view has come to rest: the next piece brings it down again, gliding.
     QTest::qWait(PopupView::scrollAnimationMs + 100);
     bar->setValue(0);
+    QList<int> passed; // the places the scroll passed on its way, however slowly its frames come
+    const QMetaObject::Connection following = QObject::connect(bar, &QScrollBar::valueChanged,
+                                                               [&passed](int value) { passed.append(value); });
     send(*view, 0, QStringLiteral(" More"));
-    EXPECT_LT(bar->value(), bar->maximum());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0 && bar->value() < bar->maximum(); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }));
+    QObject::disconnect(following);
+    EXPECT_TRUE(std::any_of(passed.cbegin(), passed.cend(), [bar](int value) {
+        return value > 0 && value < bar->maximum();
+    })) << "it glides down";
     send(*view, 0, QStringLiteral("\n\nMore text at the end."));
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }));
 }

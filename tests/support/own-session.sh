@@ -36,14 +36,21 @@ fail() {
 }
 
 if [[ -n $display ]]; then
-  # Xvfb picks a free display itself.
-  Xvfb -displayfd 3 -screen 0 "${display}x24" -nolisten tcp 3>"$scratch/display" >"$logs/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 200); do [[ -s $scratch/display ]] && break; sleep 0.05; done
-  [[ -s $scratch/display ]] || fail "Xvfb did not start"
-  export DISPLAY=:$(head -1 "$scratch/display")
-  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-  xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
+  # Xvfb picks a free display itself. A display another run was just leaving may be taken and then not
+  # answer: a server that does not answer gives way to a new one, twice.
+  answers() { for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.05; done; return 1; }
+  for attempt in 1 2 3; do
+    rm -f "$scratch/display"
+    Xvfb -displayfd 3 -screen 0 "${display}x24" -nolisten tcp 3>"$scratch/display" >>"$logs/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do [[ -s $scratch/display ]] && break; sleep 0.05; done
+    [[ -s $scratch/display ]] || fail "Xvfb did not start"
+    export DISPLAY=:$(head -1 "$scratch/display")
+    answers && break
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    ((attempt < 3)) || fail "Xvfb does not answer on $DISPLAY"
+  done
   # Windows mapped before openbox manages the screen stay unmanaged: wait for its check window. On a
   # loaded machine openbox has been seen to give up on the display: it gets one more try.
   managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
