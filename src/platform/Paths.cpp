@@ -38,8 +38,8 @@ QString privateFolderIn(const QString& base, bool create)
     return {};
 }
 
-// Under $XDG_RUNTIME_DIR when it is the user's own, as the XDG specification asks of it; else under
-// the cache folder.
+// Under $XDG_RUNTIME_DIR when it is a folder of the user's alone (no link, no one else's, closed to
+// others); else under the cache folder.
 QString temporaryDirectoryPath(bool create)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
