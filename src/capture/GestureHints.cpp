@@ -6,3 +6,8 @@ bool isDragOverText(const GestureHints& hints)
         return true;
     return hints.selectedTextHint != true;
 }
+
+bool dragStartIsUnknown(const GestureHints& hints)
+{
+    return !hints.textRoleHint && hints.selectedTextHint == true;
+}

@@ -12,3 +12,8 @@ struct GestureHints {
 // Whether a drag-select with these hints went over text: it began over a text element (or over one the
 // bus did not tell in time), or the focused element did not offer its selected text (or was not probed).
 bool isDragOverText(const GestureHints& hints);
+
+// Whether the bus did not tell in time where a drag began while the focused element offers its
+// selected text: the drag may have begun off text, where the element still offers what was selected
+// before it.
+bool dragStartIsUnknown(const GestureHints& hints);

@@ -14,6 +14,8 @@
 namespace {
 // Route B waits this long first, so the gesture's own key or button is fully released.
 constexpr std::chrono::milliseconds kWaitBeforeCopy{100};
+// A browser takes PRIMARY a moment after the mouse-up that ended the selection.
+constexpr std::chrono::milliseconds kNewSelectionPatience{500};
 } // namespace
 
 SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& identity, SelectionReader& reader,
@@ -45,7 +47,7 @@ QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::optio
     const uint64_t keyPresses = m_keyPresses;
     const uint64_t ticket = ++m_newest;
     return QtConcurrent::run(&m_captureThread, [this, selectedTextHint, trigger, gestureStart, keyPresses, ticket] {
-        return run(selectedTextHint, trigger, gestureStart, keyPresses, ticket);
+        return run(selectedTextHint, trigger, gestureStart, keyPresses, ticket, false);
     });
 }
 
@@ -74,7 +76,10 @@ QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::share
                                      logDebug(QStringLiteral("A drag that began off text selects nothing to show"));
                                      return std::nullopt;
                                  }
-                                 return run(taken.selectedTextHint, trigger, gestureStart, keyPresses, ticket);
+                                 const bool onlyMadeDuringGesture = trigger == SelectionTrigger::drag
+                                     && dragStartIsUnknown(taken);
+                                 return run(taken.selectedTextHint, trigger, gestureStart, keyPresses, ticket,
+                                            onlyMadeDuringGesture);
                              });
 }
 
@@ -82,7 +87,7 @@ std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<b
                                                                  SelectionTrigger trigger,
                                                                  std::optional<EventTime> gestureStart)
 {
-    return run(selectedTextHint, trigger, gestureStart, m_keyPresses, ++m_newest);
+    return run(selectedTextHint, trigger, gestureStart, m_keyPresses, ++m_newest, false);
 }
 
 void SelectionCapture::abandonCaptures()
@@ -92,7 +97,8 @@ void SelectionCapture::abandonCaptures()
 
 std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
                                                          std::optional<EventTime> gestureStart,
-                                                         uint64_t keyPressesBefore, uint64_t ticket)
+                                                         uint64_t keyPressesBefore, uint64_t ticket,
+                                                         bool onlyMadeDuringGesture)
 {
     if (ticket != m_newest)
         return std::nullopt;
@@ -113,7 +119,9 @@ std::optional<SelectedTextContext> SelectionCapture::run(std::optional<bool> sel
         const std::lock_guard oneAtATime(m_oneAtATime);
         if (ticket != m_newest)
             return std::nullopt;
-        const std::optional<SelectionReadResult> got = read(source, selectedTextHint, trigger, gestureStart, abandoned);
+        const std::optional<SelectionReadResult> got = onlyMadeDuringGesture
+            ? readMadeDuringGesture(source, gestureStart)
+            : read(source, selectedTextHint, trigger, gestureStart, abandoned);
         if (!got)
             return std::nullopt;
         result = *got;
@@ -140,7 +148,7 @@ std::optional<SelectionReadResult> SelectionCapture::read(const FrontmostApplica
         if (selectedTextHint == true)
             return m_reader.readSelectedText(source, trigger, gestureStart);
         if (gestureStart) {
-            if (std::optional<QString> made = m_reader.readSelectionMadeSince(source, *gestureStart))
+            if (std::optional<QString> made = m_reader.readSelectionMadeSince(source, *gestureStart, std::chrono::milliseconds(0)))
                 return SelectionReadResult{false, std::move(made)};
         }
     }
@@ -148,6 +156,19 @@ std::optional<SelectionReadResult> SelectionCapture::read(const FrontmostApplica
     if (abandoned())
         return std::nullopt;
     return m_reader.copySelectedText(source, trigger, gestureStart, abandoned);
+}
+
+std::optional<SelectionReadResult> SelectionCapture::readMadeDuringGesture(const FrontmostApplication& source,
+                                                                           std::optional<EventTime> gestureStart)
+{
+    std::optional<QString> made;
+    if (gestureStart)
+        made = m_reader.readSelectionMadeSince(source, *gestureStart, kNewSelectionPatience);
+    if (!made) {
+        logDebug(QStringLiteral("A drag whose start the bus did not tell in time made no selection to show"));
+        return std::nullopt;
+    }
+    return SelectionReadResult{false, std::move(made)};
 }
 
 void SelectionCapture::waitForCaptures()

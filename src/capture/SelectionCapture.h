@@ -40,7 +40,8 @@ public:
     void takeHints(std::shared_ptr<GestureHints> hints);
 
     // A capture with the hints of a gesture (none when no drag asked for them), read when it runs.
-    // A drag is refused when the hints tell that it did not go over text (isDragOverText).
+    // A drag is refused when the hints tell that it did not go over text (isDragOverText), and takes
+    // only a selection made during it when they cannot tell where it began (dragStartIsUnknown).
     QFuture<std::optional<SelectedTextContext>> capture(std::shared_ptr<const GestureHints> hints,
                                                         SelectionTrigger trigger,
                                                         std::optional<EventTime> gestureStart = std::nullopt);
@@ -67,11 +68,15 @@ public:
 private:
     std::optional<SelectedTextContext> run(std::optional<bool> selectedTextHint, SelectionTrigger trigger,
                                            std::optional<EventTime> gestureStart, uint64_t keyPressesBefore,
-                                           uint64_t ticket);
+                                           uint64_t ticket, bool onlyMadeDuringGesture);
     // The route's result; none when the capture was abandoned while it waited.
     std::optional<SelectionReadResult> read(const FrontmostApplication& source, std::optional<bool> selectedTextHint,
                                             SelectionTrigger trigger, std::optional<EventTime> gestureStart,
                                             const SelectionReader::Abandoned& abandoned);
+    // After a drag that may have begun off text: only a selection the application made since the
+    // drag began, waited for a moment; none when there is none.
+    std::optional<SelectionReadResult> readMadeDuringGesture(const FrontmostApplication& source,
+                                                             std::optional<EventTime> gestureStart);
 
     Accessibility& m_accessibility;
     AppIdentity& m_identity;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -37,9 +38,10 @@ public:
 
     // Direct reading, without asking the accessibility interface: the selection the application
     // made at or after `since` (a GlobalEvent time), which is what the gesture that began then
-    // selected. None when the application holds no such selection or it could not be read. No key
-    // is sent and the clipboard is not touched.
-    virtual std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since) = 0;
+    // selected, waiting up to `patience` for the application to make it. None when the application
+    // holds no such selection or it could not be read. No key is sent and the clipboard is not touched.
+    virtual std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since,
+                                                          std::chrono::milliseconds patience) = 0;
 
     // Route B: takes the selection the application owns (after a drag, one made at or after
     // `madeSince`), or makes the application copy its selection and takes the copied text; whatever

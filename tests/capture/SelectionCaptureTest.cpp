@@ -196,6 +196,38 @@ TEST_F(SelectionCaptureTest, EachRouteIsToldWhatAskedForTheSelectionAndSinceWhen
     }
 }
 
+// Where the bus did not tell in time where a drag began, the drag may have begun off text, where the
+// focused element still offers the earlier selection: only a selection made during the drag shows.
+TEST_F(SelectionCaptureTest, ADragOfUnknownStartTakesOnlyASelectionMadeDuringIt)
+{
+    struct Case {
+        const char* name;
+        GestureHints hints;
+        std::optional<EventTime> selectionMadeAt;
+        QStringList calls;
+        std::optional<QString> text;
+    };
+    const QString waited = QStringLiteral("made since 1000 org.example.Editor within 500 ms");
+    const QList<Case> cases{
+        {"made during the drag", {true, std::nullopt}, 1200, {waited}, QStringLiteral("read directly")},
+        {"made before the drag", {true, std::nullopt}, 999, {waited}, std::nullopt},
+        {"none made", {true, std::nullopt}, std::nullopt, {waited}, std::nullopt},
+        {"begun over text", {true, true}, 999, {QStringLiteral("A org.example.Editor drag since 1000")},
+         QStringLiteral("read directly")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.calls.clear();
+        reader.selectionMadeAt = c.selectionMadeAt;
+        QFuture<std::optional<SelectedTextContext>> future = selectionCapture.capture(
+            std::make_shared<const GestureHints>(c.hints), SelectionTrigger::drag, EventTime(1000));
+        future.waitForFinished();
+        const std::optional<SelectedTextContext> context = future.result();
+        EXPECT_EQ(reader.calls, c.calls);
+        EXPECT_EQ(context ? std::optional<QString>(context->Text) : std::nullopt, c.text);
+    }
+}
+
 TEST_F(SelectionCaptureTest, AKeyPressedAfterTheCaptureWasAskedForAbandonsIt)
 {
     // A key pressed before it was asked for is the gesture's own business.
@@ -344,7 +376,11 @@ public:
     {
         return {};
     }
-    std::optional<QString> readSelectionMadeSince(const FrontmostApplication&, EventTime) override { return {}; }
+    std::optional<QString> readSelectionMadeSince(const FrontmostApplication&, EventTime,
+                                                  std::chrono::milliseconds) override
+    {
+        return {};
+    }
     SelectionReadResult copySelectedText(const FrontmostApplication&, SelectionTrigger, std::optional<EventTime>,
                                          const Abandoned&) override
     {

@@ -15,9 +15,11 @@ public:
         calls.append(QStringLiteral("A ") + source.applicationId + askedBy(trigger, madeSince));
         return routeA;
     }
-    std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since) override
+    std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since,
+                                                  std::chrono::milliseconds patience) override
     {
-        calls.append(QStringLiteral("made since %1 ").arg(since) + source.applicationId);
+        calls.append(QStringLiteral("made since %1 ").arg(since) + source.applicationId
+                     + (patience.count() > 0 ? QStringLiteral(" within %1 ms").arg(patience.count()) : QString()));
         return selectionMadeAt && isAtOrAfter(*selectionMadeAt, since) ? routeA.text : std::nullopt;
     }
     SelectionReadResult copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,

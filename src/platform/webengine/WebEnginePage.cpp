@@ -64,8 +64,17 @@ WebEnginePage::WebEnginePage(QObject* parent, int loadTimeoutMs)
     m_view->installEventFilter(this);
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(loadTimeoutMs);
-    connect(&m_timeout, &QTimer::timeout, m_view.data(), &QWebEngineView::stop);
-    connect(m_view.data(), &QWebEngineView::loadStarted, this, &WebPage::loadStarted);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        m_view->stop();
+        // The engine begins a load a moment after it is asked: stopped before that, it drops the
+        // load without a word.
+        if (!m_begun)
+            emit loadFinished(false);
+    });
+    connect(m_view.data(), &QWebEngineView::loadStarted, this, [this] {
+        m_begun = true;
+        emit loadStarted();
+    });
     connect(m_view.data(), &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_timeout.stop();
         emit loadFinished(ok);
@@ -92,6 +101,7 @@ QWidget* WebEnginePage::view()
 void WebEnginePage::load(const QUrl& url)
 {
     // Only this load is timed: pages the user goes on to take as long as they take.
+    m_begun = false;
     m_view->load(url);
     m_timeout.start();
 }

@@ -39,4 +39,5 @@ private:
 
     QPointer<QWebEngineView> m_view;
     QTimer m_timeout;
+    bool m_begun = false; // the engine began the timed load
 };

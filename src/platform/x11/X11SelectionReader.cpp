@@ -63,6 +63,19 @@ std::optional<QString> primaryMadeSince(X11Connection& x, WindowId window, Event
     return X11Selection::readText(x, XA_PRIMARY, deadlineIn(kSelectionLimit));
 }
 
+// The PRIMARY selection `window`'s program takes at or after `since`, waited for until `deadline`: the
+// program is still to take it, most often.
+std::optional<QString> awaitPrimaryMadeSince(X11Connection& x, WindowId window, EventTime since, Deadline deadline)
+{
+    for (;;) {
+        if (std::optional<QString> made = primaryMadeSince(x, window, since, false))
+            return made;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(kNewSelectionPoll);
+    }
+}
+
 // What browsers and office suites put in a text for each child object.
 constexpr QChar kObjectReplacement = u'\ufffc';
 
@@ -137,15 +150,9 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
     // A page or a document answers with an object character for each child that holds the selected
     // text. The program owns PRIMARY with the text itself, taken a moment after the gesture ended.
     if (madeSince) {
-        const Deadline deadline = deadlineIn(kNewSelectionLimit);
-        for (;;) {
-            // The program is still to take PRIMARY, most often: the text waits for a fresh one.
-            if (std::optional<QString> made = primaryMadeSince(x, source.window, *madeSince, false))
-                return {false, made};
-            if (std::chrono::steady_clock::now() >= deadline)
-                break;
-            std::this_thread::sleep_for(kNewSelectionPoll);
-        }
+        if (std::optional<QString> made = awaitPrimaryMadeSince(x, source.window, *madeSince,
+                                                                deadlineIn(kNewSelectionLimit)))
+            return {false, made};
     }
     // After a drag, or a gesture over a page, the selection the program owned before it would be the
     // wrong text; elsewhere, selecting again what was already selected leaves some programs' PRIMARY
@@ -161,10 +168,15 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
     return {true, std::nullopt}; // neither way of reading it directly answered
 }
 
-std::optional<QString> X11SelectionReader::readSelectionMadeSince(const FrontmostApplication& source, EventTime since)
+std::optional<QString> X11SelectionReader::readSelectionMadeSince(const FrontmostApplication& source, EventTime since,
+                                                                  std::chrono::milliseconds patience)
 {
     X11Connection& x = X11Connection::ofThisThread();
-    return x.isOpen() ? primaryMadeSince(x, source.window, since, true) : std::nullopt;
+    if (!x.isOpen())
+        return std::nullopt;
+    if (patience <= 0ms)
+        return primaryMadeSince(x, source.window, since, true);
+    return awaitPrimaryMadeSince(x, source.window, since, deadlineIn(patience));
 }
 
 SelectionReadResult X11SelectionReader::copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,

@@ -20,7 +20,8 @@ public:
 
     SelectionReadResult readSelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
                                          std::optional<EventTime> madeSince) override;
-    std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since) override;
+    std::optional<QString> readSelectionMadeSince(const FrontmostApplication& source, EventTime since,
+                                                  std::chrono::milliseconds patience) override;
     SelectionReadResult copySelectedText(const FrontmostApplication& source, SelectionTrigger trigger,
                                          std::optional<EventTime> madeSince, const Abandoned& abandoned) override;
 

@@ -174,7 +174,7 @@ TEST_F(GlobalInputMonitorTest, DropsInputAimedAtOwnWindows)
     xdotool(QStringList{"mousemove"} + at(beyond));
     xdotool({"mouseup", "1"});
     settle();
-    EXPECT_TRUE(events.empty()) << "window at " << frame.x() << "," << frame.y();
+    EXPECT_EQ(events, std::vector<GlobalEvent>{}) << "window at " << frame.x() << "," << frame.y();
 
     // A drag that begins outside goes to the other program even when it ends over the window.
     xdotool(QStringList{"mousemove"} + at(before));

@@ -127,6 +127,18 @@ TEST(WebEnginePageTest, OnlyTheFirstLoadIsTimed)
         EXPECT_FALSE(finished.first().first().toBool());
     }
 
+    // Given up before the engine began it: a stop then ends nothing, and the page would wait forever.
+    {
+        WebEnginePage page(nullptr, 0);
+        page.view()->show();
+        QSignalSpy finished(&page, &WebPage::loadFinished);
+        page.load(server.url(QStringLiteral("/slow")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000)) << "the unbegun load is given up";
+        EXPECT_FALSE(finished.first().first().toBool());
+        QTest::qWait(200);
+        EXPECT_EQ(finished.count(), 1);
+    }
+
     PageServer another;
     WebEnginePage page(nullptr, 3000);
     page.view()->show();
