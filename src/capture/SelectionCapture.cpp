@@ -67,20 +67,19 @@ QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::share
 {
     const uint64_t keyPresses = m_keyPresses;
     const uint64_t ticket = ++m_newest;
-    return QtConcurrent::run(&m_captureThread,
-                             [this, hints = std::move(hints), trigger, gestureStart, keyPresses,
-                              ticket]() -> std::optional<SelectedTextContext> {
-                                 // The probe that filled them ran before, on this same thread.
-                                 const GestureHints taken = hints ? *hints : GestureHints{};
-                                 if (trigger == SelectionTrigger::drag && !isDragOverText(taken)) {
-                                     logDebug(QStringLiteral("A drag that began off text selects nothing to show"));
-                                     return std::nullopt;
-                                 }
-                                 const bool onlyMadeDuringGesture = trigger == SelectionTrigger::drag
-                                     && dragStartIsUnknown(taken);
-                                 return run(taken.selectedTextHint, trigger, gestureStart, keyPresses, ticket,
-                                            onlyMadeDuringGesture);
-                             });
+    return QtConcurrent::run(
+        &m_captureThread,
+        [this, hints = std::move(hints), trigger, gestureStart, keyPresses,
+         ticket]() -> std::optional<SelectedTextContext> {
+            // The probe that filled them ran before, on this same thread.
+            const GestureHints taken = hints ? *hints : GestureHints{};
+            if (trigger == SelectionTrigger::drag && !isDragOverText(taken)) {
+                logDebug(QStringLiteral("A drag that began off text selects nothing to show"));
+                return std::nullopt;
+            }
+            const bool onlyMadeDuringGesture = trigger == SelectionTrigger::drag && dragStartIsUnknown(taken);
+            return run(taken.selectedTextHint, trigger, gestureStart, keyPresses, ticket, onlyMadeDuringGesture);
+        });
 }
 
 std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<bool> selectedTextHint,
@@ -148,7 +147,8 @@ std::optional<SelectionReadResult> SelectionCapture::read(const FrontmostApplica
         if (selectedTextHint == true)
             return m_reader.readSelectedText(source, trigger, gestureStart);
         if (gestureStart) {
-            if (std::optional<QString> made = m_reader.readSelectionMadeSince(source, *gestureStart, std::chrono::milliseconds(0)))
+            if (std::optional<QString> made = m_reader.readSelectionMadeSince(source, *gestureStart,
+                                                                              std::chrono::milliseconds(0)))
                 return SelectionReadResult{false, std::move(made)};
         }
     }

@@ -212,7 +212,10 @@ TEST_F(SelectionCaptureTest, ADragOfUnknownStartTakesOnlyASelectionMadeDuringIt)
         {"made during the drag", {true, std::nullopt}, 1200, {waited}, QStringLiteral("read directly")},
         {"made before the drag", {true, std::nullopt}, 999, {waited}, std::nullopt},
         {"none made", {true, std::nullopt}, std::nullopt, {waited}, std::nullopt},
-        {"begun over text", {true, true}, 999, {QStringLiteral("A org.example.Editor drag since 1000")},
+        {"begun over text",
+         {true, true},
+         999,
+         {QStringLiteral("A org.example.Editor drag since 1000")},
          QStringLiteral("read directly")},
     };
     for (const Case& c : cases) {

@@ -72,14 +72,14 @@ TEST(SelectionGesture, ADragOverTextIsJudgedByItsHints)
         bool overText;
         bool startUnknown;
     };
-    for (const Case& c : {Case{"over text while the focus offers selected text", {true, true}, true, false},
-                          Case{"elsewhere while the focus offers selected text", {true, false}, false, false},
-                          Case{"elsewhere while the focus offers no selected text", {false, false}, true, false},
-                          Case{"only the role probed", {std::nullopt, false}, true, false},
-                          Case{"the place under the pointer not told in time", {true, std::nullopt}, true, true},
-                          Case{"not told in time, the focus offering no selected text", {false, std::nullopt}, true,
-                               false},
-                          Case{"not probed", {}, true, false}}) {
+    for (const Case& c :
+         {Case{"over text while the focus offers selected text", {true, true}, true, false},
+          Case{"elsewhere while the focus offers selected text", {true, false}, false, false},
+          Case{"elsewhere while the focus offers no selected text", {false, false}, true, false},
+          Case{"only the role probed", {std::nullopt, false}, true, false},
+          Case{"the place under the pointer not told in time", {true, std::nullopt}, true, true},
+          Case{"not told in time, the focus offering no selected text", {false, std::nullopt}, true, false},
+          Case{"not probed", {}, true, false}}) {
         EXPECT_EQ(isDragOverText(c.hints), c.overText) << c.name;
         EXPECT_EQ(dragStartIsUnknown(c.hints), c.startUnknown) << c.name;
     }
