@@ -3,6 +3,7 @@
 #include "platform/WindowFrame.h"
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11InputShape.h"
+#include "platform/x11/X11InputTranslation.h"
 
 #include <QProcess>
 
@@ -43,6 +44,50 @@ GlobalEvent keyDown(uint16_t code, uint64_t flags)
     return {EventType::KeyDown, code, flags};
 }
 
+// A busy server stamps a motion with the buttons held when it queued it, which may be before the
+// press queued just ahead of it.
+TEST(RecordedButtons, TheRecordedPressesAndReleasesTellWhichButtonsAMotionHas)
+{
+    // The X protocol's numbers: X.h's names clash with ours.
+    constexpr int KeyPress = 2;
+    constexpr int ButtonPress = 4;
+    constexpr int ButtonRelease = 5;
+    constexpr int MotionNotify = 6;
+    constexpr unsigned Button1Mask = 1U << 8;
+    constexpr unsigned Button2Mask = 1U << 9;
+    constexpr unsigned Button3Mask = 1U << 10;
+    const auto input = [](int type, unsigned detail = 0, unsigned state = 0) {
+        X11InputRecorder::Input made;
+        made.type = type;
+        made.detail = detail;
+        made.state = state;
+        return made;
+    };
+    struct Case {
+        const char* name;
+        std::vector<X11InputRecorder::Input> before;
+        unsigned motionState;
+        unsigned held;
+    };
+    const std::vector<Case> cases{
+        {"a motion stamped before the press", {input(ButtonPress, 1)}, 0, Button1Mask},
+        {"a motion stamped before the release", {input(ButtonPress, 1), input(ButtonRelease, 1, Button1Mask)},
+         Button1Mask, 0},
+        {"a button pressed before the recording began", {}, Button1Mask, Button1Mask},
+        {"another button pressed before the recording began", {input(ButtonPress, 1)}, Button3Mask,
+         Button1Mask | Button3Mask},
+        {"a wheel turned in between", {input(ButtonPress, 1), input(ButtonPress, 4), input(ButtonRelease, 4)}, 0,
+         Button1Mask},
+        {"keys and motions tell nothing", {input(KeyPress, 38), input(MotionNotify, 0, Button2Mask)}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RecordedButtons buttons;
+        for (const X11InputRecorder::Input& event : c.before)
+            buttons.note(event);
+        EXPECT_EQ(buttons.heldAt(c.motionState), c.held) << c.name;
+    }
+}
+
 class GlobalInputMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,12 +100,17 @@ protected:
     }
 
     // Moves the pointer to a corner of its own and waits for that move, which it takes out of
-    // `events`: every event before it has arrived.
+    // `events`: every event before it has arrived. A move asked for before may arrive only now.
     void settle()
     {
         corner = corner == 10 ? 11 : 10;
         xdotool({"mousemove", QString::number(corner), "10"});
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !events.empty() && events.back() == moved(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                return !events.empty() && events.back() == moved()
+                    && monitor.lastPointerPosition() == QPointF(corner, 10);
+            },
+            5000));
         events.pop_back();
     }
 
