@@ -71,12 +71,18 @@ TEST(RecordedButtons, TheRecordedPressesAndReleasesTellWhichButtonsAMotionHas)
     };
     const std::vector<Case> cases{
         {"a motion stamped before the press", {input(ButtonPress, 1)}, 0, Button1Mask},
-        {"a motion stamped before the release", {input(ButtonPress, 1), input(ButtonRelease, 1, Button1Mask)},
-         Button1Mask, 0},
+        {"a motion stamped before the release",
+         {input(ButtonPress, 1), input(ButtonRelease, 1, Button1Mask)},
+         Button1Mask,
+         0},
         {"a button pressed before the recording began", {}, Button1Mask, Button1Mask},
-        {"another button pressed before the recording began", {input(ButtonPress, 1)}, Button3Mask,
+        {"another button pressed before the recording began",
+         {input(ButtonPress, 1)},
+         Button3Mask,
          Button1Mask | Button3Mask},
-        {"a wheel turned in between", {input(ButtonPress, 1), input(ButtonPress, 4), input(ButtonRelease, 4)}, 0,
+        {"a wheel turned in between",
+         {input(ButtonPress, 1), input(ButtonPress, 4), input(ButtonRelease, 4)},
+         0,
          Button1Mask},
         {"keys and motions tell nothing", {input(KeyPress, 38), input(MotionNotify, 0, Button2Mask)}, 0, 0},
     };
