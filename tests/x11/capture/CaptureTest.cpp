@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <thread>
+
 #include "platform/x11/XlibSupport.h"
 
 namespace {
@@ -288,6 +290,29 @@ TEST_F(CaptureTest, XtermSelectionMadeByTheGestureIsReadAtOnceWithoutAKey)
     EXPECT_EQ(clipboardNow(), clipboardBefore) << "no copy was made";
     QTest::qWait(300); // an interrupt would end sleep, and xterm with it
     EXPECT_TRUE(xterm.isRunning());
+}
+
+// A program takes PRIMARY a moment after the mouse-up that ended its selection: a reading given
+// patience waits for it, one given none does not.
+TEST_F(CaptureTest, ASelectionMadeAMomentLaterIsWaitedForOnlyWithPatience)
+{
+    using namespace std::chrono_literals;
+    const QString line = QStringLiteral("made a moment later");
+    XtermProgram xterm(line);
+    const FrontmostApplication source = identity.frontmostApplication();
+    X11Connection clock;
+    const EventTime gestureStart = EventTime(clock.serverTime());
+    X11SelectionReader& reader = services.reader;
+    EXPECT_EQ(reader.readSelectionMadeSince(source, gestureStart, 300ms), std::nullopt) << "none is made";
+
+    std::thread later([&] {
+        std::this_thread::sleep_for(200ms);
+        dragSelect(xterm.cell(0), xterm.cell(int(line.size())));
+    });
+    EXPECT_EQ(reader.readSelectionMadeSince(source, gestureStart, 0ms), std::nullopt) << "not made yet";
+    const std::optional<QString> made = reader.readSelectionMadeSince(source, gestureStart, 5000ms);
+    later.join();
+    EXPECT_EQ(made.value_or(QString()).toStdString(), line.toStdString());
 }
 
 // The target's editor keeps PRIMARY when a click empties its selection, as browsers do: after a drag
