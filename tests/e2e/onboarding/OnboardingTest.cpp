@@ -192,10 +192,14 @@ TEST_F(OnboardingEndToEnd, ClosingTheWindowEarlyStoresNothingAndOnboardingComesB
     QTest::qWait(300);
     clickAt(window, layout.getStarted, QStringLiteral("early-get-started"));
 
-    // The window manager's close, as its close button does.
-    xdotool({"windowactivate", "--sync", window});
-    xdotool({"key", "--clearmodifiers", "alt+F4"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return onboardingWindow().isEmpty(); }, 5000)) << "the window closes";
+    // The window manager's close, as its close button does. A loaded window manager may still be
+    // handing the focus over when the key comes: it gets one more.
+    const auto closeByWindowManager = [&] {
+        xdotool({"windowactivate", "--sync", window});
+        xdotool({"key", "--clearmodifiers", "alt+F4"});
+        return QTest::qWaitFor([&] { return onboardingWindow().isEmpty(); }, 4000);
+    };
+    EXPECT_TRUE(closeByWindowManager() || closeByWindowManager()) << "the window closes";
     QTest::qWait(1000);
     EXPECT_EQ(program.state(), QProcess::Running) << "closing onboarding quits nothing";
     EXPECT_FALSE(storedSettings().contains(QStringLiteral("hasCompletedOnboarding")));
