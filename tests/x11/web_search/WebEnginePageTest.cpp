@@ -118,25 +118,18 @@ TEST(WebEnginePageTest, AnUnreachableHostEndsTheLoadAsFailed)
 TEST(WebEnginePageTest, OnlyTheFirstLoadIsTimed)
 {
     PageServer server;
-    {
-        WebEnginePage page(nullptr, 500);
+    // Given up while the engine waits for the server, and before the engine began it: a stop then
+    // ends nothing, and the page would wait forever.
+    for (const int timeoutMs : {500, 0}) {
+        WebEnginePage page(nullptr, timeoutMs);
         page.view()->show();
         QSignalSpy finished(&page, &WebPage::loadFinished);
         page.load(server.url(QStringLiteral("/slow")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000)) << "the first load is given up";
-        EXPECT_FALSE(finished.first().first().toBool());
-    }
-
-    // Given up before the engine began it: a stop then ends nothing, and the page would wait forever.
-    {
-        WebEnginePage page(nullptr, 0);
-        page.view()->show();
-        QSignalSpy finished(&page, &WebPage::loadFinished);
-        page.load(server.url(QStringLiteral("/slow")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000)) << "the unbegun load is given up";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000))
+            << "the first load is given up after " << timeoutMs << " ms";
         EXPECT_FALSE(finished.first().first().toBool());
         QTest::qWait(200);
-        EXPECT_EQ(finished.count(), 1);
+        EXPECT_EQ(finished.count(), 1) << timeoutMs << " ms";
     }
 
     PageServer another;
