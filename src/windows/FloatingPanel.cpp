@@ -57,9 +57,28 @@ bool FloatingPanel::event(QEvent* event)
     const bool handled = HostingWindow::event(event);
     if (event->type() == QEvent::LayoutRequest)
         fitContent();
-    else if (event->type() == QEvent::WinIdChange && m_translucent)
+    else if (event->type() == QEvent::WinIdChange && m_translucent) {
         applyShape(); // a new window on the desktop has no shape of its own yet
+        if (QWindow* handle = windowHandle())
+            handle->installEventFilter(this);
+    } else if (event->type() == QEvent::Hide) {
+        m_shapeSentOnShow = false;
+    }
     return handled;
+}
+
+bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window manager that frames the panel copies its input shape to the frame when told of a
+    // change, and does not look for one when it takes the window on: a shape set before that would
+    // leave the frame taking the clicks beside the panel. The panel is on screen, and so taken on,
+    // when it is first exposed.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && !m_shapeSentOnShow
+        && windowHandle()->isExposed()) {
+        m_shapeSentOnShow = true;
+        applyShape();
+    }
+    return HostingWindow::eventFilter(watched, event);
 }
 
 void FloatingPanel::place(const QRect& geometry, const QRect& freeArea)

@@ -42,6 +42,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -61,4 +62,5 @@ private:
     std::optional<QRect> m_placed;
     std::optional<QRect> m_freeArea;
     std::optional<QRegion> m_contentShape;
+    bool m_shapeSentOnShow = false; // the shape was set again once the panel was on screen
 };

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/x11/XlibSupport.h"
+#include <X11/extensions/shape.h>
+
 namespace {
 
 void xdotool(const QStringList& arguments)
@@ -43,6 +46,50 @@ void clickAt(QPoint point)
 std::string describe(QPoint p)
 {
     return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()).toStdString();
+}
+
+// The input shape of a window, as rectangles; none when it has no shape of its own.
+std::vector<QRect> inputShapeOf(Display* display, ::Window window)
+{
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(display, window, ShapeInput, &count, &ordering);
+    std::vector<QRect> shape;
+    for (int i = 0; i < count; ++i)
+        shape.emplace_back(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+    if (rectangles)
+        XFree(rectangles);
+    return shape;
+}
+
+// Whether the frame the window manager put `panel` in takes input only within the panel's shape. The
+// manager copies a client's input shape to its frame when it hears of it, which a loaded manager does
+// late: till then the frame takes the clicks beside the panel. Waits for that.
+bool frameTakesItsShape(const QWidget& panel)
+{
+    Display* display = qtDisplay();
+    const ::Window client = panel.winId();
+    return QTest::qWaitFor(
+        [&] {
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display, client, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            if (parent == root)
+                return true;
+            XWindowAttributes placed;
+            if (!XGetWindowAttributes(display, client, &placed))
+                return false;
+            std::vector<QRect> shape = inputShapeOf(display, client);
+            for (QRect& rectangle : shape)
+                rectangle.translate(placed.x, placed.y);
+            return inputShapeOf(display, parent) == shape;
+        },
+        5000);
 }
 
 QRect onScreen(const QWidget* widget)
@@ -186,6 +233,7 @@ protected:
     std::vector<std::string> missedBelow(const std::vector<QPoint>& points)
     {
         std::vector<std::string> missed;
+        EXPECT_TRUE(frameTakesItsShape(*manager.windowCtr()->window())) << "the window manager's frame takes the shape";
         for (const QPoint& point : points) {
             clickAt(point);
             if (!below.pressedAt(point))
