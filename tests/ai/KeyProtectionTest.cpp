@@ -95,6 +95,17 @@ TEST_F(KeyProtectionTest, ARedirectWithinTheOriginIsFollowed)
     EXPECT_EQ(first.requests()[1].header("authorization"), "Bearer sk-test");
 }
 
+// The redirect's status is not the answer's: the failure after it is what the user reads.
+TEST_F(KeyProtectionTest, AFailureAfterARedirectIsReportedAsItself)
+{
+    first.enqueue(FakeOpenAIServer::redirect(307, "/v2/chat/completions"));
+    first.enqueue(FakeOpenAIServer::Answer{{}, FakeOpenAIServer::Ending::Reset});
+    const auto [pieces, error] = chat(secure());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->contains(QStringLiteral("307"))) << error->toStdString();
+    EXPECT_EQ(first.requests().size(), 2);
+}
+
 // A usage event carries the ingestion key and the app the selection came from.
 TEST_F(KeyProtectionTest, AUsageEventFollowsARedirectOnlyWithinItsOrigin)
 {

@@ -233,6 +233,9 @@ void ServiceReply::followRedirect()
     setRequest(next);
     setUrl(m_redirectTarget);
     m_redirectTarget.clear();
+    // The redirect's status is not the answer's: a failure on the way there is reported as itself.
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, QVariant());
+    setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QVariant());
     m_reader = HttpResponseReader();
     connectToService();
 }
