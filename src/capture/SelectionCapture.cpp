@@ -14,8 +14,6 @@
 namespace {
 // Route B waits this long first, so the gesture's own key or button is fully released.
 constexpr std::chrono::milliseconds kWaitBeforeCopy{100};
-// A browser takes PRIMARY a moment after the mouse-up that ended the selection.
-constexpr std::chrono::milliseconds kNewSelectionPatience{500};
 } // namespace
 
 SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& identity, SelectionReader& reader,
@@ -67,19 +65,21 @@ QFuture<std::optional<SelectedTextContext>> SelectionCapture::capture(std::share
 {
     const uint64_t keyPresses = m_keyPresses;
     const uint64_t ticket = ++m_newest;
-    return QtConcurrent::run(
-        &m_captureThread,
-        [this, hints = std::move(hints), trigger, gestureStart, keyPresses,
-         ticket]() -> std::optional<SelectedTextContext> {
-            // The probe that filled them ran before, on this same thread.
-            const GestureHints taken = hints ? *hints : GestureHints{};
-            if (trigger == SelectionTrigger::drag && !isDragOverText(taken)) {
-                logDebug(QStringLiteral("A drag that began off text selects nothing to show"));
-                return std::nullopt;
-            }
-            const bool onlyMadeDuringGesture = trigger == SelectionTrigger::drag && dragStartIsUnknown(taken);
-            return run(taken.selectedTextHint, trigger, gestureStart, keyPresses, ticket, onlyMadeDuringGesture);
-        });
+    return QtConcurrent::run(&m_captureThread,
+                             [this, hints = std::move(hints), trigger, gestureStart, keyPresses,
+                              ticket]() -> std::optional<SelectedTextContext> {
+                                 // The probe that filled them ran before, on this same thread.
+                                 const GestureHints taken = hints ? *hints : GestureHints{};
+                                 if (trigger == SelectionTrigger::drag && !isDragOverText(taken)) {
+                                     logDebug(QStringLiteral("A drag that began off text selects nothing to show"));
+                                     return std::nullopt;
+                                 }
+                                 // A sandbox reads nothing directly: there the copy route is the only one.
+                                 const bool onlyMadeDuringGesture = trigger == SelectionTrigger::drag
+                                     && dragStartIsUnknown(taken) && !Accessibility::isSandboxed();
+                                 return run(taken.selectedTextHint, trigger, gestureStart, keyPresses, ticket,
+                                            onlyMadeDuringGesture);
+                             });
 }
 
 std::optional<SelectedTextContext> SelectionCapture::captureHere(std::optional<bool> selectedTextHint,
@@ -163,7 +163,7 @@ std::optional<SelectionReadResult> SelectionCapture::readMadeDuringGesture(const
 {
     std::optional<QString> made;
     if (gestureStart)
-        made = m_reader.readSelectionMadeSince(source, *gestureStart, kNewSelectionPatience);
+        made = m_reader.readSelectionMadeSince(source, *gestureStart, SelectionReader::newSelectionPatience);
     if (!made) {
         logDebug(QStringLiteral("A drag whose start the bus did not tell in time made no selection to show"));
         return std::nullopt;
