@@ -15,11 +15,15 @@ std::optional<QString> serviceErrorMessage(const QJsonObject& body)
     return QString::fromUtf8(QJsonDocument(error.toObject()).toJson(QJsonDocument::Compact));
 }
 
+std::optional<QString> serviceErrorMessage(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    return document.isObject() ? serviceErrorMessage(document.object()) : std::nullopt;
+}
+
 QString refusalMessage(int status, const QByteArray& reason, const QByteArray& body, const QString& settingsFile)
 {
-    std::optional<QString> own;
-    if (const QJsonDocument document = QJsonDocument::fromJson(body); document.isObject())
-        own = serviceErrorMessage(document.object());
+    const std::optional<QString> own = serviceErrorMessage(body);
     QString statusText = QStringLiteral("HTTP status ") + QString::number(status);
     if (!reason.isEmpty())
         statusText += QLatin1Char(' ') + QString::fromLatin1(reason);

@@ -121,16 +121,12 @@ std::optional<QString> runChatRound(OpenAIPrompt& prompt, int& index, const Upda
         return failure;
     if (started)
         ChatReports::send(update, index, QString(), Role::assistant, Status::finished, false);
-    if (failure) {
-        // An answer cut short stays in the conversation, so the model sees it when the user carries
-        // on; calls whose arguments may be cut too are not run.
+    // An answer cut short stays in the conversation, so the model sees it when the user carries on;
+    // calls whose arguments may be cut too are not run.
+    if (failure || !hasCalls) {
         appendMessage(prompt, {QStringLiteral("assistant"), answer});
-        ChatReports::incomplete(update, ++index, *failure);
-        return std::nullopt;
-    }
-
-    if (!hasCalls) {
-        appendMessage(prompt, {QStringLiteral("assistant"), answer});
+        if (failure)
+            ChatReports::incomplete(update, ++index, *failure);
         return std::nullopt;
     }
     appendMessage(prompt, {QStringLiteral("assistant"), answer, calls.values()});

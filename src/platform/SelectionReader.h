@@ -28,6 +28,9 @@ public:
     // be synthesised, since it would mix with what the user types.
     using Abandoned = std::function<bool()>;
 
+    // A browser takes PRIMARY a moment after the mouse-up that ended the selection.
+    static constexpr std::chrono::milliseconds newSelectionPatience{500};
+
     virtual ~SelectionReader() = default;
 
     // Route A: asks the application through the accessibility interface, else takes a selection it

@@ -158,6 +158,8 @@ void FloatingPanel::resizeEvent(QResizeEvent* event)
 
 void FloatingPanel::setContentShape(std::optional<QRegion> shape)
 {
+    if (shape == m_contentShape)
+        return;
     m_contentShape = std::move(shape);
     applyShape();
 }

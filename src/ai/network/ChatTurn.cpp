@@ -7,7 +7,6 @@
 #include "ai/network/OriginRedirects.h"
 #include "platform/Log.h"
 
-#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -42,10 +41,8 @@ std::optional<QString> notAStream(const QString& contentType, const QByteArray& 
     if (type.isEmpty() || type == QLatin1String("text/event-stream"))
         return std::nullopt;
     QString message = QStringLiteral("The service did not stream its answer: it sent %1.").arg(type);
-    if (const QJsonDocument json = QJsonDocument::fromJson(body); json.isObject()) {
-        if (const std::optional<QString> own = serviceErrorMessage(json.object()))
-            message += QStringLiteral(" The service says: ") + *own;
-    }
+    if (const std::optional<QString> own = serviceErrorMessage(body))
+        message += QStringLiteral(" The service says: ") + *own;
     return message;
 }
 

@@ -87,17 +87,19 @@ private:
         return text.replace(blankLineSpaces, QStringLiteral("\n"));
     }
 
+    // The character the answer has at cmark's line and column (from 1); none outside it.
+    char writtenAt(int line, int column) const
+    {
+        const int row = line - 1;
+        const int at = column - 1;
+        return row >= 0 && row < m_lines.size() && at >= 0 && at < m_lines[row].size() ? m_lines[row][at] : '\0';
+    }
+
     // The bullet the item was written with.
     char bulletOf(cmark_node* item) const
     {
-        const int line = cmark_node_get_start_line(item) - 1;
-        const int column = cmark_node_get_start_column(item) - 1;
-        if (line >= 0 && line < m_lines.size() && column >= 0 && column < m_lines[line].size()) {
-            const char written = m_lines[line][column];
-            if (written == '-' || written == '*' || written == '+')
-                return written;
-        }
-        return '-';
+        const char written = writtenAt(cmark_node_get_start_line(item), cmark_node_get_start_column(item));
+        return written == '-' || written == '*' || written == '+' ? written : '-';
     }
 
     // Rows as cmark writes them: cells between bars, a line of dashes under the header.
@@ -154,13 +156,9 @@ private:
         cmark_node* text = cmark_node_first_child(link);
         if (!text || cmark_node_next(text) || cmark_node_get_type(text) != CMARK_NODE_TEXT)
             return false;
-        const int line = cmark_node_get_start_line(text) - 1;
-        const int before = cmark_node_get_start_column(text) - 2;
-        const int after = cmark_node_get_end_column(text);
-        if (line < 0 || line >= m_lines.size() || cmark_node_get_end_line(text) - 1 != line || before < 0
-            || after >= m_lines[line].size())
-            return false;
-        return m_lines[line][before] == '<' && m_lines[line][after] == '>';
+        const int line = cmark_node_get_start_line(text);
+        return cmark_node_get_end_line(text) == line && writtenAt(line, cmark_node_get_start_column(text) - 1) == '<'
+            && writtenAt(line, cmark_node_get_end_column(text) + 1) == '>';
     }
 
     QList<QByteArray> m_lines;

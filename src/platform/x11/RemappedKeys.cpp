@@ -102,7 +102,9 @@ void RemappedKeys::record(unsigned char keycode, unsigned long keysym)
         return;
     }
     journal.write(QByteArray::number(qint64(getpid())) + '\n');
-    if (const std::optional<ProcessStatus> us = ProcessStatus::of(getpid()))
+    // Our start time does not change: read once.
+    static const std::optional<ProcessStatus> us = ProcessStatus::of(getpid());
+    if (us)
         journal.write(kStartedTag + QByteArray::number(us->startTime) + '\n');
     for (const auto& [code, sym] : std::as_const(m_mapped))
         journal.write(QByteArray::number(code) + ' ' + QByteArray::number(qulonglong(sym)) + '\n');

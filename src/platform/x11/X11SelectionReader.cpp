@@ -23,8 +23,6 @@ constexpr auto kAccessibilityLimit = 200ms;
 // Finding the focused element asks the application a few questions more than reading its text.
 constexpr auto kFocusedRoleLimit = 300ms;
 constexpr auto kSelectionLimit = 1s;
-// A browser takes PRIMARY a moment after the mouse-up that ended the selection.
-constexpr auto kNewSelectionLimit = 500ms;
 constexpr auto kNewSelectionPoll = 20ms;
 // A PRIMARY selection taken this recently belongs to the gesture that just ended.
 constexpr unsigned long kFreshSelectionMs = 3000;
@@ -151,7 +149,7 @@ SelectionReadResult X11SelectionReader::readSelectedText(const FrontmostApplicat
     // text. The program owns PRIMARY with the text itself, taken a moment after the gesture ended.
     if (madeSince) {
         if (std::optional<QString> made = awaitPrimaryMadeSince(x, source.window, *madeSince,
-                                                                deadlineIn(kNewSelectionLimit)))
+                                                                deadlineIn(newSelectionPatience)))
             return {false, made};
     }
     // After a drag, or a gesture over a page, the selection the program owned before it would be the
