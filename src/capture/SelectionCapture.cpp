@@ -14,6 +14,8 @@
 namespace {
 // Route B waits this long first, so the gesture's own key or button is fully released.
 constexpr std::chrono::milliseconds kWaitBeforeCopy{100};
+// Where the bus answered late the desktop is slow, and the program takes PRIMARY late too.
+constexpr std::chrono::milliseconds kLateLookPatience = 3 * SelectionReader::newSelectionPatience;
 } // namespace
 
 SelectionCapture::SelectionCapture(Accessibility& accessibility, AppIdentity& identity, SelectionReader& reader,
@@ -163,7 +165,7 @@ std::optional<SelectionReadResult> SelectionCapture::readMadeDuringGesture(const
 {
     std::optional<QString> made;
     if (gestureStart)
-        made = m_reader.readSelectionMadeSince(source, *gestureStart, SelectionReader::newSelectionPatience);
+        made = m_reader.readSelectionMadeSince(source, *gestureStart, kLateLookPatience);
     if (!made) {
         logDebug(QStringLiteral("A drag whose start the bus did not tell in time made no selection to show"));
         return std::nullopt;

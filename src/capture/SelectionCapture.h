@@ -74,7 +74,7 @@ private:
                                             SelectionTrigger trigger, std::optional<EventTime> gestureStart,
                                             const SelectionReader::Abandoned& abandoned);
     // After a drag that may have begun off text: only a selection the application made since the
-    // drag began, waited for a moment; none when there is none.
+    // drag began, waited for a while; none when there is none.
     std::optional<SelectionReadResult> readMadeDuringGesture(const FrontmostApplication& source,
                                                              std::optional<EventTime> gestureStart);
 

@@ -207,7 +207,7 @@ TEST_F(SelectionCaptureTest, ADragOfUnknownStartTakesOnlyASelectionMadeDuringIt)
         QStringList calls;
         std::optional<QString> text;
     };
-    const QString waited = QStringLiteral("made since 1000 org.example.Editor within 500 ms");
+    const QString waited = QStringLiteral("made since 1000 org.example.Editor within 1500 ms");
     const QList<Case> cases{
         {"made during the drag", {true, std::nullopt}, 1200, {waited}, QStringLiteral("read directly")},
         {"made before the drag", {true, std::nullopt}, 999, {waited}, std::nullopt},
