@@ -1,13 +1,22 @@
 #include "base/AtomicFileWrite.h"
 
+#include "base/LinkTarget.h"
+
+#include <QFileInfo>
 #include <QSaveFile>
 
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes,
                                            std::optional<QFileDevice::Permissions> permissions)
 {
+    // QSaveFile follows a link itself: its temporary file is made beside what the link leads to.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        // Its own words for a missing folder at the end of a link are "Unknown error".
+        const QString folder = QFileInfo(linkTarget(path)).absolutePath();
+        if (!QFileInfo::exists(folder))
+            return QStringLiteral("the folder %1 does not exist").arg(folder);
         return file.errorString();
+    }
     if (permissions && !file.setPermissions(*permissions))
         return QStringLiteral("cannot set its permissions: ") + file.errorString();
     // Not committed, the new file is removed with `file` and the old one stays.

@@ -1,31 +1,19 @@
 #include "base/FileChangeWatch.h"
 
+#include "base/LinkTarget.h"
+
 #include <QFileInfo>
 
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
 // Completed writes and renames only: a half-written file must never be read. A link is made whole
 // in one step, so its creation counts too (below).
 constexpr uint32_t kMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CREATE;
-// Links to links are followed this far.
-constexpr int kLinkDepth = 16;
-
-// What `path` leads to in the end, following symbolic links whether or not their target exists.
-QString resolvedPath(const QString& path)
-{
-    QString current = QFileInfo(path).absoluteFilePath();
-    for (int depth = 0; depth < kLinkDepth; ++depth) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            break;
-        current = info.symLinkTarget();
-    }
-    return current;
-}
 
 bool isSymLink(const QString& path)
 {
@@ -68,7 +56,7 @@ void FileChangeWatch::followLink()
 {
     if (m_fd < 0)
         return;
-    const QString target = resolvedPath(m_filePath);
+    const QString target = linkTarget(m_filePath);
     const int previous = m_targetWatch;
     m_targetName = QFileInfo(target).fileName().toLocal8Bit();
     m_targetWatch = inotify_add_watch(m_fd, QFileInfo(target).absolutePath().toLocal8Bit().constData(), kMask);
@@ -88,6 +76,10 @@ bool FileChangeWatch::takeChanged()
 
 bool FileChangeWatch::takeChangedLooking()
 {
+    // That folder may have come since (a repository cloned, a drive mounted): the write that follows
+    // may make the file there.
+    if (m_targetWatch < 0)
+        followLink();
     const bool changed = takeChanged();
     return stampChanged() || changed;
 }
@@ -131,15 +123,15 @@ FileChangeWatch::Stamp FileChangeWatch::currentStamp() const
 {
     struct stat status {};
     if (::stat(m_filePath.toLocal8Bit().constData(), &status) != 0)
-        return {};
-    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+        return {errno};
+    return {0, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
 bool FileChangeWatch::stampChanged()
 {
     const Stamp now = currentStamp();
-    const bool changed = now.exists != m_stamp.exists || now.device != m_stamp.device || now.inode != m_stamp.inode
-        || now.size != m_stamp.size || !sameTime(now.modified, m_stamp.modified)
+    const bool changed = now.lookError != m_stamp.lookError || now.device != m_stamp.device
+        || now.inode != m_stamp.inode || now.size != m_stamp.size || !sameTime(now.modified, m_stamp.modified)
         || !sameTime(now.changed, m_stamp.changed);
     m_stamp = now;
     return changed;

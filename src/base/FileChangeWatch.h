@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 // Tells whether one file was created, replaced, written or removed since the last question, without
 // reading it: inotify on its folder, drained without blocking. A file that is a symbolic link (as
 // dotfile managers make them) is watched in the folder of what it leads to as well, followed again
@@ -19,8 +21,9 @@ public:
 
     // True when the file changed since the previous call (or since construction), as the events tell.
     bool takeChanged();
-    // The same, and true also when the file is no longer the one seen at the last change: for the
-    // moment before it is written over, where a missed event would cost an edit.
+    // The same, and true also when the file is no longer the one seen at the last change, or can no
+    // longer be looked at: for the moment before it is written over, where a missed event would cost
+    // an edit. The folder a link leads to, when it could not be watched, is tried again first.
     bool takeChangedLooking();
 
     // The descriptor that becomes readable on a change, for an event-loop notifier; -1 without inotify.
@@ -28,7 +31,9 @@ public:
 
 private:
     struct Stamp {
-        bool exists = false;
+        // 0 when the file is there, else why it is not seen: a file gone (ENOENT) is not one that can
+        // no longer be looked at (EACCES: a folder on the way lost its search bit).
+        int lookError = ENOENT;
         dev_t device = 0;
         ino_t inode = 0;
         off_t size = 0;

@@ -16,6 +16,10 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 SettingsStore::SettingsStore(const QString& filePath, QObject* parent)
     : QObject(parent)
     , m_filePath(filePath)
@@ -163,19 +167,21 @@ void SettingsStore::announce(const QStringList& names) const
 // that cannot be read is left as it is, and nothing is written over it until it can be.
 QJsonObject SettingsStore::readFile(bool startUp) const
 {
-    QFile file(m_filePath);
-    if (!file.exists()) {
+    // Only "nothing there" is an absence, a link whose target does not exist yet included: a file
+    // that cannot be looked at (a folder on the way without its search bit, a loop of links) may
+    // hold the user's key, and is one that cannot be read.
+    struct stat status {};
+    const int lookError = ::stat(QFile::encodeName(m_filePath).constData(), &status) == 0 ? 0 : errno;
+    if (lookError == ENOENT) {
         m_unreadable.clear();
         return {};
     }
+    QFile file(m_filePath);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    if (lookError == 0 && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_unreadable = file.errorString();
-        logWarning(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ") + m_unreadable
-                   + (startUp ? QStringLiteral("; using defaults and leaving the file as it is")
-                              : QStringLiteral("; keeping the values held and leaving the file as it is")));
+    if (lookError != 0 || file.error() != QFileDevice::NoError) {
+        cannotRead(lookError != 0 ? qt_error_string(lookError) : file.errorString(), startUp);
         return startUp ? QJsonObject() : m_values;
     }
     m_unreadable.clear();
@@ -198,6 +204,19 @@ QJsonObject SettingsStore::readFile(bool startUp) const
     // next start still has it. The unreadable file stays beside it.
     writeFile(m_values);
     return m_values;
+}
+
+// Called with the mutex held. Logged once while the same reason lasts, for the refused writes too:
+// each of them tries the file again.
+void SettingsStore::cannotRead(const QString& reason, bool startUp) const
+{
+    if (reason == m_unreadable)
+        return;
+    m_unreadable = reason;
+    m_writeFailure = QStringLiteral("it could not be read: ") + reason;
+    logWarning(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ") + reason
+               + (startUp ? QStringLiteral("; using defaults and leaving the file as it is")
+                          : QStringLiteral("; keeping the values held and leaving the file as it is")));
 }
 
 // The copy may hold the service key: it is the user's alone. A link (a dotfile manager's) stays
@@ -232,15 +251,21 @@ bool SettingsStore::writeFile(const QJsonObject& values) const
     const std::optional<QString> failure = writeFileAtomically(m_filePath,
                                                                QJsonDocument(values).toJson(QJsonDocument::Indented),
                                                                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!failure)
+    if (!failure) {
+        m_writeFailure.clear();
         return true;
+    }
     reportWriteFailure(*failure);
     return false;
 }
 
+// Called with the mutex held. Logged once while the same failure lasts; every refused change is
+// announced.
 void SettingsStore::reportWriteFailure(const QString& reason) const
 {
-    logWarning(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ") + reason);
+    if (reason != m_writeFailure)
+        logWarning(QStringLiteral("Could not write settings file ") + m_filePath + QStringLiteral(": ") + reason);
+    m_writeFailure = reason;
     auto* self = const_cast<SettingsStore*>(this);
     QMetaObject::invokeMethod(
         self, [self, reason] { emit self->writeFailed(reason); }, Qt::QueuedConnection);

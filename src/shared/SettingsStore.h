@@ -16,8 +16,9 @@ class QSocketNotifier;
 
 // The user-defaults database: one JSON document, written atomically on every change and re-read when
 // it is changed from outside, a change made since the last read always taken in before a write. A
-// file that exists but cannot be read is never written over. Defaults live in a registration domain
-// that is never written to disk.
+// file that cannot be read, or cannot even be looked at, is never written over. A link stays a link:
+// what it leads to is written, and made by the first write when it does not exist yet. Defaults live
+// in a registration domain that is never written to disk.
 // Safe to read from any thread; change signals are delivered on the store's own thread.
 class SettingsStore : public QObject {
     Q_OBJECT
@@ -71,7 +72,8 @@ public:
 signals:
     void valueChanged(const QString& name);
     // A change could not be written (the file on disk keeps what it had; the store holds the change),
-    // a file that exists but cannot be read among the reasons. Delivered on the store's thread.
+    // a file that cannot be read among the reasons. Once per refused change, though logged once while
+    // the same reason lasts. Delivered on the store's thread.
     void writeFailed(const QString& reason);
 
 private:
@@ -89,6 +91,7 @@ private:
     void refreshIfChanged() const;
     QStringList takeInChanges(bool beforeWrite) const;
     QJsonObject readFile(bool startUp) const;
+    void cannotRead(const QString& reason, bool startUp) const;
     bool writeFile(const QJsonObject& values) const;
     void reportWriteFailure(const QString& reason) const;
     void keepAside(const QByteArray& bytes, const QString& reason, bool startUp) const;
@@ -99,8 +102,11 @@ private:
     mutable QJsonObject m_values;
     mutable QJsonObject m_defaults;
     mutable QSet<QString> m_declared;
-    // Why the file, which exists, could not be read at the last try; empty when it could.
+    // Why the file, which exists or cannot be looked at, could not be read at the last try; empty
+    // when it could.
     mutable QString m_unreadable;
+    // Why the last write failed, as logged; empty after one that did not.
+    mutable QString m_writeFailure;
     std::unique_ptr<FileChangeWatch> m_watch;
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -1,13 +1,16 @@
 // A separate process for the restart test: "write FILE" stores typed values, "read FILE" prints what a
 // fresh store reads back, as one JSON object. "write-long FILE" stores a long host. "change FILE"
-// flips one switch; "lock-and-change FILE" first makes the file unreadable (mode 0200);
-// "change-unlock-change FILE" flips it, makes the file readable (0600) and sets the voice. Every
-// mode prints "write failed: " and the reason each time the store reports that it could not write.
+// makes two changes: it flips one switch, then sets the voice to "fable"; "lock-and-change FILE"
+// first makes the file unreadable (mode 0200), "hide-and-change FILE" its folder unsearchable (0600).
+// "change-unlock-change FILE" flips the switch, makes the file readable (0600) and sets the voice to
+// "echo". Every mode prints "write failed: " and the reason each time the store reports that it
+// could not write.
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,14 +36,20 @@ int main(int argc, char* argv[])
         return QFile::setPermissions(store.filePath(), permissions);
     };
     if (mode == QLatin1String("change") || mode == QLatin1String("lock-and-change")
-        || mode == QLatin1String("change-unlock-change")) {
+        || mode == QLatin1String("hide-and-change") || mode == QLatin1String("change-unlock-change")) {
         if (mode == QLatin1String("lock-and-change") && !allow(QFileDevice::WriteOwner))
+            return 1;
+        if (mode == QLatin1String("hide-and-change")
+            && !QFile::setPermissions(QFileInfo(store.filePath()).absolutePath(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return 1;
         store.set(Keys::showOnSelection, !store.get(Keys::showOnSelection));
         if (mode == QLatin1String("change-unlock-change")) {
             if (!allow(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 return 1;
             store.set(Keys::OpenAIVoice, QStringLiteral("echo"));
+        } else {
+            store.set(Keys::OpenAIVoice, QStringLiteral("fable"));
         }
         QCoreApplication::processEvents();
         return 0;

@@ -20,6 +20,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +52,44 @@ QString runProbe(const QString& mode, const QString& file)
     probe.waitForFinished(10000);
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
+struct ProbeRun {
+    QString output;
+    QString log;
+};
+
+// Runs the probe bound by file permissions, as a user's program runs.
+ProbeRun runBoundProbe(const QString& mode, const QString& file)
+{
+    QProcess probe;
+    bindChildToFilePermissions(probe);
+    probe.start(QStringLiteral(SETTINGS_PROBE), {mode, file});
+    EXPECT_TRUE(probe.waitForFinished(10000));
+    const ProbeRun run{QString::fromUtf8(probe.readAllStandardOutput()),
+                       QString::fromUtf8(probe.readAllStandardError())};
+    EXPECT_EQ(probe.exitCode(), 0) << run.log.toStdString();
+    return run;
+}
+
+// The permission bits of what `path` leads to; -1 when there is nothing.
+int modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// What the link at `path` says, as written.
+QString linkText(const QString& path)
+{
+    char text[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length < 0 ? QString() : QFile::decodeName(QByteArray(text, length));
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 class SettingsStoreTest : public ::testing::Test {
@@ -307,8 +349,9 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver)
         EXPECT_EQ(probe.exitCode(), 0) << log.toStdString();
 
         EXPECT_TRUE(log.contains(QStringLiteral("Could not read settings file ") + file)) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("settings file ") + file), 1) << "said once: " << log.toStdString();
         EXPECT_TRUE(output.startsWith(QStringLiteral("write failed: it could not be read: "))) << output.toStdString();
-        EXPECT_EQ(output.count(QStringLiteral("write failed: ")), 1) << output.toStdString();
+        EXPECT_EQ(output.count(QStringLiteral("write failed: ")), 2) << "one per change: " << output.toStdString();
         EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), QFile::WriteOwner);
         QFile::setPermissions(file, readableToOwner);
         EXPECT_EQ(readFile(file), held);
@@ -334,6 +377,133 @@ TEST_F(SettingsStoreTest, AFileReadableAgainIsTakenInBeforeTheNextWrite)
     EXPECT_EQ(written.value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("echo"));
     EXPECT_TRUE(written.value(QStringLiteral("showOnSelection")).toBool(false))
         << "the change refused while the file could not be read stays unwritten";
+}
+
+// `chmod -R 600` of the settings folder, a common slip, leaves a file that cannot even be looked at,
+// which holds the user's key all the same: it is one that cannot be read, and a folder that cannot
+// be looked into is never made private (0700) either.
+TEST_F(SettingsStoreTest, AFileThatCannotBeLookedAtIsNeverWrittenOver)
+{
+    const QByteArray held = R"({"OpenAIAPIKey": "sk-kept", "OpenAIAPIHost": "llm.example.org",
+                                "hasCompletedOnboarding": true})";
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString repository = home.path(QStringLiteral("dotfiles"));
+    const struct {
+        const char* how;
+        const char* probeMode;
+        bool linked; // the file is a link into `repository`, which is the folder that hides it
+        bool there;
+        int hiddenMode;
+    } cases[] = {
+        {"settings folder 0600 at start", "change", false, true, 0600},
+        {"settings folder 0000 at start", "change", false, true, 0000},
+        {"a link into a folder 0600", "change", true, true, 0600},
+        {"settings folder made 0600 while running", "hide-and-change", false, true, 0600},
+        {"settings folder made 0600 while running, no file yet", "hide-and-change", false, false, 0600},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.how);
+        QDir(folder).removeRecursively();
+        QDir(repository).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(repository));
+        const QString real = each.linked ? repository + QStringLiteral("/settings.json") : file;
+        if (each.there) {
+            writeFile(real, held);
+            ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0600), 0);
+        }
+        if (each.linked) {
+            ASSERT_TRUE(QFile::link(real, file));
+        }
+        const QString hidden = each.linked ? repository : folder;
+        if (std::string_view(each.probeMode) == "change") {
+            ASSERT_EQ(::chmod(QFile::encodeName(hidden).constData(), each.hiddenMode), 0);
+        }
+
+        const ProbeRun run = runBoundProbe(QString::fromLatin1(each.probeMode), file);
+        EXPECT_EQ(run.output.count(QStringLiteral("write failed: it could not be read: Permission denied\n")), 2)
+            << run.output.toStdString();
+        EXPECT_EQ(run.log.count(QStringLiteral("settings file ") + file), 1) << "said once: " << run.log.toStdString();
+        EXPECT_TRUE(run.log.contains(QStringLiteral("Could not read settings file ") + file
+                                     + QStringLiteral(": Permission denied")))
+            << run.log.toStdString();
+        EXPECT_EQ(modeOf(hidden), each.hiddenMode);
+
+        ASSERT_EQ(::chmod(QFile::encodeName(hidden).constData(), 0700), 0);
+        EXPECT_EQ(readFile(real), each.there ? held : QByteArray());
+        EXPECT_EQ(entries(hidden), each.there ? QStringList{QStringLiteral("settings.json")} : QStringList());
+        EXPECT_EQ(QFileInfo(file).isSymLink(), each.linked);
+    }
+}
+
+// A folder that can be searched but not listed (0300) hides nothing: the change is written, and the
+// folder is the user's alone again.
+TEST_F(SettingsStoreTest, AFolderThatCannotBeListedHidesNothing)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(file, R"({"OpenAIAPIKey": "sk-kept"})");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0300), 0);
+
+    const ProbeRun run = runBoundProbe(QStringLiteral("change"), file);
+    EXPECT_EQ(run.output, QString());
+    EXPECT_EQ(modeOf(folder), 0700);
+    const QJsonObject written = readJson(file);
+    EXPECT_EQ(written.value(QStringLiteral("OpenAIAPIKey")).toString(), QStringLiteral("sk-kept"));
+    EXPECT_EQ(written.value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("fable"));
+}
+
+// A dotfile manager's link into a repository that holds no settings file yet: the first change makes
+// the file there, through the link. The new file is made beside the target and renamed over it, the
+// links stay as they were, and only our own folder is made private.
+TEST_F(SettingsStoreTest, ALinkWhoseTargetDoesNotExistYetIsWrittenThrough)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString repository = home.path(QStringLiteral("dotfiles/quillmoth"));
+    const QString target = repository + QStringLiteral("/settings.json");
+    const QString hop = home.path(QStringLiteral("links/settings.json"));
+    const QString relative = QStringLiteral("../dotfiles/quillmoth/settings.json");
+    const struct {
+        const char* how;
+        QString link;    // what the settings file's link says
+        QString hopLink; // what a second link on the way says, if any
+    } cases[] = {
+        {"absolute", target, {}},
+        {"relative to the link's folder", relative, {}},
+        {"through a second, relative link", hop, relative},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.how);
+        QDir(folder).removeRecursively();
+        QDir(home.path(QStringLiteral("dotfiles"))).removeRecursively();
+        QDir(home.path(QStringLiteral("links"))).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(repository));
+        ASSERT_EQ(::chmod(QFile::encodeName(repository).constData(), 0750), 0);
+        if (!each.hopLink.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(hop).absolutePath()));
+            ASSERT_EQ(::symlink(QFile::encodeName(each.hopLink).constData(), QFile::encodeName(hop).constData()), 0);
+        }
+        ASSERT_EQ(::symlink(QFile::encodeName(each.link).constData(), QFile::encodeName(file).constData()), 0);
+
+        const ProbeRun run = runBoundProbe(QStringLiteral("change"), file);
+        EXPECT_EQ(run.output, QString());
+        EXPECT_FALSE(run.log.contains(QStringLiteral("settings file"))) << run.log.toStdString();
+
+        const QJsonObject written = readJson(target);
+        EXPECT_FALSE(written.value(QStringLiteral("showOnSelection")).toBool(true));
+        EXPECT_EQ(written.value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("fable"));
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(modeOf(target), 0600);
+        EXPECT_EQ(linkText(file), each.link);
+        if (!each.hopLink.isEmpty()) {
+            EXPECT_EQ(linkText(hop), each.hopLink);
+        }
+        EXPECT_EQ(entries(repository), QStringList{QStringLiteral("settings.json")}) << "nothing left beside it";
+        EXPECT_EQ(entries(folder), QStringList{QStringLiteral("settings.json")});
+        EXPECT_EQ(modeOf(repository), 0750) << "a folder outside ours keeps its mode";
+        EXPECT_EQ(modeOf(folder), 0700);
+    }
 }
 
 // Dotfile managers keep the settings file in a folder of their own and link it into place.
@@ -457,6 +627,52 @@ TEST_F(LinkedSettingsTest, AnInvalidLinkedFileIsCopiedAsideAndTheLinkKept)
     store.set(Keys::OpenAIVoice, QStringLiteral("alloy"));
     EXPECT_TRUE(QFileInfo(file).isSymLink());
     EXPECT_EQ(readJson(target).value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("alloy"));
+}
+
+TEST_F(LinkedSettingsTest, AFileMadeThroughTheLinkIsWatched)
+{
+    ASSERT_TRUE(QFile::remove(target));
+    SettingsStore store(file);
+    store.set(Keys::OpenAIVoice, QStringLiteral("alloy"));
+    ASSERT_EQ(readJson(target).value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("alloy"));
+    QSignalSpy changes(&store, &SettingsStore::valueChanged);
+    writeFile(target, R"({"OpenAIVoice": "nova"})");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("OpenAIVoice")}); }, 3000));
+    EXPECT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("nova"));
+}
+
+// A link into a folder that is not there (a drive not mounted, a repository not cloned yet): no folder
+// is made at the other end, where it could hide what comes later. The refusal names the folder and is
+// logged once; the first change once it is there writes every change held, and the file is watched.
+TEST_F(LinkedSettingsTest, ALinkIntoAMissingFolderIsWrittenOnceTheFolderIsThere)
+{
+    const QString missing = home.path(QStringLiteral("unmounted/quillmoth"));
+    relink(missing + QStringLiteral("/settings.json"));
+    LogCapture log;
+    SettingsStore store(file);
+    QSignalSpy failures(&store, &SettingsStore::writeFailed);
+    store.set(Keys::OpenAIAPIKey, QStringLiteral("sk-new"));
+    store.set(Keys::showOnSelection, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(failures.first().first().toString(),
+              QStringLiteral("the folder ") + missing + QStringLiteral(" does not exist"));
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("unmounted"))));
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+
+    ASSERT_TRUE(QDir().mkpath(missing));
+    store.set(Keys::OpenAIVoice, QStringLiteral("alloy"));
+    const QJsonObject written = readJson(missing + QStringLiteral("/settings.json"));
+    EXPECT_EQ(written.value(QStringLiteral("OpenAIAPIKey")).toString(), QStringLiteral("sk-new"));
+    EXPECT_FALSE(written.value(QStringLiteral("showOnSelection")).toBool(true));
+    EXPECT_EQ(written.value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("alloy"));
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+
+    QSignalSpy changes(&store, &SettingsStore::valueChanged);
+    writeFile(missing + QStringLiteral("/settings.json"), R"({"OpenAIAPIKey": "sk-edited"})");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("OpenAIAPIKey")}); }, 3000))
+        << "announced without a read";
 }
 
 // A settings file as users have it today: every stored key and value reads back as it was written.
