@@ -39,6 +39,23 @@ static void BM_ToolTemplate(benchmark::State& state)
 }
 BENCHMARK(BM_ToolTemplate)->RangeMultiplier(4)->Range(16 << 10, 512 << 10)->Complexity();
 
+// A template that renders until the step bound stops it, its one variable a name of N keys found in
+// a context N maps deep: the time to the bound must not grow with N.
+static void BM_StepBoundWithLongNames(benchmark::State& state)
+{
+    const int keys = int(state.range(0));
+    const QString name = QStringList(keys, QStringLiteral("a")).join(QLatin1Char('.'));
+    const QString templateText = QStringLiteral("{{#l}}{{#l}}{{#l}}{{%1}}{{/l}}{{/l}}{{/l}}").arg(name);
+    const QString arguments = QStringLiteral(R"({"l":[%1],"a":%2"x"%3})")
+                                  .arg(QStringList(160, QStringLiteral("1")).join(QLatin1Char(',')),
+                                       QStringLiteral(R"({"a":)").repeated(keys - 1),
+                                       QStringLiteral("}").repeated(keys - 1));
+    const FakePreferredLanguages languages;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderToolTemplate(templateText, arguments, languages));
+}
+BENCHMARK(BM_StepBoundWithLongNames)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

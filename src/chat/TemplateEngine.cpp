@@ -233,17 +233,19 @@ private:
         case Node::Kind::text:
             return put(node.text, false);
         case Node::Kind::variable: {
-            const QVariant* value = lookUp(node.keys);
-            return !value || put(printed(*value), true);
+            const QVariant* value = nullptr;
+            return lookUp(node.keys, &value) && (!value || put(printed(*value), true));
         }
         case Node::Kind::inverted: {
-            const QVariant* value = lookUp(node.keys);
-            return (value && isTrue(*value)) || render(node.children);
+            const QVariant* value = nullptr;
+            return lookUp(node.keys, &value) && ((value && isTrue(*value)) || render(node.children));
         }
         case Node::Kind::section:
             break;
         }
-        const QVariant* value = lookUp(node.keys);
+        const QVariant* value = nullptr;
+        if (!lookUp(node.keys, &value))
+            return false;
         if (!value || !isTrue(*value))
             return true;
         if (const auto* list = as<QVariantList>(*value, QMetaType::QVariantList)) {
@@ -274,17 +276,27 @@ private:
         return rendered;
     }
 
-    // The first key is looked for from the innermost section out; the others inside what it found.
-    const QVariant* lookUp(const QStringList& keys) const
+    // What `keys` name, or null: the first key is looked for from the innermost section out, the
+    // others inside what it found. Each search of a map is a step, since a name may hold any number
+    // of keys; false once the steps are spent.
+    bool lookUp(const QStringList& keys, const QVariant** found)
     {
-        if (keys.isEmpty())
-            return m_stack.back();
-        const QVariant* found = nullptr;
-        for (auto item = m_stack.rbegin(); item != m_stack.rend() && !found; ++item)
-            found = member(**item, keys.front());
-        for (qsizetype i = 1; found && i < keys.size(); ++i)
-            found = member(*found, keys.at(i));
-        return found;
+        if (keys.isEmpty()) {
+            *found = m_stack.back();
+            return true;
+        }
+        *found = nullptr;
+        for (auto item = m_stack.rbegin(); item != m_stack.rend() && !*found; ++item) {
+            if (!step())
+                return false;
+            *found = member(**item, keys.front());
+        }
+        for (qsizetype i = 1; *found && i < keys.size(); ++i) {
+            if (!step())
+                return false;
+            *found = member(**found, keys.at(i));
+        }
+        return true;
     }
 
     static const QVariant* member(const QVariant& value, const QString& key)

@@ -172,6 +172,12 @@ TEST_F(RenderToolTemplate, NestingOutputAndWorkAreBoundedWithAVisibleReason)
     const QString hundred = "[" + QStringList(100, "1").join(",") + "]";
     const QString hundredThousand = "[" + QStringList(100'000, "1").join(",") + "]";
     const QString nearlyTwoThousand = "[" + QStringList(1'999, "1").join(",") + "]";
+    // A name of 1,000 keys, found in a map 1,000 deep, looked up in 4 million passes or in 5,000: each
+    // key is a step.
+    const QString thousandKeys = QStringList(1000, "a").join(".");
+    const QString deepArguments = QString(R"({"l":[%1],"k":[%2],"a":%3"x"%4})")
+                                      .arg(QStringList(160, "1").join(","), QStringList(5000, "1").join(","),
+                                           QString(R"({"a":)").repeated(999), QString("}").repeated(999));
     const Case cases[] = {
         {"20,000 nested sections", QString("{{#a}}").repeated(20'000) + QString("{{/a}}").repeated(20'000),
          R"({"a":true})", "sections are nested deeper than 64"},
@@ -185,6 +191,15 @@ TEST_F(RenderToolTemplate, NestingOutputAndWorkAreBoundedWithAVisibleReason)
          QString(R"({"l":%1})").arg(nearlyTwoThousand), "rendering takes more than 4000000 steps"},
         {"ten thousand million passes that print nothing", "{{#l}}{{#l}}{{none}}{{/l}}{{/l}}",
          QString(R"({"l":%1})").arg(hundredThousand), "rendering takes more than 4000000 steps"},
+        {"a variable of 1,000 keys in 4 million passes", "{{#l}}{{#l}}{{#l}}{{" + thousandKeys + "}}{{/l}}{{/l}}{{/l}}",
+         deepArguments, "rendering takes more than 4000000 steps"},
+        {"a variable of 1,000 keys in 5,000 passes", "{{#k}}{{" + thousandKeys + "}}{{/k}}", deepArguments,
+         "rendering takes more than 4000000 steps"},
+        {"a section of 1,000 keys in 5,000 passes", "{{#k}}{{#" + thousandKeys + "}}{{/" + thousandKeys + "}}{{/k}}",
+         deepArguments, "rendering takes more than 4000000 steps"},
+        {"an inverted section of 1,000 keys in 5,000 passes",
+         "{{#k}}{{^" + thousandKeys + "}}{{/" + thousandKeys + "}}{{/k}}", deepArguments,
+         "rendering takes more than 4000000 steps"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -196,6 +211,7 @@ TEST_F(RenderToolTemplate, NestingOutputAndWorkAreBoundedWithAVisibleReason)
     // Just inside the bound.
     const QString deepest = QString("{{#a}}").repeated(64) + "in" + QString("{{/a}}").repeated(64);
     EXPECT_EQ(renderToolTemplate(deepest, R"({"a":true})", languages), "in");
+    EXPECT_EQ(renderToolTemplate("{{" + thousandKeys + "}}", deepArguments, languages), "x");
     EXPECT_EQ(renderToolTemplate("{{#l}}x{{/l}}", QString(R"({"l":%1})").arg(hundredThousand), languages),
               QString(100'000, QLatin1Char('x')));
 }
