@@ -67,6 +67,24 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"- [https://example.com](https://example.com) and [ref]\n\n[ref]: https://example.com",
                    "- https://example.com and ref"}));
 
+// Where cmark's columns are off: a line that continues a quote or an item without its marks or indented
+// otherwise, a paragraph after a link definition or right above a table.
+INSTANTIATE_TEST_SUITE_P(
+    AutolinksWhereColumnsAreOff, PlainTextTest,
+    ::testing::Values(
+        Conversion{"> quoted\n<https://example.com/a>", "quoted\n<https://example.com/a>"},
+        Conversion{"- item\n<https://example.com/a>", "- item\n  <https://example.com/a>"},
+        Conversion{"> a\n>    <team@example.com> and <https://example.com/a>",
+                   "a\n<team@example.com> and <https://example.com/a>"},
+        Conversion{">  quoted\n> see <team@example.com>", "quoted\nsee <team@example.com>"},
+        Conversion{"- top\n  - nested\n<https://example.com/a?b=1&amp;c=2>",
+                   "- top\n  - nested\n    <https://example.com/a?b=1&c=2>"},
+        Conversion{"> - quoted item\nlazy <team@example.com>", "- quoted item\n  lazy <team@example.com>"},
+        Conversion{"> q\n[https://example.com](https://example.com) https://example.com <https://example.com>",
+                   "q\nhttps://example.com https://example.com <https://example.com>"},
+        Conversion{"[ref]: https://example.com\n<https://example.com/a> [ref]", "<https://example.com/a> ref"},
+        Conversion{"see <team@example.com>\n| a |\n|---|\n| 1 |", "see <team@example.com>\n\n| a |\n| --- |\n| 1 |"}));
+
 TEST(MarkdownConversionTest, EmphasisNestedAsDeepAsItsAsterisksConverts)
 {
     const QString stars(100000, u'*');

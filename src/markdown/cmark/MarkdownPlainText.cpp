@@ -137,7 +137,7 @@ private:
                 text += u'\n';
                 break;
             case CMARK_NODE_LINK:
-                if (writtenInAngleBrackets(node))
+                if (isAutolink(node))
                     text += event == CMARK_EVENT_ENTER ? u'<' : u'>';
                 break;
             default:
@@ -148,17 +148,23 @@ private:
         return text;
     }
 
-    // An autolink written `<https://…>` or `<name@host>`: its text stands right between the brackets
-    // in the answer. The link's own columns are no guide: inside a list item or a quote, cmark counts
-    // them from the container rather than from the line.
-    bool writtenInAngleBrackets(cmark_node* link) const
+    // An autolink, written `<https://…>` or `<name@host>`: a link whose one text is its address (less
+    // "mailto:") and spans two characters less than the link, its brackets. Only these lengths are
+    // compared, never a column with the answer: cmark counts the link's columns from the start of the
+    // paragraph's text and its text's as if each line began under the first, so on a lazy line, after
+    // a link definition or right above a table neither points where the characters stand. A shortcut
+    // reference `[https://…]` to its own address has the same shape, and gets angle brackets.
+    static bool isAutolink(cmark_node* link)
     {
         cmark_node* text = cmark_node_first_child(link);
-        if (!text || cmark_node_next(text) || cmark_node_get_type(text) != CMARK_NODE_TEXT)
+        if (!text || cmark_node_next(text) || cmark_node_get_type(text) != CMARK_NODE_TEXT
+            || cmark_node_get_start_line(link) != cmark_node_get_end_line(link))
             return false;
-        const int line = cmark_node_get_start_line(text);
-        return cmark_node_get_end_line(text) == line && writtenAt(line, cmark_node_get_start_column(text) - 1) == '<'
-            && writtenAt(line, cmark_node_get_end_column(text) + 1) == '>';
+        const QString address = literal(text);
+        const QString url = QString::fromUtf8(cmark_node_get_url(link));
+        const int length = cmark_node_get_end_column(link) - cmark_node_get_start_column(link);
+        const int textLength = cmark_node_get_end_column(text) - cmark_node_get_start_column(text);
+        return (url == address || url == QLatin1String("mailto:") + address) && length == textLength + 2;
     }
 
     QList<QByteArray> m_lines;

@@ -56,7 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Answer{"AutolinkInList", "- mail <team@example.com>", "- mail <team@example.com>"},
                       Answer{"AutolinksInNestedLists", "- Item <https://example.com/a>\n  - nested <team@example.com>",
                              "- Item <https://example.com/a>\n  - nested <team@example.com>"},
-                      Answer{"AutolinkInQuote", "> Quoted <team@example.com>", "Quoted <team@example.com>"}),
+                      Answer{"AutolinkInQuote", "> Quoted <team@example.com>", "Quoted <team@example.com>"},
+                      Answer{"AutolinkOnALazyQuoteLine", "> quoted\n<https://example.com/a>",
+                             "quoted\n<https://example.com/a>"},
+                      Answer{"AutolinkOnALazyItemLine", "- item\n<team@example.com>", "- item\n  <team@example.com>"},
+                      Answer{"AutolinkOnAQuoteLineIndentedOtherwise", "> a\n>    <https://example.com/a>",
+                             "a\n<https://example.com/a>"}),
     [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
 } // namespace
