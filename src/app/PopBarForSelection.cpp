@@ -4,23 +4,8 @@
 #include "base/MainQueue.h"
 #include "capture/SelectionCapture.h"
 #include "popbar/PopBarMaker.h"
+#include "shared/CharacterCount.h"
 #include "windows/WindowManager.h"
-
-#include <QTextBoundaryFinder>
-
-namespace {
-
-// Counts what a reader sees as characters: an emoji or a letter with its accents is one.
-bool hasAtLeastCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int characters = 0;
-    while (characters < count && finder.toNextBoundary() != -1)
-        ++characters;
-    return characters >= count;
-}
-
-} // namespace
 
 PopBarForSelection::PopBarForSelection(SelectionCapture& capture, PopBarMaker& bars, WindowManager& windows,
                                        QObject* parent)
@@ -57,10 +42,15 @@ void PopBarForSelection::captureAndShow(std::shared_ptr<const GestureHints> hint
                                         std::optional<EventTime> gestureStart, int shortestText,
                                         std::function<void()> then)
 {
-    m_capture.capture(std::move(hints), trigger, gestureStart)
-        .then(this, [this, shortestText, then = std::move(then)](const std::optional<SelectedTextContext>& captured) {
-            if (captured && hasAtLeastCharacters(captured->Text, shortestText)) {
-                m_windows.showInPanel(m_bars.makePopBar(*captured), WindowType::Transparent, false);
+    m_capture
+        .capture(std::move(hints), trigger, gestureStart)
+        // Where the capture ended, not on the GUI thread: a selection of megabytes takes a while to count.
+        .then([shortestText](std::optional<SelectedTextContext> captured) {
+            return captured && showsAtLeastCharacters(captured->Text, shortestText) ? captured : std::nullopt;
+        })
+        .then(this, [this, then = std::move(then)](const std::optional<SelectedTextContext>& shown) {
+            if (shown) {
+                m_windows.showInPanel(m_bars.makePopBar(*shown), WindowType::Transparent, false);
                 // An action of the bar may soon reach the service over TLS: the trust is read once the
                 // bar is on screen.
                 MainQueue::post(readServiceTrustInBackground);

@@ -26,11 +26,11 @@ public:
 
     // The selection gesture's bar: captures with the gesture's hints and start (a drag-select only
     // where the hints say it went over text, and only what it selected), and shows the bar when the
-    // text has at least `shortestText` characters, counted as a reader sees them; then, shown or
-    // not, runs `then`. Neither runs once this object is gone.
+    // text shows at least `shortestText` characters (showsAtLeastCharacters: white space alone shows
+    // none); then, shown or not, runs `then`. Neither runs once this object is gone.
     void show(std::shared_ptr<const GestureHints> hints, bool dragSelection, std::optional<EventTime> gestureStart,
               int shortestText, std::function<void()> then = {});
-    // The global shortcut's bar, with the hints the last gesture left: for any text at all.
+    // The global shortcut's bar, with the hints the last gesture left: for any text that shows a character.
     void showForShortcut(std::shared_ptr<const GestureHints> hints);
 
     // The user pressed a key: the captures under way synthesise no key and show nothing.

@@ -137,6 +137,32 @@ TEST_F(HotKeyTest, ShowsTheBarForOneCharacterWhateverThePauseAndShowOnSelection)
     EXPECT_FALSE(popBarWindowHidden.isHidden());
 }
 
+TEST_F(HotKeyTest, WhiteSpaceAloneShowsNothingAndOneCharacterAmongItIsEnough)
+{
+    manager.registerHotkey();
+    struct Case {
+        QString text;
+        bool shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("\n\n\n\n\n"), false},         {QStringLiteral(" \t\u00a0\u2003\u3000\r\n"), false},
+        {QStringLiteral("\u200b\ufeff\u200d"), false}, {QStringLiteral("\n\n x \n"), true},
+        {QStringLiteral("\u200b\u00e9"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        bars.contexts.clear();
+        selection.select(c.text);
+        press(Shortcut::ctrlAltSpace());
+        finishCaptures();
+        ASSERT_EQ(bars.contexts.size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(bars.contexts.back().Text, c.text) << "the bar takes the selection as it is";
+        }
+        manager.closePanel();
+    }
+}
+
 TEST_F(HotKeyTest, NoTextShowsNothingButTheBarIsNoLongerHidden)
 {
     manager.registerHotkey();

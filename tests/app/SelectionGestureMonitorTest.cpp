@@ -237,6 +237,9 @@ TEST_F(SelectionGestureMonitorTest, KeyGesturesShowTheBar)
     EXPECT_EQ(bars.contexts.size(), 2u);
 }
 
+// Counted as a reader sees them: white space counts for nothing at either end and for one between
+// words, and what draws nothing counts for nothing. A drag down over blank lines selects line breaks
+// alone.
 TEST_F(SelectionGestureMonitorTest, ShowsOnlyTextsOfFourCharactersOrMore)
 {
     struct Case {
@@ -249,16 +252,36 @@ TEST_F(SelectionGestureMonitorTest, ShowsOnlyTextsOfFourCharactersOrMore)
         {QString(), false},
         {QStringLiteral("👍🏽👍🏽👍🏽"), false}, // three characters in fourteen code units
         {QStringLiteral("e\u0301te\u0301"), false},
-        {QStringLiteral("été!"), true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        bars.contexts.clear();
-        selection.select(c.text);
-        send(Key, KeyCode::A, ModifierFlag::Command);
-        runPendingShows();
-        EXPECT_EQ(bars.contexts.size(), c.shown ? 1u : 0u);
-        EXPECT_TRUE(gesture.recentEventTypes.empty()) << "cleared after every show attempt";
-        windows.closePanel();
+        {QStringLiteral("été!"), true},
+        {QStringLiteral("\n\n\n\n\n"), false},
+        {QStringLiteral("\r\n\r\n\r\n\r\n\r\n"), false},
+        {QStringLiteral(" \t\u00a0\u1680\u2000\u2003\u200a\u202f\u205f\u3000\u2028\u2029\u0085\v\f"), false},
+        {QStringLiteral("\u200b\u200c\u200d\u2060\ufeff\u200e\u202e\u00ad\u0007"), false},
+        {QStringLiteral("a\n\n\n"), false},
+        {QStringLiteral("\n\n\n\u3000漢字"), false},
+        {QStringLiteral("a\n\n\nb"), false},
+        {QStringLiteral("ab\u200bc"), false},
+        {QStringLiteral("a b"), false},
+        {QStringLiteral("I am"), true},
+        {QStringLiteral("\n\n  abcd\n\n"), true},
+        {QStringLiteral("ab\n\n\t\nc"), true},
+        {QStringLiteral("\u3000漢\u3000字\u3000"), false},
+        {QStringLiteral("👨‍👩‍👧\u00a0👍🏽\u00a0🇫🇷"), true},
+    };
+    for (const bool drag : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((drag ? "drag " : "keys ") + c.text.toStdString());
+            bars.contexts.clear();
+            selection.select(c.text);
+            if (drag)
+                dragSelect();
+            else
+                send(Key, KeyCode::A, ModifierFlag::Command);
+            runPendingShows();
+            EXPECT_EQ(bars.contexts.size(), c.shown ? 1u : 0u);
+            EXPECT_TRUE(gesture.recentEventTypes.empty()) << "cleared after every show attempt";
+            windows.closePanel();
+        }
     }
 }
 

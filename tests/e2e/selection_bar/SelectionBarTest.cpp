@@ -1,5 +1,6 @@
 // Selecting text in real X programs shows the bar by the pointer; the global shortcut shows it too.
 #include "e2e/selection_bar/SelectionBarFixture.h"
+#include "platform/x11/X11Selection.h"
 #include "support/LogCapture.h"
 #include "x11/target/FloodingOwner.h"
 
@@ -99,6 +100,34 @@ TEST_F(SelectionBarTest, ADragOverNothingInXtermNeverOffersTheEarlierSelection)
         dragSelect(xterm.cell(5), xterm.cell(int(line.size())));
         ASSERT_TRUE(waitForBar());
         EXPECT_EQ(barText(), QStringLiteral("earlier words"));
+        services->windowManager.closePanel();
+    }
+    EXPECT_TRUE(xterm.isRunning());
+}
+
+// A drag down over blank lines selects their line breaks alone: they show no bar, round after round,
+// and a drag over the words shows it again.
+TEST_F(SelectionBarTest, ADragOverBlankLinesInXtermShowsNoBar)
+{
+    const QString line = QStringLiteral("echo words");
+    XtermProgram xterm(line);
+    const auto pauseAsAUserDoes = [] { QTest::qWait(500); };
+    X11Connection& connection = X11Connection::ofThisThread();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        pauseAsAUserDoes();
+        dragSelect(xterm.cell(0, 1), xterm.cell(0, 7));
+        finishCaptures();
+        EXPECT_FALSE(QTest::qWaitFor([] { return shownBar() != nullptr; }, 1500)) << barText().toStdString();
+        EXPECT_EQ(X11Selection::readText(connection, connection.atom("PRIMARY"), deadlineIn(std::chrono::seconds(2))),
+                  QString(6, u'\n'))
+            << "xterm selected the line breaks";
+        services->windowManager.closePanel();
+
+        pauseAsAUserDoes();
+        dragSelect(xterm.cell(0), xterm.cell(int(line.size())));
+        ASSERT_TRUE(waitForBar());
+        EXPECT_EQ(barText(), line);
         services->windowManager.closePanel();
     }
     EXPECT_TRUE(xterm.isRunning());

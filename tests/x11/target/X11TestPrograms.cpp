@@ -19,7 +19,7 @@
 
 namespace {
 constexpr int kXtermColumns = 60;
-constexpr int kXtermRows = 4;
+constexpr int kXtermRows = 8;
 
 QString base64(const QString& text)
 {
@@ -217,9 +217,9 @@ XtermProgram::~XtermProgram()
     m_process.waitForFinished();
 }
 
-QPoint XtermProgram::cell(int column) const
+QPoint XtermProgram::cell(int column, int row) const
 {
-    return m_origin + QPoint(column * m_cell.width() + m_cell.width() / 2, m_cell.height() / 2);
+    return m_origin + QPoint(column * m_cell.width() + m_cell.width() / 2, row * m_cell.height() + m_cell.height() / 2);
 }
 
 void XtermProgram::activate()

@@ -58,8 +58,8 @@ public:
     ~XtermProgram();
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
-    // The screen point of the middle of character cell `column` in the first row.
-    QPoint cell(int column) const;
+    // The screen point of the middle of character cell `column` in `row` (from 0, the line's).
+    QPoint cell(int column, int row = 0) const;
     void activate();
     WindowId window() const { return m_window; }
 
