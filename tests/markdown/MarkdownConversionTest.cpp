@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"> q\n[https://example.com](https://example.com) https://example.com <https://example.com>",
                    "q\nhttps://example.com https://example.com <https://example.com>"},
         Conversion{"[ref]: https://example.com\n<https://example.com/a> [ref]", "<https://example.com/a> ref"},
+        Conversion{
+            "> q\n[https://example.com/a] <https://example.com/b>\n\n[https://example.com/a]: https://example.com/a",
+            "q\nhttps://example.com/a <https://example.com/b>"},
         Conversion{"see <team@example.com>\n| a |\n|---|\n| 1 |", "see <team@example.com>\n\n| a |\n| --- |\n| 1 |"}));
 
 TEST(MarkdownConversionTest, EmphasisNestedAsDeepAsItsAsterisksConverts)

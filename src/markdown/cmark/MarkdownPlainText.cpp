@@ -23,7 +23,8 @@ QString literal(cmark_node* node)
 class Renderer {
 public:
     explicit Renderer(const QByteArray& source)
-        : m_lines(source.split('\n'))
+        : m_source(source)
+        , m_lines(source.split('\n'))
     {
     }
 
@@ -153,8 +154,8 @@ private:
     // compared, never a column with the answer: cmark counts the link's columns from the start of the
     // paragraph's text and its text's as if each line began under the first, so on a lazy line, after
     // a link definition or right above a table neither points where the characters stand. A shortcut
-    // reference `[https://…]` to its own address has the same shape, and gets angle brackets.
-    static bool isAutolink(cmark_node* link)
+    // reference `[https://…]` to its own address has the same shape: its definition tells it.
+    bool isAutolink(cmark_node* link) const
     {
         cmark_node* text = cmark_node_first_child(link);
         if (!text || cmark_node_next(text) || cmark_node_get_type(text) != CMARK_NODE_TEXT
@@ -164,9 +165,11 @@ private:
         const QString url = QString::fromUtf8(cmark_node_get_url(link));
         const int length = cmark_node_get_end_column(link) - cmark_node_get_start_column(link);
         const int textLength = cmark_node_get_end_column(text) - cmark_node_get_start_column(text);
-        return (url == address || url == QLatin1String("mailto:") + address) && length == textLength + 2;
+        return (url == address || url == QLatin1String("mailto:") + address) && length == textLength + 2
+            && !m_source.contains('[' + address.toUtf8() + "]:");
     }
 
+    QByteArray m_source;
     QList<QByteArray> m_lines;
 };
 
