@@ -6,6 +6,7 @@
 #include "shared/ColorTheme.h"
 #include "shared/ColumnLayout.h"
 #include "shared/LiquidGlass.h"
+#include "shared/PageScrollArea.h"
 #include "shared/Symbols.h"
 
 #include <QFrame>
@@ -145,15 +146,7 @@ AboutSettingsView::AboutSettingsView(const QVariantMap& versionInfo, UrlOpener& 
     : QWidget(parent)
     , m_urlOpener(urlOpener)
     , m_feedbackAddress(feedbackAddress)
-    , m_scrollArea(new QScrollArea(this))
 {
-    auto* layout = columnLayout(this, 0, {});
-    layout->addWidget(m_scrollArea);
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->viewport()->setAutoFillBackground(false);
-
     auto* content = new QWidget;
     auto* contentLayout = columnLayout(content, 24, {24, 0, 24, 20});
     contentLayout->addWidget(makeHeader(versionInfo));
@@ -166,9 +159,8 @@ AboutSettingsView::AboutSettingsView(const QVariantMap& versionInfo, UrlOpener& 
     contentLayout->addWidget(divider);
     contentLayout->addWidget(makeAboutSection());
     contentLayout->addStretch(1);
-    m_scrollArea->setWidget(content);
-    // The page's own background shows through.
-    content->setAutoFillBackground(false);
+    m_scrollArea = pageScrollArea(content, this);
+    columnLayout(this, 0, {})->addWidget(m_scrollArea);
 }
 
 QWidget* AboutSettingsView::makeHeader(const QVariantMap& versionInfo)

@@ -43,7 +43,7 @@ private:
 
     UrlOpener& m_urlOpener;
     QString m_feedbackAddress;
-    QScrollArea* m_scrollArea;
+    QScrollArea* m_scrollArea = nullptr;
     QWidget* m_icon = nullptr;
     QLabel* m_version = nullptr;
     QAbstractButton* m_feedback = nullptr;

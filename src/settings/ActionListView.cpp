@@ -8,6 +8,7 @@
 #include "settings/SlidingColumn.h"
 #include "settings/SymbolView.h"
 #include "shared/ColorTheme.h"
+#include "shared/ScrollIndicator.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -56,21 +57,6 @@ void fillBackground(QWidget* widget, const QColor& color)
     widget->setAutoFillBackground(true);
 }
 
-// A thin indicator in the text colour rather than the platform's scroll bar, which ignores the page's
-// colours.
-QString scrollIndicatorStyle()
-{
-    const QColor handle = textColor();
-    return QStringLiteral(
-               "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
-               "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, 0.3); border-radius: 3px; min-height: 30px; }"
-               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-        .arg(handle.red())
-        .arg(handle.green())
-        .arg(handle.blue());
-}
-
 // The search box's rounded panel with its faint border.
 class SearchBox : public QWidget {
 public:
@@ -108,7 +94,7 @@ ActionListView::ActionListView(const PluginManager& pluginMgr, ActionPreferences
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumHeight(100);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->verticalScrollBar()->setStyleSheet(scrollIndicatorStyle());
+    drawAsScrollIndicator(scroll->verticalScrollBar());
     m_column = new SlidingColumn(QMargins(8, 8, 8, 8), 4);
     scroll->setWidget(m_column);
     m_results->addWidget(scroll);

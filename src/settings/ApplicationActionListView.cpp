@@ -4,6 +4,7 @@
 #include "settings/RoundedPanel.h"
 #include "settings/SettingsLabel.h"
 #include "settings/SettingsPageColors.h"
+#include "shared/ScrollIndicator.h"
 #include "shared/Symbols.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -214,6 +216,7 @@ QWidget* ApplicationActionListView::makeListContent()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    drawAsScrollIndicator(scroll->verticalScrollBar());
     scroll->setWidget(rows);
     // The page's background shows through.
     scroll->viewport()->setAutoFillBackground(false);

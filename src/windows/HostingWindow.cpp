@@ -1,6 +1,9 @@
 #include "windows/HostingWindow.h"
 
+#include "shared/ScrollIndicator.h"
+
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 HostingWindow::HostingWindow(Qt::WindowFlags flags)
@@ -18,6 +21,8 @@ void HostingWindow::hostInScrollArea()
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
+    drawAsScrollIndicator(m_scrollArea->horizontalScrollBar());
+    drawAsScrollIndicator(m_scrollArea->verticalScrollBar());
     layout()->addWidget(m_scrollArea);
     if (m_content) {
         layout()->removeWidget(m_content);

@@ -22,6 +22,8 @@ protected:
     // The view hosted now and those hosted from now on lie in a scroll area: a window smaller than its view
     // shows a part of it.
     void hostInScrollArea();
+    // The scroll area hosting the view, if any.
+    QScrollArea* scrollArea() const { return m_scrollArea; }
 
 private:
     QPointer<QWidget> m_content;

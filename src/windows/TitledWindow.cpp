@@ -3,7 +3,8 @@
 #include "platform/ScreenInfo.h"
 
 #include <QMargins>
-#include <QStyle>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -46,11 +47,10 @@ void TitledWindow::fitOn(const ScreenInfo& screens)
         const QSize least = view->minimumSizeHint().expandedTo(view->minimumSize());
         if (least.width() > room.width() || least.height() > room.height())
             hostInScrollArea();
-        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
         if (least.height() > room.height())
-            size.rwidth() += scrollBar;
+            size.rwidth() += scrollArea()->verticalScrollBar()->sizeHint().width();
         if (least.width() > room.width())
-            size.rheight() += scrollBar;
+            size.rheight() += scrollArea()->horizontalScrollBar()->sizeHint().height();
     }
     size = size.boundedTo(room).expandedTo(QSize(1, 1));
     setFixedSize(size);
