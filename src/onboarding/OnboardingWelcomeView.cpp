@@ -4,8 +4,10 @@
 #include "onboarding/SymbolBox.h"
 #include "shared/ColorTheme.h"
 #include "shared/ColumnLayout.h"
+#include "shared/PageScrollArea.h"
 #include "shared/Symbols.h"
 
+#include <QFontInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -54,10 +56,12 @@ private:
     QIcon m_icon;
 };
 
-// Centred text that wraps onto at most `lineLimit` lines; text beyond them is cut with an ellipsis.
-class LineLimitedLabel : public QLabel {
+// Centred text on one line, its type made smaller where the width needs it, down to three quarters of
+// its size: a title that wraps no longer reads as one. A text too long even then keeps its size and
+// wraps onto at most `lineLimit` lines; text beyond them is cut with an ellipsis.
+class FittedTitle : public QLabel {
 public:
-    LineLimitedLabel(const QString& text, int lineLimit, QWidget* parent)
+    FittedTitle(const QString& text, int lineLimit, QWidget* parent)
         : QLabel(text, parent)
         , m_lineLimit(lineLimit)
     {
@@ -70,7 +74,8 @@ public:
 
     int heightForWidth(int width) const override
     {
-        return int(layoutLines(width).size()) * fontMetrics().lineSpacing();
+        const QFont type = fittedFont(width);
+        return int(layoutLines(width, type).size()) * QFontMetrics(type).lineSpacing();
     }
     QSize sizeHint() const override { return {QLabel::sizeHint().width(), heightForWidth(width())}; }
     QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
@@ -78,21 +83,36 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const QFont type = fittedFont(width());
         QPainter painter(this);
-        painter.setFont(font());
+        painter.setFont(type);
         painter.setPen(palette().color(QPalette::WindowText));
-        const QStringList lines = layoutLines(width());
-        const int lineSpacing = fontMetrics().lineSpacing();
+        const QStringList lines = layoutLines(width(), type);
+        const int lineSpacing = QFontMetrics(type).lineSpacing();
         const int top = (height() - int(lines.size()) * lineSpacing) / 2;
         for (int index = 0; index < lines.size(); ++index)
             painter.drawText(QRect(0, top + index * lineSpacing, width(), lineSpacing), Qt::AlignCenter, lines[index]);
     }
 
 private:
-    // The lines the text takes at `width`, the last one cut when there would be more.
-    QStringList layoutLines(int width) const
+    // The label's type at the largest size, down to three quarters of it, that sets the text on one line
+    // at `width`; the label's own when none does.
+    QFont fittedFont(int width) const
     {
-        QTextLayout layout(text(), font());
+        QFont type = font();
+        const int full = QFontInfo(font()).pixelSize();
+        for (int size = full; 4 * size >= 3 * full; --size) {
+            type.setPixelSize(size);
+            if (layoutLines(width, type).size() == 1)
+                return type;
+        }
+        return font();
+    }
+
+    // The lines the text takes at `width` in `type`, the last one cut when there would be more.
+    QStringList layoutLines(int width, const QFont& type) const
+    {
+        QTextLayout layout(text(), type);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -101,7 +121,7 @@ private:
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
             if (lines.size() == m_lineLimit - 1) {
-                lines.append(fontMetrics().elidedText(text().mid(line.textStart()), Qt::ElideRight, width));
+                lines.append(QFontMetrics(type).elidedText(text().mid(line.textStart()), Qt::ElideRight, width));
                 break;
             }
             lines.append(text().mid(line.textStart(), line.textLength()).trimmed());
@@ -243,18 +263,8 @@ void FeatureRow::paintEvent(QPaintEvent*)
 OnboardingWelcomeView::OnboardingWelcomeView(std::function<void()> onGetStarted, QWidget* parent)
     : QWidget(parent)
     , m_onGetStarted(std::move(onGetStarted))
-    , m_scrollArea(new QScrollArea(this))
     , m_content(new QWidget)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scrollArea);
-
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->viewport()->setAutoFillBackground(false);
-
     // Stretches above and below keep short content in the vertical middle of the page.
     auto* content = columnLayout(m_content, 0, {});
     content->addStretch(1);
@@ -263,10 +273,11 @@ OnboardingWelcomeView::OnboardingWelcomeView(std::function<void()> onGetStarted,
     m_getStarted = new GetStartedButton(tr("Get Started"), m_content);
     content->addWidget(m_getStarted, 0, Qt::AlignHCenter);
     content->addStretch(1);
-    m_scrollArea->setWidget(m_content);
-    // The page's own background shows through.
-    m_content->setAutoFillBackground(false);
+    m_scrollArea = pageScrollArea(m_content, this);
     m_scrollArea->viewport()->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scrollArea);
 
     connect(m_getStarted, &QAbstractButton::clicked, this, [this] {
         if (m_onGetStarted)
@@ -287,7 +298,7 @@ QWidget* OnboardingWelcomeView::makeGreeting()
 
     auto* texts = new QWidget(greeting);
     auto* textLayout = columnLayout(texts, 16, {});
-    m_title = new LineLimitedLabel(tr("Welcome to QuillmothAI"), kTitleLineLimit, texts);
+    m_title = new FittedTitle(tr("Welcome to QuillmothAI"), kTitleLineLimit, texts);
     m_title->setFont(OnboardingFonts::system(42, QFont::Bold));
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::WindowText, colors.primaryText);

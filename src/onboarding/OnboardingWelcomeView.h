@@ -47,8 +47,8 @@ private:
     QWidget* makeFeatures();
 
     std::function<void()> m_onGetStarted;
-    QScrollArea* m_scrollArea;
     QWidget* m_content;
+    QScrollArea* m_scrollArea = nullptr;
     QLabel* m_title = nullptr;
     QWidget* m_icon = nullptr;
     QAbstractButton* m_getStarted = nullptr;

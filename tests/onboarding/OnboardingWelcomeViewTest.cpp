@@ -84,12 +84,20 @@ TEST_F(OnboardingWelcome, WithoutAnIconTheGreetingStartsWithTheTitle)
               withIcon->titleLabel()->mapTo(withIcon.get(), QPoint()).y());
 }
 
-TEST_F(OnboardingWelcome, TheTitleKeepsToTwoLinesWhileTheOtherTextsWrapFreely)
+// The title keeps to one line in type down to three quarters of its size; narrower than that, it keeps its
+// size on two lines at most.
+TEST_F(OnboardingWelcome, TheTitleKeepsToOneLineInSmallerTypeElseToTwoWhileTheOtherTextsWrapFreely)
 {
     const auto page = showPage();
     QLabel* title = page->titleLabel();
     const int line = title->fontMetrics().lineSpacing();
-    EXPECT_LE(title->height(), 2 * line);
+    const int full = title->fontMetrics().horizontalAdvance(title->text());
+    EXPECT_EQ(title->heightForWidth(full + 1), line) << "one line at its size";
+    const int smaller = title->heightForWidth(full * 85 / 100);
+    EXPECT_LT(smaller, line) << "one line in smaller type";
+    EXPECT_GT(smaller, line / 2);
+    EXPECT_EQ(title->heightForWidth(full / 2), 2 * line) << "two lines at its size";
+    EXPECT_LE(title->height(), line) << "one line on the page";
 
     title->setText(QString(QStringLiteral("Willkommen bei QuillmothAI ")).repeated(6));
     page->content()->layout()->activate();
