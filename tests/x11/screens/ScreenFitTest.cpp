@@ -1,7 +1,8 @@
 // The windows that open on a screen, on the test script's server and on servers of laptop sizes
 // (1366 by 768, 1280 by 720, and 2560 by 1440 at scale 2, see CMakeLists.txt): each lies wholly inside
 // the visible frame of the screen, title bar included, and the answer pop-up's buttons stay on it; a
-// titled window shows one scroll bar at most, each page from its top, and keeps its buttons on screen.
+// titled window shows each page whole where the screen has room, else one dark scroll bar at most, each
+// page from its top, and keeps its buttons on screen.
 // A screenshot of each is kept with the test's build artefacts and in the temporary folder, named
 // after the screen's size.
 #include "answer/DedicatedWindows.h"
@@ -22,6 +23,7 @@
 #include "settings/CustomTabStyle.h"
 #include "settings/ModernTabView.h"
 #include "settings/SettingsView.h"
+#include "shared/ExcludedApps.h"
 #include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
 
@@ -33,6 +35,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFontInfo>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -198,9 +201,48 @@ void scrollToTheEnd(const QWidget* window)
     QCoreApplication::processEvents();
 }
 
+// Where the screen has room a window shows all it holds: a scroll area hides part of its page only
+// where the window, taller by that part, would leave the visible frame. The scroll areas of `lists`
+// hold lists, which scroll however tall the screen.
+void expectWholeWhereTheScreenHasRoom(const QWidget* window, const QList<QScrollArea*>& lists)
+{
+    const int room = visibleFrame().height() - window->frameGeometry().height();
+    for (const QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || lists.contains(area))
+            continue;
+        const int hidden = area->verticalScrollBar()->maximum();
+        EXPECT_TRUE(hidden == 0 || hidden > room)
+            << hidden << " px of the page scroll in a window the screen has " << room << " px more room for";
+    }
+}
+
+// A scroll bar drawn in the dark page's style: no part of it as light as the platform's bevels and
+// arrows, which would stand out of the page.
+void expectDrawnDark(QScrollBar* bar)
+{
+    const QImage image = bar->grab().toImage();
+    int lightest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            lightest = std::max(lightest, qGray(image.pixel(x, y)));
+    }
+    EXPECT_LE(lightest, 112) << "a light scroll bar on a dark page";
+}
+
 QRect inWindow(const QWidget* widget)
 {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// The windows are looked at in the type a default Debian desktop sets them in: fontconfig's sans-serif.
+TEST(ScreenFonts, AreTheDesktopsSansSerif)
+{
+    QProcess match;
+    match.start(QStringLiteral("fc-match"), {QStringLiteral("--format=%{family[0]}"), QStringLiteral("sans-serif")});
+    ASSERT_TRUE(match.waitForFinished());
+    const QString family = QString::fromUtf8(match.readAllStandardOutput());
+    ASSERT_FALSE(family.isEmpty());
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), family);
 }
 
 // The application's services over fakes, on a fake screen that matches the real one.
@@ -231,16 +273,20 @@ protected:
         EXPECT_LT(window->frameGeometry().top(), window->geometry().top()) << "the title bar is above the view";
     }
 
-    // What the window shows now, just come on screen: one scroll bar at most, at its top, and whatever a
-    // scroll area cannot show scrolls. A screenshot is kept.
-    void expectScrollsOnceFromTheTop(QWidget* window, const QString& name)
+    // What the window shows now, just come on screen: its whole page where the screen has room, else one
+    // dark scroll bar at most, at its top, and whatever a scroll area cannot show scrolls. A screenshot is
+    // kept.
+    void expectScrollsOnceFromTheTop(QWidget* window, const QString& name, const QList<QScrollArea*>& lists = {})
     {
         SCOPED_TRACE(name.toStdString());
         QCoreApplication::processEvents();
+        expectWholeWhereTheScreenHasRoom(window, lists);
         const QList<QScrollBar*> bars = shownVerticalScrollBars(window);
         EXPECT_LE(bars.size(), 1) << "scroll bars side by side";
-        for (const QScrollBar* bar : bars)
+        for (QScrollBar* bar : bars) {
             EXPECT_EQ(bar->value(), bar->minimum()) << "starts at its top";
+            expectDrawnDark(bar);
+        }
         for (const QScrollArea* area : window->findChildren<QScrollArea*>()) {
             if (area->isVisible() && area->widget() && area->widget()->height() > area->viewport()->height()) {
                 EXPECT_TRUE(area->verticalScrollBar()->isVisible()) << "what the window cannot show scrolls";
@@ -320,9 +366,13 @@ TEST_F(TitledWindowFit, About)
     expectScrollsOnceFromTheTop(window, QStringLiteral("about"));
 }
 
-// Every tab, its strip on screen below the page.
+// Every tab, its strip on screen below the page; the excluded applications more than any screen shows.
 TEST_F(TitledWindowFit, Settings)
 {
+    QStringList excluded;
+    for (int index = 0; index < 40; ++index)
+        excluded.append(QStringLiteral("org.example.App%1").arg(index));
+    ExcludedApps::write(settings, excluded);
     QuillmothAIApp app(std::make_unique<AppDelegate>(settings, services.windowManager, platform.analytics,
                                                      services.accessibility, services.selectionGestureMonitor),
                        services.windowManager, [this] { return services.makeSettingsView(); });
@@ -340,7 +390,9 @@ TEST_F(TitledWindowFit, Settings)
             QTest::mouseClick(tabs->tabButton(tab), Qt::LeftButton);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs->leavingPage(); }, 5000));
         }
-        expectScrollsOnceFromTheTop(window, names[tab]);
+        // The Actions and Excluded Apps pages are lists.
+        expectScrollsOnceFromTheTop(window, names[tab],
+                                    tab > 0 ? tabs->page()->findChildren<QScrollArea*>() : QList<QScrollArea*>());
         EXPECT_TRUE(inWindow(tabs->page()).bottom() < inWindow(tabs->strip()).top()) << "the page lies above the strip";
     }
     window->close();
