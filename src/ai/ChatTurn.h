@@ -12,7 +12,7 @@
 
 class OpenAIClient;
 struct ChatQuery;
-class QNetworkReply;
+class ServiceReply;
 
 // One streamed chat turn. Pieces of the answer go to the piece handler in arrival order, on the
 // thread that started the turn; `ended` then says how the turn ended, once. A failure is also
@@ -47,7 +47,6 @@ private:
     void failLater(const QString& error);
     void readAvailable();
     void readToEnd();
-    bool isRefused() const;
     void handle(const QList<ChatStreamEvent>& events);
     // The service has finished: completed, unless its finish reason says it cut the answer.
     void endFinished();
@@ -56,7 +55,7 @@ private:
     void releaseReply();
 
     std::shared_ptr<OpenAIClient> m_client;
-    QNetworkReply* m_reply = nullptr;
+    ServiceReply* m_reply = nullptr;
     ChunkHandler m_onChunk;
     bool m_logsFailure = false;
     ChatStreamReader m_reader;

@@ -3,15 +3,13 @@
 #include "actions/JsonDecoding.h"
 #include "ai/APIKey.h"
 #include "ai/ServiceErrorMessage.h"
-#include "ai/network/InactivityTimeout.h"
 #include "ai/network/OpenAIClient.h"
-#include "ai/network/OriginRedirects.h"
+#include "ai/network/ServiceReply.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
 
 #include <memory>
 
@@ -22,19 +20,13 @@ ImageAnswer failed(const QString& error)
     return {QString(), error};
 }
 
-ImageAnswer readAnswer(QNetworkReply& reply, bool timedOut, const QString& settingsFile)
+ImageAnswer readAnswer(ServiceReply& reply, const QString& settingsFile)
 {
-    if (timedOut)
-        return failed(QStringLiteral("The request timed out."));
     const QByteArray body = reply.readAll();
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        return failed(refusalMessage(status.toInt(),
-                                     reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(), body,
-                                     settingsFile));
-    }
-    if (reply.error() != QNetworkReply::NoError)
-        return failed(reply.errorString());
+    if (reply.isRefused())
+        return failed(refusalMessage(reply.status(), reply.reason(), body, settingsFile));
+    if (!reply.error().isEmpty())
+        return failed(reply.error());
     const QJsonArray images = QJsonDocument::fromJson(body).object().value(QStringLiteral("data")).toArray();
     const QJsonValue url = images.first().toObject().value(QStringLiteral("url"));
     if (!url.isString())
@@ -64,24 +56,11 @@ ImageAnswer generateImage(const QString& arguments, OpenAIClient& client)
     const OpenAIConfiguration& configuration = client.configuration();
     if (configuration.token.isEmpty())
         return failed(missingKeyMessage(configuration.settingsFile));
-    std::unique_ptr<QNetworkReply> reply(client.startImageGeneration(prompt->prompt, QStringLiteral("dall-e-3")));
+    std::unique_ptr<ServiceReply> reply(client.startImageGeneration(prompt->prompt, QStringLiteral("dall-e-3")));
     if (!reply)
-        return failed(QStringLiteral("Invalid service address ") + configuration.scheme + QStringLiteral("://")
-                      + configuration.host);
+        return failed(configuration.addressProblem());
     QEventLoop loop;
-    bool timedOut = false;
-    std::optional<QUrl> refusedRedirect;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    followRedirectsWithinOrigin(reply.get(), reply.get(), [&refusedRedirect, &reply](const QUrl& target) {
-        refusedRedirect = target;
-        reply->abort();
-    });
-    watchInactivity(reply.get(), configuration.timeoutInterval, [&timedOut, &reply] {
-        timedOut = true;
-        reply->abort();
-    });
+    QObject::connect(reply.get(), &ServiceReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    if (refusedRedirect)
-        return failed(refusedRedirectMessage(*refusedRedirect));
-    return readAnswer(*reply, timedOut, configuration.settingsFile);
+    return readAnswer(*reply, configuration.settingsFile);
 }

@@ -1,12 +1,17 @@
 #include "ai/network/CertificateTrust.h"
 #include "ServiceFixture.h"
+#include "TurnRecord.h"
 #include "ai/network/OpenAIPrompt.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
 #include <QSslKey>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <openssl/pem.h>
+#include <openssl/x509_vfy.h>
 
 namespace {
 
@@ -37,41 +42,30 @@ private:
     const char* m_name;
 };
 
-class CertificateTrustTest : public ServiceFixture {
-protected:
-    // Trust is process-wide: every test starts from, and leaves, the system's own.
-    ~CertificateTrustTest() override { QSslConfiguration::setDefaultConfiguration(m_systemTrust); }
+// Whether `authorities` let the first certificate of the PEM file `path` be verified.
+bool trusts(X509_STORE* authorities, const QString& path)
+{
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "r");
+    if (!file)
+        return false;
+    X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
+    std::fclose(file);
+    X509_STORE_CTX* check = X509_STORE_CTX_new();
+    const bool verified = certificate && X509_STORE_CTX_init(check, authorities, certificate, nullptr) == 1
+        && X509_verify_cert(check) == 1;
+    X509_STORE_CTX_free(check);
+    X509_free(certificate);
+    return verified;
+}
 
-    // One chat turn over TLS to the fake service; its outcome.
-    ChatTurn::Outcome turnOverTls(FakeOpenAIServer& tlsServer)
-    {
-        tlsServer.enqueue(FakeOpenAIServer::chatAnswer({"secure"}));
-        ServiceEnvironment secure = environment();
-        secure.scheme = QStringLiteral("https");
-        secure.port = tlsServer.port();
-        std::optional<ChatTurn::Outcome> outcome;
-        ChatTurn* turn = OpenAIPrompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), secure)
-                             .streamChat(QStringLiteral("abc"), [](const QString&) {});
-        QObject::connect(turn, &ChatTurn::ended, [&outcome](ChatTurn::Outcome end, const QString&) { outcome = end; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
-        return outcome.value_or(ChatTurn::Outcome::Cancelled);
-    }
-
-private:
-    const QSslConfiguration m_systemTrust = QSslConfiguration::defaultConfiguration();
-};
+class CertificateTrustTest : public ServiceFixture {};
 
 // Nothing is read at start or for a plain request; what waits for a request over TLS runs on the GUI
-// thread once the authority is read, off it, and the request then trusts it. The trust is taken once
-// per process, so this is the suite's only test that lets it be taken.
+// thread once the authorities are read, off it, and the request then trusts them. The trust is taken
+// once per process, so this is the suite's only test that lets it be taken.
 TEST_F(CertificateTrustTest, AuthorityNamedBySslCertFileIsTrustedAtTheFirstTlsRequest)
 {
     ScopedVariable file("SSL_CERT_FILE", kData + QStringLiteral("/localhost-cert.pem"));
-    const QSslCertificate authority = QSslCertificate::fromPath(kData + QStringLiteral("/localhost-cert.pem")).value(0);
-    ASSERT_FALSE(authority.isNull());
-    const auto trusted = [&authority] {
-        return QSslConfiguration::defaultConfiguration().caCertificates().contains(authority);
-    };
 
     server.enqueue(FakeOpenAIServer::chatAnswer({"plain"}));
     std::optional<ChatTurn::Outcome> plain;
@@ -79,27 +73,33 @@ TEST_F(CertificateTrustTest, AuthorityNamedBySslCertFileIsTrustedAtTheFirstTlsRe
                          .streamChat(QStringLiteral("abc"), [](const QString&) {});
     QObject::connect(turn, &ChatTurn::ended, [&plain](ChatTurn::Outcome end, const QString&) { plain = end; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return plain.has_value(); }, 10000));
-    EXPECT_FALSE(trusted()) << "read before any request over TLS";
+    EXPECT_EQ(plain, ChatTurn::Outcome::Completed);
 
     QObject context;
     bool plainRan = false;
     afterCertificateTrustFor(QUrl(QStringLiteral("http://localhost/")), &context, [&] { plainRan = true; });
     EXPECT_TRUE(plainRan) << "a plain request waits for nothing";
-    EXPECT_FALSE(trusted());
-    std::optional<bool> trustedWhenRun;
-    afterCertificateTrustFor(QUrl(QStringLiteral("https://localhost/")), &context, [&] {
-        EXPECT_EQ(QThread::currentThread(), context.thread());
-        trustedWhenRun = trusted();
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return trustedWhenRun.has_value(); }, 10000));
-    EXPECT_TRUE(*trustedWhenRun);
+    std::optional<QThread*> ranOn;
+    afterCertificateTrustFor(QUrl(QStringLiteral("https://localhost/")), &context,
+                             [&] { ranOn = QThread::currentThread(); });
+    EXPECT_FALSE(ranOn.has_value()) << "read before any request over TLS";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ranOn.has_value(); }, 10000));
+    EXPECT_EQ(*ranOn, context.thread());
 
     FakeOpenAIServer tlsServer(serverTls());
-    EXPECT_EQ(turnOverTls(tlsServer), ChatTurn::Outcome::Completed);
-    EXPECT_TRUE(trusted());
+    tlsServer.enqueue(FakeOpenAIServer::chatAnswer({"secure"}));
+    ServiceEnvironment secure = environment();
+    secure.scheme = QStringLiteral("https");
+    secure.port = tlsServer.port();
+    TurnRecord record;
+    streamInto(record, OpenAIPrompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), secure),
+               QStringLiteral("abc"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 10000));
+    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed) << record.error.toStdString();
+    EXPECT_EQ(record.pieces, QStringList{"secure"});
 }
 
-TEST_F(CertificateTrustTest, AuthoritiesInEveryFolderOfSslCertDirAreAdded)
+TEST_F(CertificateTrustTest, AuthoritiesOfTheSystemAndOfEveryFolderOfSslCertDirAreRead)
 {
     QTemporaryDir empty;
     QTemporaryDir folder;
@@ -108,14 +108,21 @@ TEST_F(CertificateTrustTest, AuthoritiesInEveryFolderOfSslCertDirAreAdded)
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("not a certificate\n");
     notes.close();
-    const QSslCertificate folderAuthority = QSslCertificate::fromPath(kData + QStringLiteral("/folder-ca.pem"))
-                                                .value(0);
-    ASSERT_FALSE(folderAuthority.isNull());
-    ASSERT_FALSE(QSslConfiguration::defaultConfiguration().caCertificates().contains(folderAuthority));
+    const QString folderAuthority = kData + QStringLiteral("/folder-ca.pem");
+    const QString systemBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+
+    const std::shared_ptr<X509_STORE> before = readCertificateAuthorities();
+    EXPECT_FALSE(trusts(before.get(), folderAuthority));
+    EXPECT_TRUE(trusts(before.get(), systemBundle));
 
     ScopedVariable dir("SSL_CERT_DIR", empty.path() + QLatin1Char(':') + folder.path());
-    trustCertificatesFromEnvironment();
-    EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().contains(folderAuthority));
+    // A file that cannot be read is told, and takes nothing else away.
+    ScopedVariable file("SSL_CERT_FILE", folder.filePath(QStringLiteral("missing.pem")));
+    LogCapture log;
+    const std::shared_ptr<X509_STORE> after = readCertificateAuthorities();
+    EXPECT_TRUE(trusts(after.get(), folderAuthority));
+    EXPECT_TRUE(trusts(after.get(), systemBundle));
+    EXPECT_TRUE(log.contains(QStringLiteral("No certificate authority read from ") + folder.filePath("missing.pem")));
 }
 
 } // namespace

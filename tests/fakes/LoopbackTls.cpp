@@ -22,7 +22,5 @@ QSslConfiguration loopbackServerTls()
 
 void trustLoopbackCertificate()
 {
-    QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
-    trust.addCaCertificates(QSslCertificate::fromPath(kData + QStringLiteral("/localhost-cert.pem")));
-    QSslConfiguration::setDefaultConfiguration(trust);
+    qputenv("SSL_CERT_FILE", QFile::encodeName(kData + QStringLiteral("/localhost-cert.pem")));
 }

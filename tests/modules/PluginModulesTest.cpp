@@ -1,6 +1,6 @@
 // The parts the program loads on first use, through the same loaders as the program: none of their
 // libraries is mapped before the first use, which loads the module and does the work. Qt Multimedia
-// maps Qt Network too: the network part comes before the audio.
+// maps Kerberos too, as libcurl does: the network part comes before the audio.
 #include "ai/ServiceEnvironment.h"
 #include "ai/ServiceRequests.h"
 #include "audio/AudioEngine.h"
@@ -60,7 +60,7 @@ TEST(PluginModules, EachPartMapsItsLibrariesOnItsFirstUse)
              EXPECT_EQ(coloured->toPlainText(), QStringLiteral("def f(): pass"));
          }},
         {"network",
-         {"libQt6Network", "libgssapi_krb5"},
+         {"libcurl", "libssl", "libgssapi_krb5"},
          [&folder] {
              // Without a key nothing is sent: the module still answers, on a later turn.
              SettingsStore settings(folder.filePath(QStringLiteral("settings.json")));

@@ -1,64 +1,89 @@
 #include "ai/network/CertificateTrust.h"
 
-#include "base/MainQueue.h"
+#include "platform/Log.h"
 
 #include <QDir>
-#include <QList>
-#include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QUrl>
 
-#include <future>
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
 #include <mutex>
 #include <thread>
 
 namespace {
-void readCertificateTrust()
-{
-    QSslSocket::supportsSsl(); // loads the TLS library and, where it needs them, the system's authorities
-    trustCertificatesFromEnvironment();
-}
 
-std::shared_future<void> certificateTrustRead(std::launch policy)
+using Authorities = std::shared_ptr<X509_STORE>;
+
+QFuture<Authorities> trustReading()
 {
-    static std::mutex mutex;
-    static std::shared_future<void> reading;
-    const std::lock_guard lock(mutex);
-    if (!reading.valid())
-        reading = std::async(policy, readCertificateTrust).share();
+    static std::once_flag started;
+    static QFuture<Authorities> reading;
+    std::call_once(started, [] {
+        QPromise<Authorities> promise;
+        reading = promise.future();
+        std::thread([promise = std::move(promise)]() mutable {
+            promise.start();
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            promise.addResult(readCertificateAuthorities());
+            promise.finish();
+        }).detach();
+    });
     return reading;
 }
+
+// Where libcurl itself looks for the system's authorities.
+std::pair<QByteArray, QByteArray> systemAuthorities()
+{
+    CURL* probe = curl_easy_init();
+    char* bundle = nullptr;
+    char* folder = nullptr;
+    curl_easy_getinfo(probe, CURLINFO_CAINFO, &bundle);
+    curl_easy_getinfo(probe, CURLINFO_CAPATH, &folder);
+    std::pair<QByteArray, QByteArray> paths{bundle, folder};
+    curl_easy_cleanup(probe);
+    return paths;
+}
+
+void loadFile(X509_STORE* store, const QString& file)
+{
+    if (!X509_STORE_load_file(store, QFile::encodeName(file).constData()))
+        logWarning(QStringLiteral("No certificate authority read from %1").arg(file));
+}
+
 } // namespace
 
-void trustCertificatesFromEnvironment()
+std::shared_ptr<X509_STORE> readCertificateAuthorities()
 {
-    QList<QSslCertificate> authorities;
+    std::shared_ptr<X509_STORE> store(X509_STORE_new(), X509_STORE_free);
+    const auto [bundle, folder] = systemAuthorities();
+    if (!bundle.isEmpty())
+        X509_STORE_load_file(store.get(), bundle.constData());
+    if (!folder.isEmpty()) // looked up by the hashes of their names, when a connection needs one
+        X509_STORE_load_path(store.get(), folder.constData());
+
     const QString file = qEnvironmentVariable("SSL_CERT_FILE");
     if (!file.isEmpty())
-        authorities += QSslCertificate::fromPath(file, QSsl::Pem);
-    const QStringList folders = qEnvironmentVariable("SSL_CERT_DIR").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString& folder : folders)
-        authorities += QSslCertificate::fromPath(QDir(folder).filePath(QStringLiteral("*")), QSsl::Pem,
-                                                 QSslCertificate::PatternSyntax::Wildcard);
-    if (authorities.isEmpty())
-        return;
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificates(authorities);
-    QSslConfiguration::setDefaultConfiguration(configuration);
+        loadFile(store.get(), file);
+    for (const QString& path : qEnvironmentVariable("SSL_CERT_DIR").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QDir authorities(path);
+        // Every file, whatever its name: a folder made by hand has no hashed names.
+        for (const QString& name : authorities.entryList(QDir::Files | QDir::Readable)) {
+            if (!X509_STORE_load_file(store.get(), QFile::encodeName(authorities.filePath(name)).constData()))
+                logDebug(QStringLiteral("Not a certificate: %1").arg(authorities.filePath(name)));
+        }
+    }
+    ERR_clear_error(); // what failed to load is told above; it must not be taken for a later fault
+    return store;
 }
 
 void readCertificateTrustInBackground()
 {
-    certificateTrustRead(std::launch::async);
-}
-
-void trustCertificatesFromEnvironmentBefore(const QUrl& address)
-{
-    if (address.scheme() != u"https")
-        return;
-    certificateTrustRead(std::launch::deferred).wait();
+    trustReading();
 }
 
 void afterCertificateTrustFor(const QUrl& address, QObject* context, std::function<void()> then)
@@ -67,16 +92,23 @@ void afterCertificateTrustFor(const QUrl& address, QObject* context, std::functi
         then();
         return;
     }
-    const std::shared_future<void> reading = certificateTrustRead(std::launch::async);
-    if (reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    const QFuture<Authorities> reading = trustReading();
+    if (reading.isFinished()) {
         then();
         return;
     }
-    std::thread([reading, context = QPointer<QObject>(context), then = std::move(then)] {
-        reading.wait();
-        MainQueue::post([context, then] {
-            if (context)
-                then();
-        });
-    }).detach();
+    // A child of the context: gone with it, and the answer comes on its thread.
+    auto* watcher = new QFutureWatcher<Authorities>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        then();
+    });
+    watcher->setFuture(reading);
+}
+
+void trustCertificateAuthorities(SSL_CTX* context)
+{
+    X509_STORE* const authorities = trustReading().result().get();
+    X509_STORE_up_ref(authorities);
+    SSL_CTX_set_cert_store(context, authorities);
 }

@@ -2,12 +2,10 @@
 
 #include "ai/APIKey.h"
 #include "ai/ServiceErrorMessage.h"
-#include "ai/network/InactivityTimeout.h"
 #include "ai/network/OpenAIClient.h"
-#include "ai/network/OriginRedirects.h"
+#include "ai/network/ServiceReply.h"
 #include "platform/Log.h"
 
-#include <QNetworkReply>
 #include <QTimer>
 
 namespace {
@@ -68,18 +66,13 @@ ChatTurn::ChatTurn(std::shared_ptr<OpenAIClient> client, const ChatQuery& reques
     }
     m_reply = m_client->startChatStream(request);
     if (!m_reply) {
-        failLater(QStringLiteral("Invalid service address ") + configuration.scheme + QStringLiteral("://")
-                  + configuration.host);
+        failLater(configuration.addressProblem());
         return;
     }
     // Its deferred deletion may wait for a loop its thread never runs again: it goes with the turn.
     m_reply->setParent(this);
-    followRedirectsWithinOrigin(m_reply, this,
-                                [this](const QUrl& target) { end(Outcome::Failed, refusedRedirectMessage(target)); });
-    connect(m_reply, &QNetworkReply::readyRead, this, &ChatTurn::readAvailable);
-    connect(m_reply, &QNetworkReply::finished, this, &ChatTurn::readToEnd);
-    watchInactivity(m_reply, configuration.timeoutInterval,
-                    [this] { end(Outcome::Failed, QStringLiteral("The request timed out.")); });
+    connect(m_reply, &ServiceReply::bodyReceived, this, &ChatTurn::readAvailable);
+    connect(m_reply, &ServiceReply::finished, this, &ChatTurn::readToEnd);
 }
 
 ChatTurn::~ChatTurn()
@@ -99,21 +92,15 @@ void ChatTurn::cancel()
     end(Outcome::Cancelled);
 }
 
-bool ChatTurn::isRefused() const
-{
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return status.isValid() && (status.toInt() < 200 || status.toInt() > 299);
-}
-
 void ChatTurn::readAvailable()
 {
     if (m_ended)
         return;
     const QByteArray bytes = m_reply->readAll();
     // Held while it may be the service's message instead of a stream.
-    if (isRefused() || !m_streamed)
+    if (m_reply->isRefused() || !m_streamed)
         m_heldBody.append(bytes.first(std::min(bytes.size(), kMaxHeldBody - m_heldBody.size())));
-    if (isRefused())
+    if (m_reply->isRefused())
         return; // an error answer is the service's message, never part of a stream
     QList<ChatStreamEvent> events;
     m_reader.feed(bytes, [&events](const ChatStreamEvent& event) { events.append(event); });
@@ -127,22 +114,22 @@ void ChatTurn::readToEnd()
     readAvailable();
     if (m_ended)
         return;
-    if (isRefused()) {
-        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-        const QString message = refusalMessage(status, reason, m_heldBody, m_client->configuration().settingsFile);
+    if (m_reply->isRefused()) {
+        const int status = m_reply->status();
+        const QString message = refusalMessage(status, m_reply->reason(), m_heldBody,
+                                               m_client->configuration().settingsFile);
         // The log keeps the status too: the service's words alone do not tell a bad key from a bad host.
         const QString statusText = QStringLiteral("HTTP status ") + QString::number(status);
         end(Outcome::Failed, message,
             message.contains(statusText) ? message : statusText + QStringLiteral(": ") + message);
         return;
     }
-    if (m_reply->error() != QNetworkReply::NoError) {
-        end(Outcome::Failed, m_reply->errorString());
+    if (!m_reply->error().isEmpty()) {
+        end(Outcome::Failed, m_reply->error());
         return;
     }
     if (!m_streamed) {
-        const QString contentType = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        const QString contentType = QString::fromLatin1(m_reply->header("Content-Type"));
         if (const std::optional<QString> message = notAStream(contentType, m_heldBody)) {
             end(Outcome::Failed, *message);
             return;

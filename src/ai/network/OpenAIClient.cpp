@@ -1,10 +1,8 @@
 #include "ai/network/OpenAIClient.h"
 
 #include "ai/ChatQuery.h"
-#include "ai/network/CertificateTrust.h"
 #include "ai/network/ServiceReply.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 OpenAIClient::OpenAIClient(OpenAIConfiguration configuration)
@@ -12,23 +10,21 @@ OpenAIClient::OpenAIClient(OpenAIConfiguration configuration)
 {
 }
 
-QNetworkReply* OpenAIClient::startChatStream(const ChatQuery& query)
+ServiceReply* OpenAIClient::startChatStream(const ChatQuery& query)
 {
     return post(QStringLiteral("/v1/chat/completions"), query.toJson(true));
 }
 
-QNetworkReply* OpenAIClient::startImageGeneration(const QString& prompt, const QString& model)
+ServiceReply* OpenAIClient::startImageGeneration(const QString& prompt, const QString& model)
 {
     return post(QStringLiteral("/v1/images/generations"),
                 QJsonObject{{QStringLiteral("prompt"), prompt}, {QStringLiteral("model"), model}});
 }
 
-QNetworkReply* OpenAIClient::post(const QString& path, const QJsonObject& body)
+ServiceReply* OpenAIClient::post(const QString& path, const QJsonObject& body)
 {
-    const QNetworkRequest request = m_configuration.jsonRequest(path);
     // Without a key the service can only refuse, and the user's text would have left for nothing.
-    if (m_configuration.token.isEmpty() || !request.url().isValid())
+    if (m_configuration.token.isEmpty() || !m_configuration.url(path).isValid())
         return nullptr;
-    trustCertificatesFromEnvironmentBefore(request.url());
-    return new ServiceReply(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    return new ServiceReply(m_configuration.jsonRequest(path, body));
 }

@@ -4,7 +4,7 @@
 
 struct ChatQuery;
 class QJsonObject;
-class QNetworkReply;
+class ServiceReply;
 
 // The chat-completions client: a configuration; each request goes over a connection of its own
 // (ServiceReply), on the thread that sends it. Every call returns at once and the answer arrives
@@ -15,16 +15,16 @@ public:
 
     const OpenAIConfiguration& configuration() const { return m_configuration; }
 
-    // Sends `query` to "/v1/chat/completions" asking for a streamed answer; the caller owns the reply
-    // and checks its redirects (followRedirectsWithinOrigin). Nothing is sent, and no reply made, when
-    // there is no key or the host does not form an address.
-    QNetworkReply* startChatStream(const ChatQuery& query);
+    // Sends `query` to "/v1/chat/completions" asking for a streamed answer; the caller owns the
+    // reply. Nothing is sent, and no reply made, when there is no key or the host does not form an
+    // address.
+    ServiceReply* startChatStream(const ChatQuery& query);
 
     // Asks "/v1/images/generations" for one picture of `prompt` drawn by `model`; as above.
-    QNetworkReply* startImageGeneration(const QString& prompt, const QString& model);
+    ServiceReply* startImageGeneration(const QString& prompt, const QString& model);
 
 private:
-    QNetworkReply* post(const QString& path, const QJsonObject& body);
+    ServiceReply* post(const QString& path, const QJsonObject& body);
 
     OpenAIConfiguration m_configuration;
 };

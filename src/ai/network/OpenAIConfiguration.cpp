@@ -5,6 +5,9 @@
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 OpenAIConfiguration OpenAIConfiguration::make(const ServiceEnvironment& environment)
 {
     OpenAIConfiguration configuration;
@@ -21,6 +24,9 @@ OpenAIConfiguration OpenAIConfiguration::make(const ServiceEnvironment& environm
 
 QUrl OpenAIConfiguration::url(const QString& path) const
 {
+    // "https://host" would make a host named "https" of it.
+    if (host.contains(QLatin1String("://")))
+        return QUrl();
     // The scheme's own port is left out, so the Host header names the bare host.
     const bool schemePort = (scheme == QLatin1String("https") && port == 443)
         || (scheme == QLatin1String("http") && port == 80);
@@ -32,13 +38,25 @@ QUrl OpenAIConfiguration::url(const QString& path) const
     return address;
 }
 
-QNetworkRequest OpenAIConfiguration::jsonRequest(const QString& path) const
+QString OpenAIConfiguration::addressProblem() const
 {
-    QNetworkRequest request(url(path));
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    return QStringLiteral(
+               "The setting \"%1\" (in %2) holds \"%3\", which is not a host name. Write the service's host "
+               "name without \"https://\" or \"http://\", with a port and a path prefix after it where the "
+               "service needs them, as in \"api.openai.com\", \"localhost:11434\" or \"example.com/openai\". "
+               "The program adds \"/v1/…\" itself: \"example.com/v1\" would post to "
+               "\"/v1/v1/chat/completions\".")
+        .arg(Keys::OpenAIAPIHost.name, settingsFile, host);
+}
+
+ServiceRequest OpenAIConfiguration::jsonRequest(const QString& path, const QJsonObject& body) const
+{
+    ServiceRequest request;
+    request.url = url(path);
+    request.headers = {{"Authorization", "Bearer " + token.toUtf8()}, {"Content-Type", "application/json"}};
     for (auto header = customHeaders.cbegin(); header != customHeaders.cend(); ++header)
-        request.setRawHeader(header.key().toUtf8(), header.value().toUtf8());
+        request.headers.append(qMakePair(header.key().toUtf8(), header.value().toUtf8()));
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    request.timeout = timeoutInterval;
     return request;
 }

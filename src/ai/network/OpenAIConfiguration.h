@@ -1,18 +1,20 @@
 #pragma once
 
+#include "ai/network/ServiceRequest.h"
+
 #include <QMap>
-#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 
+class QJsonObject;
 struct ServiceEnvironment;
 
 // How the chat-completions client reaches the service.
 struct OpenAIConfiguration {
     QString token; // sent as the bearer key
-    QString host;
+    QString host;  // a host name, with a port and a path prefix where the service needs them
     QString basePath;
     int port = 443;
     QString scheme = QStringLiteral("https");
@@ -24,10 +26,15 @@ struct OpenAIConfiguration {
     // environment's scheme, port and time-out.
     static OpenAIConfiguration make(const ServiceEnvironment& environment);
 
-    // The address of `path` on the service; invalid when the host does not form an address.
+    // The address of `path` on the service; invalid when the host does not form an address, a host
+    // with a scheme of its own included.
     QUrl url(const QString& path) const;
 
-    // A JSON POST to `path` carrying the bearer key and the extra headers; each of its redirects waits
-    // to be checked (see followRedirectsWithinOrigin).
-    QNetworkRequest jsonRequest(const QString& path) const;
+    // What the user reads when the host does not form an address: the setting, what it holds, and the
+    // form it takes.
+    QString addressProblem() const;
+
+    // A JSON POST of `body` to `path`, carrying the bearer key and the extra headers, ended by the
+    // time-out.
+    ServiceRequest jsonRequest(const QString& path, const QJsonObject& body) const;
 };

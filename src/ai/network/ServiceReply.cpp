@@ -1,24 +1,29 @@
 #include "ai/network/ServiceReply.h"
 
-#include <QNetworkAccessManager>
-#include <QSslSocket>
-#include <QTimer>
+#include "ai/network/CertificateTrust.h"
+#include "ai/network/CurlMulti.h"
+#include "ai/network/OriginRedirects.h"
+#include "ai/network/TransferFailure.h"
 
-#include <cstring>
+#include <QPointer>
 
 namespace {
+
+constexpr qsizetype kMaxUnreadBody = 64 << 20;
+constexpr qsizetype kMaxRefusalBody = 1 << 20;
+constexpr std::chrono::milliseconds kMaxConnectTime{30'000};
 
 bool isRedirect(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-bool isHttps(const QUrl& url)
+bool breaksLine(const QByteArray& text)
 {
-    return url.scheme() == QLatin1String("https");
+    return text.contains('\r') || text.contains('\n') || text.contains('\0');
 }
 
-// Headers this reply writes itself, whatever the request says.
+// Headers of the connection, which curl writes.
 bool isFraming(const QByteArray& name)
 {
     for (const char* own : {"Host", "Content-Length", "Transfer-Encoding", "Connection"}) {
@@ -28,276 +33,296 @@ bool isFraming(const QByteArray& name)
     return false;
 }
 
-bool breaksLine(const QByteArray& text)
+QString seconds(std::chrono::milliseconds interval)
 {
-    return text.contains('\r') || text.contains('\n') || text.contains('\0');
+    return QString::number(interval.count() / 1000.0) + QStringLiteral(" s");
 }
 
-QNetworkReply::NetworkError networkError(QAbstractSocket::SocketError error)
+// A time-out of 0 is none: the connection still gets its 30 s.
+std::chrono::milliseconds connectTimeout(std::chrono::milliseconds timeout)
 {
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return QNetworkReply::ConnectionRefusedError;
-    case QAbstractSocket::HostNotFoundError:
-        return QNetworkReply::HostNotFoundError;
-    case QAbstractSocket::SocketTimeoutError:
-        return QNetworkReply::TimeoutError;
-    case QAbstractSocket::SslHandshakeFailedError:
-        return QNetworkReply::SslHandshakeFailedError;
-    case QAbstractSocket::ProxyConnectionRefusedError:
-        return QNetworkReply::ProxyConnectionRefusedError;
-    case QAbstractSocket::ProxyConnectionClosedError:
-        return QNetworkReply::ProxyConnectionClosedError;
-    case QAbstractSocket::ProxyNotFoundError:
-        return QNetworkReply::ProxyNotFoundError;
-    case QAbstractSocket::ProxyConnectionTimeoutError:
-        return QNetworkReply::ProxyTimeoutError;
-    case QAbstractSocket::ProxyAuthenticationRequiredError:
-        return QNetworkReply::ProxyAuthenticationRequiredError;
-    default:
-        return QNetworkReply::UnknownNetworkError;
-    }
+    return timeout.count() > 0 ? std::min(kMaxConnectTime, timeout) : kMaxConnectTime;
+}
+
+CURLcode onTlsContext(CURL*, void* context, void*)
+{
+    trustCertificateAuthorities(static_cast<SSL_CTX*>(context));
+    return CURLE_OK;
 }
 
 } // namespace
 
-ServiceReply::ServiceReply(const QNetworkRequest& request, const QByteArray& body, QObject* parent)
-    : QNetworkReply(parent)
-    , m_body(body)
-    , m_redirectsLeft(request.maximumRedirectsAllowed())
+ServiceReply::ServiceReply(ServiceRequest request, QObject* parent)
+    : QObject(parent)
+    , m_request(std::move(request))
 {
-    setRequest(request);
-    setUrl(request.url());
-    setOperation(QNetworkAccessManager::PostOperation);
-    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    connect(this, &QNetworkReply::redirectAllowed, this, &ServiceReply::followRedirect);
-    // As with Qt's replies, the caller connects to the reply before anything can happen.
-    QTimer::singleShot(0, this, &ServiceReply::connectToService);
+    m_silence.setSingleShot(true);
+    connect(&m_silence, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("The request timed out: nothing came from %1 for %2.")
+                 .arg(m_request.url.host(), seconds(m_request.timeout)));
+    });
+    QTimer::singleShot(0, this, &ServiceReply::begin);
+}
+
+ServiceReply::~ServiceReply()
+{
+    release();
+}
+
+bool ServiceReply::isRefused() const
+{
+    const int code = status();
+    return code != 0 && (code < 200 || code > 299);
 }
 
 void ServiceReply::abort()
 {
-    if (isFinished())
-        releaseSocket();
-    else
-        finishWith(OperationCanceledError, QStringLiteral("Operation canceled"));
+    release();
+    m_silence.stop();
+    m_finished = true;
 }
 
-qint64 ServiceReply::bytesAvailable() const
+void ServiceReply::begin()
 {
-    return m_unread.size() + QNetworkReply::bytesAvailable();
-}
-
-qint64 ServiceReply::readData(char* data, qint64 maxSize)
-{
-    if (m_unread.isEmpty())
-        return isFinished() ? -1 : 0;
-    const qsizetype count = std::min<qint64>(maxSize, m_unread.size());
-    std::memcpy(data, m_unread.constData(), count);
-    m_unread.remove(0, count);
-    return count;
-}
-
-void ServiceReply::connectToService()
-{
-    if (isFinished())
+    if (m_finished)
         return;
-    const QUrl address = url();
-    if (address.scheme() != QLatin1String("http") && !isHttps(address)) {
-        finishWith(ProtocolUnknownError, QStringLiteral("Protocol \"%1\" is unknown").arg(address.scheme()));
+    const QUrl& url = m_request.url;
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) {
+        fail(QStringLiteral("The address %1 is neither https nor http.").arg(url.toDisplayString()));
         return;
     }
-    if (!requestHead()) {
-        finishWith(ProtocolInvalidOperationError,
-                   QStringLiteral("A header of the request holds a line break; the request was not sent."));
-        return;
-    }
-    m_socket = new QSslSocket(this);
-    connect(m_socket, &QAbstractSocket::readyRead, this, &ServiceReply::readSocket);
-    connect(m_socket, &QAbstractSocket::errorOccurred, this, &ServiceReply::socketFailed);
-    connect(m_socket, &QAbstractSocket::disconnected, this, &ServiceReply::connectionEnded);
-    connect(m_socket, &QAbstractSocket::bytesWritten, this, [this](qint64 written) {
-        m_sent += written;
-        emit uploadProgress(m_sent, m_requestSize);
-    });
-    const quint16 port = address.port(isHttps(address) ? 443 : 80);
-    if (isHttps(address)) {
-        connect(m_socket, &QSslSocket::encrypted, this, &ServiceReply::sendRequest);
-        m_socket->connectToHostEncrypted(address.host(), port);
-    } else {
-        connect(m_socket, &QAbstractSocket::connected, this, &ServiceReply::sendRequest);
-        m_socket->connectToHost(address.host(), port);
-    }
-}
-
-std::optional<QByteArray> ServiceReply::requestHead() const
-{
-    const QUrl address = url();
-    QByteArray target = address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (target.isEmpty())
-        target = "/";
-    QByteArray head = m_verb + ' ' + target
-        + " HTTP/1.1\r\nHost: " + address.authority(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toLatin1() + "\r\n";
-    const QNetworkRequest& sent = request();
-    for (const QByteArray& name : sent.rawHeaderList()) {
-        if (isFraming(name))
-            continue;
-        const QByteArray value = sent.rawHeader(name);
+    for (const auto& [name, value] : m_request.headers) {
         // A key pasted with its line break would otherwise end the head early and start another.
-        if (breaksLine(name) || breaksLine(value))
-            return std::nullopt;
-        head += name + ": " + value + "\r\n";
-    }
-    if (!sent.hasRawHeader("User-Agent"))
-        head += "User-Agent: QuillmothAI\r\n";
-    if (m_verb == "POST")
-        head += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
-    return head + "\r\n";
-}
-
-void ServiceReply::sendRequest()
-{
-    const QByteArray bytes = *requestHead() + m_body;
-    m_sent = 0;
-    m_requestSize = bytes.size();
-    m_socket->write(bytes);
-}
-
-void ServiceReply::readSocket()
-{
-    if (isFinished() || !m_socket)
-        return;
-    const bool hadHead = m_reader.hasHead();
-    const QByteArray body = m_reader.feed(m_socket->readAll());
-    if (!hadHead && m_reader.hasHead() && !takeHead())
-        return;
-    if (isFinished())
-        return; // the caller aborted on the head
-    if (!body.isEmpty()) {
-        m_unread.append(body);
-        emit readyRead();
-    }
-    if (isFinished())
-        return; // the caller aborted while reading
-    if (m_reader.state() == HttpResponseReader::State::Complete)
-        complete();
-    else if (m_reader.state() == HttpResponseReader::State::Failed)
-        finishWith(ProtocolFailure, m_reader.error());
-}
-
-bool ServiceReply::takeHead()
-{
-    const int status = m_reader.status();
-    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
-    setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, m_reader.reason());
-    QByteArray location;
-    for (const auto& [name, value] : m_reader.headers()) {
-        if (name.compare("Location", Qt::CaseInsensitive) == 0)
-            location = value;
-    }
-    const bool userVerified = request().attribute(QNetworkRequest::RedirectPolicyAttribute).toInt()
-        == QNetworkRequest::UserVerifiedRedirectPolicy;
-    if (!isRedirect(status) || location.isEmpty() || !userVerified) {
-        for (const auto& [name, value] : m_reader.headers()) {
-            const QByteArray earlier = rawHeader(name);
-            setRawHeader(name, earlier.isEmpty() ? value : earlier + ", " + value);
+        if (breaksLine(name) || breaksLine(value)) {
+            fail(QStringLiteral("A header of the request holds a line break; the request was not sent."));
+            return;
         }
-        emit metaDataChanged();
+    }
+    m_proxy = EnvironmentProxy::forUrl(url);
+    if (m_request.timeout.count() > 0)
+        m_silence.start(m_request.timeout);
+    const bool proxyOverTls = m_proxy.address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    afterCertificateTrustFor(proxyOverTls ? QUrl(m_proxy.address) : url, this, [this] { send(); });
+}
+
+void ServiceReply::send()
+{
+    if (m_finished)
+        return;
+    m_headTaken = false;
+    m_easy = curl_easy_init();
+    if (!m_multi)
+        m_multi = std::make_unique<CurlMulti>([this] { advance(); });
+    setOptions(m_easy);
+    m_multi->add(m_easy);
+}
+
+void ServiceReply::setOptions(CURL* easy)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, m_request.url.toEncoded().constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A name lookup still running when the reply ends finishes on its own thread, unwaited for.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout(m_request.timeout).count()));
+    m_curlError[0] = '\0';
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_curlError);
+
+    // An empty proxy is none; no_proxy has been read already.
+    curl_easy_setopt(easy, CURLOPT_PROXY, m_proxy.address.toUtf8().constData());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+
+    // The authorities are ours alone: curl reads no bundle of its own on this thread.
+    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &onTlsContext);
+
+    if (m_post) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_request.body.constData());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.body.size()));
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "QuillmothAI");
+    // Whatever encoding a body comes in is decoded, but none is asked for: a server that compressed
+    // the stream could hold its pieces back.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    m_headers = curl_slist_append(m_headers, "Accept-Encoding:");
+    // A large body is sent at once, not after a wait for "100 Continue".
+    m_headers = curl_slist_append(m_headers, "Expect:");
+    for (const auto& [name, value] : m_request.headers) {
+        if (!isFraming(name))
+            m_headers = curl_slist_append(m_headers, (name + ": " + value).constData());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers);
+
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ServiceReply::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ServiceReply::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+}
+
+size_t ServiceReply::onHeader(char* data, size_t size, size_t count, void* self)
+{
+    auto* reply = static_cast<ServiceReply*>(self);
+    reply->m_moved = true;
+    if (reply->m_head.read(QByteArrayView(data, static_cast<qsizetype>(size * count))))
+        return size * count;
+    reply->m_cut = Cut::HeadTooLarge;
+    return 0;
+}
+
+size_t ServiceReply::onBody(char* data, size_t size, size_t count, void* self)
+{
+    return static_cast<ServiceReply*>(self)->receive(QByteArrayView(data, static_cast<qsizetype>(size * count)));
+}
+
+size_t ServiceReply::receive(QByteArrayView bytes)
+{
+    // Curl calls back only from within the multi handle's actions: nothing is emitted here.
+    m_moved = true;
+    if (isRedirect(m_head.status()) && !m_head.field("Location").isEmpty())
+        return bytes.size(); // the redirect's own body is not wanted
+    if (m_head.status() < 200 || m_head.status() > 299) {
+        const qsizetype kept = std::min(bytes.size(), kMaxRefusalBody - m_refusalKept);
+        m_body.append(bytes.first(kept));
+        m_refusalKept += kept;
+        m_bodyCame = true;
+        if (kept == bytes.size())
+            return bytes.size();
+        m_cut = Cut::RefusalKept; // its start tells what the service says
+        return 0;
+    }
+    if (m_body.size() + bytes.size() > kMaxUnreadBody) {
+        m_cut = Cut::BodyTooLarge;
+        return 0;
+    }
+    m_body.append(bytes);
+    m_bodyCame = true;
+    return bytes.size();
+}
+
+void ServiceReply::advance()
+{
+    if (m_finished || !m_easy)
+        return;
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    if (std::exchange(m_moved, false) || std::exchange(m_uploaded, uploaded) != uploaded)
+        m_silence.start();
+    const QPointer<ServiceReply> alive(this);
+    if (m_head.isComplete() && !m_headTaken) {
+        m_headTaken = true;
+        if (redirected())
+            return;
+        emit headReceived();
+        if (!alive || m_finished)
+            return;
+    }
+    if (std::exchange(m_bodyCame, false)) {
+        emit bodyReceived();
+        if (!alive || m_finished)
+            return;
+    }
+    if (const std::optional<CURLcode> result = m_multi->result(m_easy))
+        end(*result);
+}
+
+bool ServiceReply::redirected()
+{
+    const QByteArray location = m_head.field("Location");
+    if (!isRedirect(m_head.status()) || location.isEmpty())
+        return false;
+    const QUrl target = m_request.url.resolved(QUrl::fromEncoded(location));
+    const int status = m_head.status();
+    // The redirect's status is not the answer's: a failure from here on is reported as itself.
+    m_head = ResponseHead();
+    if (!sameOrigin(m_request.url, target)) {
+        fail(refusedRedirectMessage(target));
         return true;
     }
-    const QUrl target = url().resolved(QUrl::fromEncoded(location));
-    setAttribute(QNetworkRequest::RedirectionTargetAttribute, target);
-    if (m_redirectsLeft-- <= 0) {
-        finishWith(TooManyRedirectsError, QStringLiteral("Too many redirects"));
-        return false;
+    if (m_redirectsLeft-- == 0) {
+        fail(QStringLiteral("The service redirected the request too many times; the last time to %1.")
+                 .arg(target.toDisplayString(QUrl::RemoveUserInfo)));
+        return true;
     }
-    // The redirect's own body is not wanted, nor its connection.
-    releaseSocket();
-    m_redirectStatus = status;
-    m_redirectTarget = target;
-    emit redirected(target);
-    return false;
+    if (status != 307 && status != 308)
+        m_post = false;
+    m_request.url = target;
+    // The redirect's connection is not wanted either.
+    release();
+    send();
+    return true;
 }
 
-void ServiceReply::followRedirect()
+void ServiceReply::end(CURLcode result)
 {
-    if (isFinished() || m_redirectTarget.isEmpty())
-        return;
-    if (m_redirectStatus != 307 && m_redirectStatus != 308) {
-        m_verb = QByteArrayLiteral("GET");
-        m_body.clear();
-        setOperation(QNetworkAccessManager::GetOperation);
-    }
-    QNetworkRequest next = request();
-    next.setUrl(m_redirectTarget);
-    setRequest(next);
-    setUrl(m_redirectTarget);
-    m_redirectTarget.clear();
-    // The redirect's status is not the answer's: a failure on the way there is reported as itself.
-    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, QVariant());
-    setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QVariant());
-    m_reader = HttpResponseReader();
-    connectToService();
-}
-
-void ServiceReply::socketFailed(QAbstractSocket::SocketError error)
-{
-    if (isFinished() || !m_socket)
-        return;
-    // TLS's close_notify, the socket's close and a reset all come as the remote host closing.
-    if (error == QAbstractSocket::RemoteHostClosedError) {
-        connectionEnded();
-        return;
-    }
-    const QString detail = m_socket->errorString();
-    finishWith(networkError(error),
-               error == QAbstractSocket::SslHandshakeFailedError ? QStringLiteral("SSL handshake failed: ") + detail
-                                                                 : detail);
-}
-
-void ServiceReply::connectionEnded()
-{
-    QSslSocket* const ended = m_socket;
-    if (isFinished() || !ended)
-        return;
-    readSocket(); // what came before the end
-    if (isFinished() || m_socket != ended)
-        return; // finished by what came, or moved on to a redirect's target
-    m_reader.endOfInput();
-    if (m_reader.state() == HttpResponseReader::State::Complete)
+    switch (m_cut) {
+    case Cut::RefusalKept:
         complete();
-    else
-        finishWith(RemoteHostClosedError, m_reader.error());
+        return;
+    case Cut::HeadTooLarge:
+        fail(QStringLiteral("The answer of %1 began with a head larger than %2 KiB; it was not read.")
+                 .arg(m_request.url.host())
+                 .arg(ResponseHead::kMaxSize / 1024));
+        return;
+    case Cut::BodyTooLarge:
+        fail(QStringLiteral("The answer of %1 is larger than %2 MiB; it was not kept.")
+                 .arg(m_request.url.host())
+                 .arg(kMaxUnreadBody >> 20));
+        return;
+    case Cut::None:
+        break;
+    }
+    long proxyStatus = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+    // A body framed by the connection's end ends with it, however the connection ends: only what
+    // the body says can tell whether it is whole.
+    const bool bodyEnded = result == CURLE_RECV_ERROR && m_head.isComplete() && m_head.bodyEndsWithConnection();
+    if (result == CURLE_OK || bodyEnded) {
+        complete();
+        return;
+    }
+    TransferFailure failure;
+    failure.code = result;
+    failure.url = m_request.url;
+    failure.proxy = m_proxy;
+    failure.proxyStatus = proxyStatus;
+    curl_easy_getinfo(m_easy, CURLINFO_OS_ERRNO, &failure.systemError);
+    failure.answered = m_head.isComplete();
+    failure.detail = QString::fromUtf8(m_curlError);
+    failure.connectTimeout = connectTimeout(m_request.timeout);
+    fail(failure.message());
 }
 
 void ServiceReply::complete()
 {
-    // Closed, not dropped: a server that waits for our end of the connection gets it (after the
-    // server's close_notify, Qt's socket sends none of its own, only its close).
-    m_socket->disconnect(this);
-    m_socket->disconnectFromHost();
-    m_socket = nullptr;
-    setFinished(true);
+    release();
+    m_silence.stop();
+    m_finished = true;
     emit finished();
 }
 
-void ServiceReply::finishWith(NetworkError error, const QString& errorText)
+void ServiceReply::fail(const QString& error)
 {
-    releaseSocket();
-    m_redirectTarget.clear();
-    setError(error, errorText);
-    setFinished(true);
-    emit errorOccurred(error);
+    release();
+    m_silence.stop();
+    m_finished = true;
+    m_error = error;
     emit finished();
 }
 
-void ServiceReply::releaseSocket()
+void ServiceReply::release()
 {
-    if (!m_socket)
+    if (!m_easy)
         return;
-    m_socket->disconnect(this);
-    m_socket->abort();
-    // Not deleted here: this may run inside one of the socket's own signals.
-    m_socket->deleteLater();
-    m_socket = nullptr;
+    m_multi->remove(m_easy);
+    curl_easy_cleanup(m_easy);
+    m_easy = nullptr;
+    curl_slist_free_all(m_headers);
+    m_headers = nullptr;
 }

@@ -1,58 +1,99 @@
 #pragma once
 
-#include "ai/network/HttpResponseReader.h"
+#include "ai/network/EnvironmentProxy.h"
+#include "ai/network/ResponseHead.h"
+#include "ai/network/ServiceRequest.h"
 
-#include <QAbstractSocket>
-#include <QNetworkReply>
+#include <QObject>
+#include <QTimer>
 
-#include <optional>
+#include <curl/curl.h>
 
-class QSslSocket;
+#include <memory>
 
-// A POST to the service over a connection of its own: HTTP/1.1 on one socket, on the thread that
-// made the reply, asynchronous. Qt's own HTTP replies read on a thread of theirs and never see TLS's
-// close_notify: a body framed by the connection's end then waits until the socket closes, and some
-// servers keep it open until our close_notify comes back. Here the body ends at close_notify as at
-// the socket's close, and our side of the connection is closed then.
-//
-// Starts on the next event-loop turn. An HTTP status is never an error(): callers read
-// HttpStatusCodeAttribute. A redirect (301, 302, 303, 307, 308) is followed only once
-// `redirectAllowed` is emitted for it, as under QNetworkRequest::UserVerifiedRedirectPolicy (301, 302
-// and 303 turning the POST into a GET, as Qt does); otherwise it is the answer. A request whose
-// header holds a line break is not sent.
-class ServiceReply : public QNetworkReply {
+class CurlMulti;
+
+// One request to a service, over a connection of its own, made with libcurl on the thread that made
+// the reply and driven by that thread's event loop: neither the name lookup nor the TLS handshake
+// blocks it. Every request to a service goes this way, under one set of rules:
+// - the proxy of the environment (EnvironmentProxy), through a CONNECT tunnel for https; the
+//   request's headers go to the service alone;
+// - over TLS, the certificate authorities of CertificateTrust, read before the first connection;
+// - a redirect is followed only within the origin the request went to (sameOrigin), 10 times at
+//   most, 301, 302 and 303 turning the POST into a GET; one anywhere else ends the reply, so that
+//   the key never goes there;
+// - a body in gzip or deflate is decoded, asked for or not;
+// - a body framed by the connection's end ends there, at TLS's close_notify too, and our side of the
+//   connection is closed then;
+// - nothing is held unbounded, in bytes as decoded: a head over 64 KiB, or more than 64 MiB of body
+//   not read, ends the reply with an error; a refusal (a status outside 2xx) keeps the first 1 MiB
+//   of its body and ends there;
+// - no connection within 30 s (or the time-out when shorter), or nothing moving for the request's
+//   time-out, ends it.
+// A request whose header holds a line break is not sent. An HTTP status is never an error. Starts on
+// the next turn of the loop, so the caller connects first; may be deleted at any time, from its own
+// signals too, which ends the transfer.
+class ServiceReply : public QObject {
     Q_OBJECT
 public:
-    ServiceReply(const QNetworkRequest& request, const QByteArray& body, QObject* parent = nullptr);
+    explicit ServiceReply(ServiceRequest request, QObject* parent = nullptr);
+    ~ServiceReply() override;
 
-    void abort() override;
-    qint64 bytesAvailable() const override;
+    // The final answer's status and reason: 0 and empty until its head came.
+    int status() const { return m_head.isComplete() ? m_head.status() : 0; }
+    QByteArray reason() const { return m_head.isComplete() ? m_head.reason() : QByteArray(); }
+    // A field of the answer's head ("Content-Type"); empty when it has none.
+    QByteArray header(QByteArrayView name) const { return m_head.isComplete() ? m_head.field(name) : QByteArray(); }
+    // The status is outside 2xx.
+    bool isRefused() const;
+    // The body that came and has not been read yet.
+    QByteArray readAll() { return std::exchange(m_body, {}); }
+    bool isFinished() const { return m_finished; }
+    // Why the reply failed, in words for the user; empty when it did not.
+    const QString& error() const { return m_error; }
+    // Ends the transfer at once; `finished` does not follow.
+    void abort();
 
-protected:
-    qint64 readData(char* data, qint64 maxSize) override;
+signals:
+    void headReceived();
+    void bodyReceived();
+    // Once: the answer is complete, or the reply failed.
+    void finished();
 
 private:
-    void connectToService();
-    std::optional<QByteArray> requestHead() const;
-    void sendRequest();
-    void readSocket();
-    // Takes the answer's head; false when the answer goes no further (a redirect).
-    bool takeHead();
-    void followRedirect();
-    void socketFailed(QAbstractSocket::SocketError error);
-    void connectionEnded();
-    void complete();
-    void finishWith(NetworkError error, const QString& errorText);
-    void releaseSocket();
+    enum class Cut { None, HeadTooLarge, BodyTooLarge, RefusalKept };
 
-    QByteArray m_verb = QByteArrayLiteral("POST");
+    void begin();
+    void send();
+    void setOptions(CURL* easy);
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+    size_t receive(QByteArrayView bytes);
+    void advance();
+    // Follows the redirect the head asks for, or ends the reply over it; false when it asks for none.
+    bool redirected();
+    void end(CURLcode result);
+    void complete();
+    void fail(const QString& error);
+    void release();
+
+    ServiceRequest m_request;
+    bool m_post = true;
+    int m_redirectsLeft = 10;
+    EnvironmentProxy m_proxy;
+    std::unique_ptr<CurlMulti> m_multi;
+    CURL* m_easy = nullptr;
+    curl_slist* m_headers = nullptr;
+    char m_curlError[CURL_ERROR_SIZE] = {};
+    ResponseHead m_head;
+    bool m_headTaken = false;
     QByteArray m_body;
-    QSslSocket* m_socket = nullptr;
-    HttpResponseReader m_reader;
-    QByteArray m_unread; // body bytes the caller has not read yet
-    qint64 m_sent = 0;
-    qint64 m_requestSize = 0;
-    int m_redirectsLeft = 0;
-    int m_redirectStatus = 0;
-    QUrl m_redirectTarget; // awaiting `redirectAllowed`
+    qsizetype m_refusalKept = 0;
+    bool m_bodyCame = false;
+    bool m_moved = false;
+    curl_off_t m_uploaded = 0;
+    Cut m_cut = Cut::None;
+    QTimer m_silence;
+    bool m_finished = false;
+    QString m_error;
 };

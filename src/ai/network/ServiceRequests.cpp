@@ -1,33 +1,17 @@
 #include "ai/ServiceRequests.h"
 
 #include "ai/APIKey.h"
+#include "ai/ServiceErrorMessage.h"
 #include "ai/network/CertificateTrust.h"
-#include "ai/network/InactivityTimeout.h"
 #include "ai/network/OpenAIConfiguration.h"
 #include "ai/network/OpenAIPrompt.h"
-#include "ai/network/OriginRedirects.h"
+#include "ai/network/ServiceReply.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
-
-#include <memory>
-
-namespace {
-
-// The connections of speech and usage events, which live as long as the application.
-QNetworkAccessManager& sharedNetwork()
-{
-    static QNetworkAccessManager* network = new QNetworkAccessManager(QCoreApplication::instance());
-    return *network;
-}
-
-} // namespace
 
 std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, const QString& promptTemplate,
                                        const QString& model, const QString& text, ChatTurn::PieceHandler onPiece,
@@ -48,67 +32,52 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
 void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice, double speed,
                         std::function<void(const std::optional<QByteArray>&)> done)
 {
-    QNetworkAccessManager& network = sharedNetwork();
     const OpenAIConfiguration configuration = OpenAIConfiguration::make(environment);
-    QNetworkRequest request = configuration.jsonRequest(QStringLiteral("/v1/audio/speech"));
-    if (configuration.token.isEmpty())
-        logWarning(QStringLiteral("Speech not requested: ") + missingKeyMessage(configuration.settingsFile));
-    if (configuration.token.isEmpty() || !request.url().isValid()) {
-        QTimer::singleShot(0, &network, [done] { done(std::nullopt); });
+    const QString path = QStringLiteral("/v1/audio/speech");
+    const QString unsent = configuration.token.isEmpty() ? missingKeyMessage(configuration.settingsFile)
+        : configuration.url(path).isValid()              ? QString()
+                                                         : configuration.addressProblem();
+    if (!unsent.isEmpty()) {
+        logWarning(QStringLiteral("Speech not requested: ") + unsent);
+        QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(std::nullopt); });
         return;
     }
-    request.setRawHeader("Accept", "audio/mpeg");
     const QJsonObject body{{QStringLiteral("model"), QStringLiteral("tts-1")},
                            {QStringLiteral("input"), text},
                            {QStringLiteral("voice"), voice},
                            {QStringLiteral("response_format"), QStringLiteral("mp3")},
                            {QStringLiteral("speed"), speed}};
-    trustCertificatesFromEnvironmentBefore(request.url());
-    QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    watchInactivity(reply, configuration.timeoutInterval, [reply] { reply->abort(); });
-    followRedirectsWithinOrigin(reply, reply, [reply](const QUrl& target) {
-        logWarning(QStringLiteral("Speech request failed: ") + refusedRedirectMessage(target));
-        reply->abort();
-    });
-
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
+    ServiceRequest request = configuration.jsonRequest(path, body);
+    request.headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("audio/mpeg")});
+    auto* reply = new ServiceReply(request, QCoreApplication::instance());
+    QObject::connect(reply, &ServiceReply::finished, reply, [reply, done, settingsFile = configuration.settingsFile] {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            done(std::nullopt);
-            return;
-        }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray audio = reply->readAll();
-        if (status == 200 && !audio.isEmpty())
-            done(audio);
-        else
-            done(std::nullopt);
+        QString failure = reply->error();
+        if (failure.isEmpty() && reply->status() != 200)
+            failure = refusalMessage(reply->status(), reply->reason(), audio, settingsFile);
+        else if (failure.isEmpty() && audio.isEmpty())
+            failure = QStringLiteral("the service's answer held no sound");
+        if (!failure.isEmpty())
+            logWarning(QStringLiteral("Speech request failed: ") + failure);
+        done(failure.isEmpty() ? std::optional<QByteArray>(audio) : std::nullopt);
     });
 }
 
 void postUsageEvent(const QUrl& endpoint, const QByteArray& body, const QString& event)
 {
-    QNetworkAccessManager& network = sharedNetwork();
-    QNetworkRequest request(endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(30'000);
-    // The body carries the ingestion key and the app the selection came from: it stays in the origin.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    // The first events come at start-up: the certificates are read meanwhile, off the GUI thread.
-    afterCertificateTrustFor(endpoint, &network, [&network, request, body, event] {
-        QNetworkReply* reply = network.post(request, body);
-        const QString notDelivered = QStringLiteral("Usage event not delivered: ") + event + QStringLiteral(": ");
-        auto redirectRefused = std::make_shared<bool>(false);
-        followRedirectsWithinOrigin(reply, reply, [reply, notDelivered, redirectRefused](const QUrl& target) {
-            *redirectRefused = true;
-            logWarning(notDelivered + refusedRedirectMessage(target));
-            reply->abort();
-        });
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, notDelivered, redirectRefused] {
-            if (reply->error() != QNetworkReply::NoError && !*redirectRefused)
-                logWarning(notDelivered + reply->errorString());
-            reply->deleteLater();
-        });
+    // The body carries the ingestion key and the app the selection came from: like the service's
+    // requests, it stays in the origin it was sent to.
+    ServiceRequest request{endpoint, {{"Content-Type", "application/json"}}, body, std::chrono::seconds(30)};
+    auto* reply = new ServiceReply(request, QCoreApplication::instance());
+    QObject::connect(reply, &ServiceReply::finished, reply, [reply, event] {
+        reply->deleteLater();
+        QString failure = reply->error();
+        if (failure.isEmpty() && reply->isRefused())
+            failure =
+                QStringLiteral("HTTP status %1 %2").arg(reply->status()).arg(QString::fromLatin1(reply->reason()));
+        if (!failure.isEmpty())
+            logWarning(QStringLiteral("Usage event not delivered: ") + event + QStringLiteral(": ") + failure);
     });
 }
 

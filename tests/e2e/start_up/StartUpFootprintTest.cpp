@@ -58,7 +58,7 @@ TEST_F(StartUpFootprint, NoLibraryOfAModuleUntilItsPartIsUsed)
     EXPECT_TRUE(maps.contains("libQt6XcbQpa")) << "not started on the X server";
     for (const char* library :
          {"libQt6WebEngineCore", "libQt6Quick", "libQt6Qml", "libGLX_mesa", "_dri.so", "libssl", "libQt6Network",
-          "libgssapi_krb5", "libcmark-gfm", "libsource-highlight", "libQt6Multimedia", "libmpg123"})
+          "libgssapi_krb5", "libcurl", "libcmark-gfm", "libsource-highlight", "libQt6Multimedia", "libmpg123"})
         EXPECT_FALSE(maps.contains(library)) << library << " is loaded";
 
     program.terminate();

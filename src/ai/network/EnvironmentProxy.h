@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QUrl;
+
+// The proxy a request goes through, read from the environment as curl reads it: https_proxy or
+// HTTPS_PROXY for https, http_proxy (lower case only) for http, else all_proxy or ALL_PROXY. None for
+// a host that no_proxy (or NO_PROXY) names, nor for a loopback host, which no proxy reaches for us.
+struct EnvironmentProxy {
+    QString address;  // as the variable gives it; empty for none
+    QString variable; // its name
+
+    static EnvironmentProxy forUrl(const QUrl& url);
+
+    // As a message names it: "http://proxy.example:3128 (https_proxy)", without the user name and
+    // password the address may carry.
+    QString shown() const;
+};
