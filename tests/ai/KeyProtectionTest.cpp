@@ -95,6 +95,36 @@ TEST_F(KeyProtectionTest, ARedirectWithinTheOriginIsFollowed)
     EXPECT_EQ(first.requests()[1].header("authorization"), "Bearer sk-test");
 }
 
+// 301, 302 and 303 turn the POST into a GET without its body; 307 and 308 keep both.
+TEST_F(KeyProtectionTest, ARedirectKeepsThePostOnlyWhenItsStatusSaysSo)
+{
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        first.enqueue(FakeOpenAIServer::redirect(status, "/v2/audio/speech"));
+        first.enqueue(FakeOpenAIServer::plainAnswer(200, "OK", "audio/mpeg", "ID3"));
+        EXPECT_EQ(speak(secure()), QByteArray("ID3"));
+        const FakeOpenAIServer::Request followed = first.requests().last();
+        const bool keepsThePost = status == 307 || status == 308;
+        EXPECT_EQ(followed.path, "/v2/audio/speech");
+        EXPECT_EQ(followed.method, keepsThePost ? "POST" : "GET");
+        EXPECT_EQ(followed.body.isEmpty(), !keepsThePost);
+        EXPECT_EQ(followed.header("authorization"), "Bearer sk-test");
+    }
+}
+
+TEST_F(KeyProtectionTest, RedirectsWithinTheOriginEndAfterTen)
+{
+    for (int i = 0; i < 12; ++i)
+        first.enqueue(FakeOpenAIServer::redirect(307, "/v1/chat/completions?" + QByteArray::number(i)));
+    const auto [pieces, error] = chat(secure());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error,
+              QStringLiteral("The service redirected the request too many times; the last time to https://"
+                             "127.0.0.1:%1/v1/chat/completions?10.")
+                  .arg(first.port()));
+    EXPECT_EQ(first.requests().size(), 11);
+}
+
 // The redirect's status is not the answer's: the failure after it is what the user reads.
 TEST_F(KeyProtectionTest, AFailureAfterARedirectIsReportedAsItself)
 {

@@ -32,6 +32,36 @@ TEST_F(ServiceConfigurationTest, HostSettingIsTakenAsItIsOnlyEmptyTextMeansThePu
     EXPECT_FALSE(blank.url(QStringLiteral("/v1/audio/speech")).isValid());
 }
 
+// A host name, with a port and a path prefix where the service needs them; "/v1/…" is the program's.
+TEST_F(ServiceConfigurationTest, HostSettingTakesAPortAndAPathPrefixButNoScheme)
+{
+    const struct {
+        const char* host;
+        const char* url; // none: no address
+    } cases[] = {
+        {"localhost:11434", "https://localhost:11434/v1/chat/completions"},
+        {"example.com/openai", "https://example.com/openai/v1/chat/completions"},
+        {"example.com/v1", "https://example.com/v1/v1/chat/completions"},
+        {"https://api.example.com", nullptr},
+        {"http://localhost:11434/v1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        settings.set(Keys::OpenAIAPIHost, QString::fromLatin1(c.host));
+        const OpenAIConfiguration configuration = OpenAIConfiguration::make(ServiceEnvironment{&settings, &clock, {}});
+        const QUrl url = configuration.url(QStringLiteral("/v1/chat/completions"));
+        EXPECT_EQ(url, c.url ? QUrl(QString::fromLatin1(c.url)) : QUrl());
+    }
+    EXPECT_EQ(
+        OpenAIConfiguration::make(environment()).addressProblem(),
+        QStringLiteral("The setting \"OpenAIAPIHost\" (in %1) holds \"http://localhost:11434/v1\", which is not a "
+                       "host name. Write the service's host name without \"https://\" or \"http://\", with a "
+                       "port and a path prefix after it where the service needs them, as in \"api.openai.com\", "
+                       "\"localhost:11434\" or \"example.com/openai\". The program adds \"/v1/…\" itself: "
+                       "\"example.com/v1\" would post to \"/v1/v1/chat/completions\".")
+            .arg(settings.filePath()));
+}
+
 TEST_F(ServiceConfigurationTest, KeySettingWinsWhenNotEmptyEvenAsABlank)
 {
     settings.set(Keys::OpenAIAPIKey, QStringLiteral(" "));

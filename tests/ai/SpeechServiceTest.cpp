@@ -1,5 +1,8 @@
 #include "ai/SpeechService.h"
 #include "ServiceFixture.h"
+#include "support/Compression.h"
+#include "support/LogCapture.h"
+#include "support/QtPrinters.h"
 
 #include <QTest>
 
@@ -132,6 +135,37 @@ TEST_F(SpeechServiceTest, RefusalsEmptyAnswersAndTimeOutsGiveNothingAndAreNotKep
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
     EXPECT_EQ(server.requests().size(), 4);
+}
+
+// Speech is not shown: what went wrong goes to the log, in the service's own words where it sent some.
+TEST_F(SpeechServiceTest, AFailureIsLoggedInTheServicesWordsAndAnOversizedAnswerIsNotKept)
+{
+    const auto gzipped = [](int status, const QByteArray& reason, const QByteArray& type, const QByteArray& body) {
+        QByteArray head = FakeOpenAIServer::head(status, reason, type, false, body.size());
+        head.insert(head.indexOf("\r\n") + 2, "Content-Encoding: gzip\r\n");
+        return FakeOpenAIServer::Answer{{{0, head + body}}, FakeOpenAIServer::Ending::Close};
+    };
+    const struct {
+        const char* name;
+        FakeOpenAIServer::Answer answer;
+        QString logged;
+    } cases[] = {
+        {"a refusal in gzip",
+         gzipped(401, "Unauthorized", "application/json",
+                 httpEncoded(R"({"error":{"message":"Incorrect API key provided."}})", "gzip")),
+         "Speech request failed: The service did not accept the API key (HTTP status 401 Unauthorized). Check "
+         "\"OpenAIAPIKey\" in the settings file "
+             + settings.filePath() + ". The service says: Incorrect API key provided."},
+        {"65 MiB of sound, decoded from 65 KiB", gzipped(200, "OK", "audio/mpeg", gzippedZeros(65 << 20)),
+         "Speech request failed: The answer of 127.0.0.1 is larger than 64 MiB; it was not kept."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(c.answer);
+        LogCapture log;
+        EXPECT_EQ(fetch(QStringLiteral("Hello")), std::nullopt);
+        EXPECT_EQ(log.lines(), QStringList{c.logged});
+    }
 }
 
 TEST_F(SpeechServiceTest, HostThatIsNoAddressGivesNothingWithoutARequest)

@@ -1,6 +1,7 @@
 #include "ServiceFixture.h"
 #include "TurnRecord.h"
 #include "ai/network/OpenAIPrompt.h"
+#include "support/Compression.h"
 #include "support/LogCapture.h"
 
 #include <QJsonArray>
@@ -34,6 +35,9 @@ TEST_F(StreamChatTest, SendsInstructionsAndFilledTemplateAsAStreamedRequestAndNo
     ASSERT_TRUE(server.waitForRequests(1));
     const FakeOpenAIServer::Request request = server.requests().first();
     expectJsonPost(request, "/v1/chat/completions");
+    // No encoding is asked for, which a server could take as leave to hold the stream back.
+    EXPECT_EQ(request.headers.keys(),
+              (QList<QByteArray>{"accept", "authorization", "content-length", "content-type", "host", "user-agent"}));
     const QJsonObject expected{
         {"model", "gpt-4o"},
         {"messages",
@@ -160,6 +164,20 @@ FakeOpenAIServer::Answer helThen(const QByteArray& event)
         {FakeOpenAIServer::contentEvent("Hel"), event, FakeOpenAIServer::contentEvent("lo")});
 }
 
+// An answer whose body comes in `encoding` ("gzip", "deflate"), already encoded.
+FakeOpenAIServer::Answer encodedAnswer(int status, const QByteArray& reason, const QByteArray& contentType,
+                                       const char* encoding, const QByteArray& encodedBody)
+{
+    QByteArray head = FakeOpenAIServer::head(status, reason, contentType, false, encodedBody.size());
+    head.insert(head.indexOf("\r\n") + 2, QByteArray("Content-Encoding: ") + encoding + "\r\n");
+    return {{{0, head + encodedBody}}, FakeOpenAIServer::Ending::Close};
+}
+
+FakeOpenAIServer::Answer encodedRefusal(int status, const QByteArray& reason, const char* encoding, const char* message)
+{
+    return encodedAnswer(status, reason, "application/json", encoding, httpEncoded(jsonError(message), encoding));
+}
+
 TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome)
 {
     using Ending = FakeOpenAIServer::Ending;
@@ -261,6 +279,41 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
          {"Hel"},
          Outcome::Failed,
          "The service's content filter cut the answer off."},
+        {"401 in gzip, asked for or not",
+         encodedRefusal(401, "Unauthorized", "gzip", "Incorrect API key provided: sk-test."),
+         {},
+         Outcome::Failed,
+         "(HTTP status 401 Unauthorized). Check \"OpenAIAPIKey\" in the settings file "},
+        {"429 in deflate",
+         encodedRefusal(429, "Too Many Requests", "deflate", "Rate limit reached for gpt-4o."),
+         {},
+         Outcome::Failed,
+         "The service says: Rate limit reached for gpt-4o."},
+        {"a stream in gzip",
+         encodedAnswer(200, "OK", "text/event-stream", "gzip",
+                       httpEncoded(FakeOpenAIServer::contentEvent("Hel") + FakeOpenAIServer::contentEvent("lo")
+                                       + FakeOpenAIServer::doneEvent(),
+                                   "gzip")),
+         {"Hel", "lo"},
+         Outcome::Completed,
+         ""},
+        {"a refusal of 8 MiB in gzip: its first MiB is kept",
+         encodedAnswer(500, "Internal Server Error", "text/html", "gzip", gzippedZeros(8 << 20)),
+         {},
+         Outcome::Failed,
+         "The service had a fault (HTTP status 500 Internal Server Error). Try again later."},
+        {"a head larger than 64 KiB",
+         FakeOpenAIServer::Answer{{{0, "HTTP/1.1 200 OK\r\nX-Padding: " + QByteArray(70'000, 'a') + "\r\n\r\n"}},
+                                  FakeOpenAIServer::Ending::Close},
+         {},
+         Outcome::Failed,
+         "The answer of 127.0.0.1 began with a head larger than 64 KiB; it was not read."},
+        {"a host with a scheme",
+         FakeOpenAIServer::chatAnswer({"unreached"}),
+         {},
+         Outcome::Failed,
+         "The setting \"OpenAIAPIHost\" (in ",
+         QStringLiteral("http://localhost:11434/v1")},
     };
 
     timeoutMs = 500;

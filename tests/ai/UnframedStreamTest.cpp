@@ -3,6 +3,7 @@
 // process, which the certificate trust tests must see happen.
 #include "ServiceFixture.h"
 #include "TurnRecord.h"
+#include "ai/SpeechService.h"
 #include "ai/network/OpenAIPrompt.h"
 #include "fakes/LoopbackTls.h"
 #include "support/LogCapture.h"
@@ -131,6 +132,27 @@ TEST_F(UnframedStreamTest, CloseNotifyEndsTheAnswerWithoutWaitingForTheSocketToC
         EXPECT_EQ(record.pieces, c.pieces);
         EXPECT_TRUE(record.error.contains(c.error)) << record.error.toStdString();
     }
+}
+
+// Speech takes its answer whole: one framed by close_notify ends there too, its refusal logged.
+TEST_F(UnframedStreamTest, ASpeechRefusalEndedByCloseNotifyIsToldAtOnce)
+{
+    CloseNotifyServer tlsServer("HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\n\r\n"
+                                R"({"error":{"message":"Incorrect API key provided: sk-test."}})");
+    timeoutMs = 60'000;
+    ServiceEnvironment secure = environment();
+    secure.scheme = QStringLiteral("https");
+    secure.port = tlsServer.port();
+    SpeechService speech(secure);
+    QObject context;
+    LogCapture log;
+    std::optional<std::optional<QByteArray>> audio;
+    speech.fetchSpeechAudio(QStringLiteral("Read me"), &context,
+                            [&audio](const std::optional<QByteArray>& result) { audio = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return audio.has_value(); }, 2000)) << "no end within 2 s of a 60 s time-out";
+    EXPECT_EQ(*audio, std::nullopt);
+    EXPECT_TRUE(log.contains(QStringLiteral("The service says: Incorrect API key provided: sk-test.")))
+        << log.lines().join('\n').toStdString();
 }
 
 } // namespace

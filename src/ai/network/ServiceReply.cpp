@@ -110,6 +110,9 @@ void ServiceReply::send()
     if (m_finished)
         return;
     m_headTaken = false;
+    // Until the connection is made, curl's connect time-out bounds the wait.
+    m_connected = false;
+    m_silence.stop();
     m_easy = curl_easy_init();
     if (!m_multi)
         m_multi = std::make_unique<CurlMulti>([this] { advance(); });
@@ -160,10 +163,20 @@ void ServiceReply::setOptions(CURL* easy)
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers);
 
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &ServiceReply::onConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ServiceReply::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ServiceReply::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+}
+
+int ServiceReply::onConnected(void* self, char*, char*, int, int)
+{
+    auto* reply = static_cast<ServiceReply*>(self);
+    reply->m_connected = true;
+    reply->m_moved = true;
+    return CURL_PREREQFUNC_OK;
 }
 
 size_t ServiceReply::onHeader(char* data, size_t size, size_t count, void* self)
@@ -212,8 +225,9 @@ void ServiceReply::advance()
         return;
     curl_off_t uploaded = 0;
     curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-    if (std::exchange(m_moved, false) || std::exchange(m_uploaded, uploaded) != uploaded)
-        m_silence.start();
+    const bool moved = std::exchange(m_moved, false);
+    if ((moved || std::exchange(m_uploaded, uploaded) != uploaded) && m_connected && m_request.timeout.count() > 0)
+        m_silence.start(m_request.timeout);
     const QPointer<ServiceReply> alive(this);
     if (m_head.isComplete() && !m_headTaken) {
         m_headTaken = true;

@@ -28,8 +28,8 @@ class CurlMulti;
 // - nothing is held unbounded, in bytes as decoded: a head over 64 KiB, or more than 64 MiB of body
 //   not read, ends the reply with an error; a refusal (a status outside 2xx) keeps the first 1 MiB
 //   of its body and ends there;
-// - no connection within 30 s (or the time-out when shorter), or nothing moving for the request's
-//   time-out, ends it.
+// - no connection within 30 s (or the time-out when shorter), or, once connected, nothing moving for
+//   the request's time-out, ends it.
 // A request whose header holds a line break is not sent. An HTTP status is never an error. Starts on
 // the next turn of the loop, so the caller connects first; may be deleted at any time, from its own
 // signals too, which ends the transfer.
@@ -66,6 +66,7 @@ private:
     void begin();
     void send();
     void setOptions(CURL* easy);
+    static int onConnected(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     size_t receive(QByteArrayView bytes);
@@ -89,6 +90,7 @@ private:
     bool m_headTaken = false;
     QByteArray m_body;
     qsizetype m_refusalKept = 0;
+    bool m_connected = false;
     bool m_bodyCame = false;
     bool m_moved = false;
     curl_off_t m_uploaded = 0;

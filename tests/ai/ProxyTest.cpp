@@ -1,0 +1,199 @@
+// Requests to the service through the proxy of the environment, to a service name only the proxy
+// resolves, as on a network that reaches the outside through its proxy alone.
+#include "ServiceFixture.h"
+#include "TurnRecord.h"
+#include "ai/SpeechService.h"
+#include "ai/network/OpenAIPrompt.h"
+#include "fakes/FakeProxy.h"
+#include "fakes/LoopbackTls.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedVariable.h"
+
+#include <QTest>
+
+#include <list>
+
+namespace {
+
+const char* const kProxyVariables[] = {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY",
+                                       "all_proxy",   "ALL_PROXY",   "no_proxy",   "NO_PROXY"};
+
+class ProxyTest : public ServiceFixture {
+protected:
+    ProxyTest()
+    {
+        trustLoopbackCertificate();
+        // The run's own proxy settings, if any, are not the test's.
+        for (const char* name : kProxyVariables)
+            m_cleared.emplace_back(name);
+        settings.set(Keys::OpenAIAPIHost, QStringLiteral("service.test"));
+    }
+
+    ServiceEnvironment secure()
+    {
+        ServiceEnvironment secure = environment();
+        secure.scheme = QStringLiteral("https");
+        secure.port = tlsServer.port();
+        return secure;
+    }
+
+    TurnRecord chat(const ServiceEnvironment& environment)
+    {
+        TurnRecord record;
+        streamInto(record, OpenAIPrompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), environment),
+                   QStringLiteral("abc"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 10000)) << "no end";
+        return record;
+    }
+
+    std::optional<QByteArray> speak(const ServiceEnvironment& environment)
+    {
+        SpeechService speech(environment);
+        QObject context;
+        std::optional<std::optional<QByteArray>> audio;
+        speech.fetchSpeechAudio(QStringLiteral("Read me"), &context,
+                                [&](const std::optional<QByteArray>& result) { audio = result; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return audio.has_value(); }, 10000)) << "no answer";
+        return audio.value_or(std::nullopt);
+    }
+
+    FakeOpenAIServer tlsServer{loopbackServerTls()};
+    FakeProxy proxy{{{QStringLiteral("service.test"), QHostAddress::LocalHost},
+                     {QStringLiteral("other.test"), QHostAddress::LocalHost}}};
+
+private:
+    std::list<ScopedVariable> m_cleared;
+};
+
+TEST_F(ProxyTest, ChatAndSpeechGoThroughATunnelThatCarriesNoKey)
+{
+    ScopedVariable variable("https_proxy", proxy.address());
+    tlsServer.enqueue(FakeOpenAIServer::chatAnswer({"Hel", "lo"}));
+    tlsServer.enqueue(FakeOpenAIServer::plainAnswer(200, "OK", "audio/mpeg", "ID3 tunnelled"));
+
+    const TurnRecord record = chat(secure());
+    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed) << record.error.toStdString();
+    EXPECT_EQ(record.pieces, (QStringList{"Hel", "lo"}));
+    EXPECT_EQ(speak(secure()), QByteArray("ID3 tunnelled"));
+
+    const QByteArray connect = "CONNECT service.test:" + QByteArray::number(tlsServer.port()) + " HTTP/1.1";
+    ASSERT_EQ(proxy.requests().size(), 2);
+    for (const FakeProxy::Request& request : proxy.requests()) {
+        EXPECT_EQ(request.line, connect);
+        EXPECT_FALSE(request.headers.contains("authorization")) << "the key went to the proxy";
+    }
+    ASSERT_EQ(tlsServer.requests().size(), 2);
+    EXPECT_EQ(tlsServer.requests()[0].header("authorization"), "Bearer sk-test");
+    EXPECT_EQ(tlsServer.requests()[1].path, "/v1/audio/speech");
+}
+
+// Without the proxy, the service's name is found nowhere: the failure names it.
+TEST_F(ProxyTest, EachVariableServesTheSchemesCurlGivesItAndNoProxyGoesDirect)
+{
+    const QByteArray proxied = proxy.address();
+    const struct {
+        const char* name;
+        QList<std::pair<const char*, QByteArray>> variables;
+        bool overTls;
+        bool throughProxy;
+    } cases[] = {
+        {"https_proxy for https", {{"https_proxy", proxied}}, true, true},
+        {"HTTPS_PROXY for https", {{"HTTPS_PROXY", proxied}}, true, true},
+        {"all_proxy for https", {{"all_proxy", proxied}}, true, true},
+        {"ALL_PROXY for http", {{"ALL_PROXY", proxied}}, false, true},
+        {"http_proxy for http", {{"http_proxy", proxied}}, false, true},
+        {"http_proxy is not for https", {{"http_proxy", proxied}}, true, false},
+        {"HTTP_PROXY is not read", {{"HTTP_PROXY", proxied}}, false, false},
+        {"no_proxy names the host", {{"https_proxy", proxied}, {"no_proxy", "other.test, service.test"}}, true, false},
+        {"NO_PROXY names its domain", {{"https_proxy", proxied}, {"NO_PROXY", ".test"}}, true, false},
+        {"no_proxy names every host", {{"https_proxy", proxied}, {"no_proxy", "*"}}, true, false},
+        {"no_proxy names others", {{"https_proxy", proxied}, {"no_proxy", "test.service,10.0.0.0/8"}}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::list<ScopedVariable> variables;
+        for (const auto& [name, value] : c.variables)
+            variables.emplace_back(name, value);
+        const qsizetype proxyRequests = proxy.requests().size();
+        if (c.throughProxy)
+            (c.overTls ? tlsServer : server).enqueue(FakeOpenAIServer::chatAnswer({"ok"}));
+
+        const TurnRecord record = chat(c.overTls ? secure() : environment());
+        if (c.throughProxy) {
+            EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed) << record.error.toStdString();
+            ASSERT_EQ(proxy.requests().size(), proxyRequests + 1);
+            const QByteArray line = proxy.requests().last().line;
+            EXPECT_TRUE(line.startsWith(c.overTls ? "CONNECT service.test:" : "POST http://service.test:"))
+                << line.data();
+        } else {
+            EXPECT_EQ(record.error, QStringLiteral("The host \"service.test\" was not found."));
+            EXPECT_EQ(proxy.requests().size(), proxyRequests);
+        }
+    }
+}
+
+// No proxy reaches the user's own machine for it: a service there is reached directly.
+TEST_F(ProxyTest, ALoopbackServiceIsReachedDirectlyWhateverTheProxy)
+{
+    ScopedVariable variable("https_proxy", "http://127.0.0.1:" + QByteArray::number(FakeOpenAIServer::refusingPort()));
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(host);
+        settings.set(Keys::OpenAIAPIHost, QString::fromLatin1(host));
+        tlsServer.enqueue(FakeOpenAIServer::chatAnswer({"local"}));
+        const TurnRecord record = chat(secure());
+        EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed) << record.error.toStdString();
+    }
+}
+
+TEST_F(ProxyTest, AFailureAtTheProxyNamesTheProxyAndNeverItsPassword)
+{
+    using Connect = FakeProxy::Connect;
+    const QString refusing = QString::number(FakeOpenAIServer::refusingPort());
+    const QString port = QString::number(proxy.port());
+    const QString service = QStringLiteral("service.test:") + QString::number(tlsServer.port());
+    const struct {
+        const char* name;
+        QString address;
+        Connect answer;
+        QString error;
+    } cases[] = {
+        {"nothing listens", "http://127.0.0.1:" + refusing, Connect::Tunnel,
+         "The connection to the proxy http://127.0.0.1:" + refusing + " (https_proxy) was refused."},
+        {"its host is not found", "http://proxy.invalid:3128", Connect::Tunnel,
+         "The host of the proxy http://proxy.invalid:3128 (https_proxy) was not found."},
+        {"it asks for credentials", "http://someone:secret@127.0.0.1:" + port, Connect::AskForCredentials,
+         "The request was refused by the proxy http://127.0.0.1:" + port
+             + " (https_proxy): it asks for a user name and password (HTTP status 407), which go in the variable as "
+               "http://user:password@host:port."},
+        {"it refuses the tunnel, written without a scheme", "127.0.0.1:" + port, Connect::Refuse,
+         "The request was refused by the proxy http://127.0.0.1:" + port
+             + " (https_proxy): it would not open a connection to " + service + " (HTTP status 403)."},
+        {"it never answers", "http://127.0.0.1:" + port, Connect::Stall,
+         "No connection to " + service + " through the proxy http://127.0.0.1:" + port
+             + " (https_proxy) within 0.5 s."},
+    };
+    timeoutMs = 500;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVariable variable("https_proxy", c.address.toUtf8());
+        proxy.connect = c.answer;
+        const TurnRecord record = chat(secure());
+        EXPECT_EQ(record.outcome, ChatTurn::Outcome::Failed);
+        EXPECT_EQ(record.error, c.error);
+    }
+    EXPECT_TRUE(tlsServer.requests().isEmpty());
+}
+
+TEST_F(ProxyTest, ACertificateThatDoesNotNameTheHostIsRefused)
+{
+    ScopedVariable variable("https_proxy", proxy.address());
+    settings.set(Keys::OpenAIAPIHost, QStringLiteral("other.test"));
+    tlsServer.enqueue(FakeOpenAIServer::chatAnswer({"unreached"}));
+    const TurnRecord record = chat(secure());
+    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Failed);
+    EXPECT_TRUE(record.error.startsWith(QStringLiteral("The certificate of other.test is not trusted: ")))
+        << record.error.toStdString();
+    EXPECT_TRUE(tlsServer.requests().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+// An HTTP proxy on 127.0.0.1 that resolves names from a table of its own, as a proxy does for a
+// network whose names only it can resolve: CONNECT opens a tunnel to the host it names, any other
+// request goes on to the host of its absolute address. Each request's head is recorded; CONNECT can
+// be answered with a refusal instead, or with nothing.
+class FakeProxy {
+public:
+    struct Request {
+        QByteArray line;                      // "CONNECT service.test:443 HTTP/1.1"
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+    };
+    enum class Connect { Tunnel, AskForCredentials, Refuse, Stall };
+
+    explicit FakeProxy(QMap<QString, QHostAddress> names);
+    ~FakeProxy();
+    FakeProxy(const FakeProxy&) = delete;
+    FakeProxy& operator=(const FakeProxy&) = delete;
+
+    quint16 port() const;
+    // "http://127.0.0.1:<port>", for a proxy variable.
+    QByteArray address() const;
+    QList<Request> requests() const { return m_requests; }
+
+    Connect connect = Connect::Tunnel;
+
+private:
+    void accept();
+    void readHead(QTcpSocket* client);
+    void relay(QTcpSocket* client, const QString& host, quint16 port, const QByteArray& first);
+
+    std::unique_ptr<QTcpServer> m_server;
+    QMap<QString, QHostAddress> m_names;
+    QList<Request> m_requests;
+    QMap<QTcpSocket*, QByteArray> m_pending;
+};

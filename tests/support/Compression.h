@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+
+// `bytes` in an HTTP content encoding, as zlib writes them: "gzip", or "deflate" (a zlib stream).
+QByteArray httpEncoded(const QByteArray& bytes, const char* encoding);
+
+// `count` zero bytes in gzip, written a piece at a time: a few hundred KiB however many they are.
+QByteArray gzippedZeros(qint64 count);
