@@ -9,6 +9,10 @@
 #include "support/QtPrinters.h"
 #include "support/ScopedVariable.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <list>
@@ -161,10 +165,13 @@ TEST_F(ProxyTest, AFailureAtTheProxyNamesTheProxyAndNeverItsPassword)
          "The connection to the proxy http://127.0.0.1:" + refusing + " (https_proxy) was refused."},
         {"its host is not found", "http://proxy.invalid:3128", Connect::Tunnel,
          "The host of the proxy http://proxy.invalid:3128 (https_proxy) was not found."},
-        {"it asks for credentials", "http://someone:secret@127.0.0.1:" + port, Connect::AskForCredentials,
+        {"it asks for credentials", "http://127.0.0.1:" + port, Connect::AskForCredentials,
          "The request was refused by the proxy http://127.0.0.1:" + port
              + " (https_proxy): it asks for a user name and password (HTTP status 407), which go in the variable as "
                "http://user:password@host:port."},
+        {"it refuses the credentials given", "http://someone:secret@127.0.0.1:" + port, Connect::AskForCredentials,
+         "The request was refused by the proxy http://127.0.0.1:" + port
+             + " (https_proxy): it did not accept the user name and password in the variable (HTTP status 407)."},
         {"it refuses the tunnel, written without a scheme", "127.0.0.1:" + port, Connect::Refuse,
          "The request was refused by the proxy http://127.0.0.1:" + port
              + " (https_proxy): it would not open a connection to " + service + " (HTTP status 403)."},
@@ -182,6 +189,86 @@ TEST_F(ProxyTest, AFailureAtTheProxyNamesTheProxyAndNeverItsPassword)
         EXPECT_EQ(record.error, c.error);
     }
     EXPECT_TRUE(tlsServer.requests().isEmpty());
+}
+
+// tinyproxy, asking for credentials and opening tunnels to one port alone, in front of the test's
+// proxy, which alone resolves the service's name.
+class Tinyproxy {
+public:
+    Tinyproxy(quint16 upstreamPort, quint16 allowedPort)
+        : m_port(FakeOpenAIServer::refusingPort())
+    {
+        QFile configuration(m_folder.filePath(QStringLiteral("tinyproxy.conf")));
+        EXPECT_TRUE(configuration.open(QIODevice::WriteOnly));
+        configuration.write("Port " + QByteArray::number(m_port)
+                            + "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\n"
+                              "MaxClients 10\nLogLevel Warning\nLogFile \""
+                            + QFile::encodeName(m_folder.filePath(QStringLiteral("log"))) + "\"\nConnectPort "
+                            + QByteArray::number(allowedPort) + "\nBasicAuth someone secret\nUpstream http 127.0.0.1:"
+                            + QByteArray::number(upstreamPort) + "\n");
+        configuration.close();
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QStringLiteral("tinyproxy"),
+                        {QStringLiteral("-d"), QStringLiteral("-c"), configuration.fileName()});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, m_port);
+                return probe.waitForConnected(100);
+            },
+            10000))
+            << "tinyproxy did not start";
+    }
+    ~Tinyproxy()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    QByteArray address(const QByteArray& credentials) const
+    {
+        return "http://" + credentials + "127.0.0.1:" + QByteArray::number(m_port);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    quint16 m_port;
+    QProcess m_process;
+};
+
+TEST_F(ProxyTest, ThroughTinyproxyTheTunnelTakesTheCredentialsOfTheVariableAndItsRefusalsAreNamed)
+{
+    Tinyproxy tinyproxy(proxy.port(), tlsServer.port());
+    const QString shown = QString::fromLatin1(tinyproxy.address(QByteArray())) + QStringLiteral(" (https_proxy)");
+    {
+        ScopedVariable variable("https_proxy", tinyproxy.address("someone:secret@"));
+        tlsServer.enqueue(FakeOpenAIServer::chatAnswer({"Hel", "lo"}));
+        const TurnRecord record = chat(secure());
+        EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed) << record.error.toStdString();
+        EXPECT_EQ(record.pieces, (QStringList{"Hel", "lo"}));
+        ASSERT_EQ(proxy.requests().size(), 1);
+        EXPECT_EQ(proxy.requests()[0].line,
+                  "CONNECT service.test:" + QByteArray::number(tlsServer.port()) + " HTTP/1.1");
+    }
+    {
+        ScopedVariable variable("https_proxy", tinyproxy.address(QByteArray()));
+        EXPECT_EQ(chat(secure()).error,
+                  QStringLiteral("The request was refused by the proxy %1: it asks for a user name "
+                                 "and password (HTTP status 407), which go in the variable as "
+                                 "http://user:password@host:port.")
+                      .arg(shown));
+    }
+    {
+        ScopedVariable variable("https_proxy", tinyproxy.address("someone:secret@"));
+        ServiceEnvironment otherPort = secure();
+        otherPort.port = FakeOpenAIServer::refusingPort();
+        EXPECT_EQ(chat(otherPort).error,
+                  QStringLiteral("The request was refused by the proxy %1: it would not open a connection to "
+                                 "service.test:%2 (HTTP status 403).")
+                      .arg(shown)
+                      .arg(otherPort.port));
+    }
+    EXPECT_EQ(tlsServer.requests().size(), 1);
 }
 
 TEST_F(ProxyTest, ACertificateThatDoesNotNameTheHostIsRefused)

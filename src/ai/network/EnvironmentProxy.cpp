@@ -102,6 +102,12 @@ EnvironmentProxy firstSet(std::initializer_list<const char*> names)
     return {};
 }
 
+QUrl proxyUrl(const QString& address)
+{
+    // Without a scheme, curl takes the address for an HTTP proxy's.
+    return QUrl(address.contains(QLatin1String("://")) ? address : QStringLiteral("http://") + address);
+}
+
 } // namespace
 
 EnvironmentProxy EnvironmentProxy::forUrl(const QUrl& url)
@@ -120,11 +126,14 @@ EnvironmentProxy EnvironmentProxy::forUrl(const QUrl& url)
 
 QString EnvironmentProxy::shown() const
 {
-    // Without a scheme, curl takes the address for an HTTP proxy's.
-    const QString withScheme = address.contains(QLatin1String("://")) ? address : QStringLiteral("http://") + address;
-    const QUrl url(withScheme);
+    const QUrl url = proxyUrl(address);
     const QString where = url.isValid() && !url.host().isEmpty()
         ? url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
         : QStringLiteral("\"%1\"").arg(address);
     return where + QStringLiteral(" (") + variable + QLatin1Char(')');
+}
+
+bool EnvironmentProxy::carriesCredentials() const
+{
+    return !proxyUrl(address).userName().isEmpty();
 }

@@ -16,4 +16,5 @@ struct EnvironmentProxy {
     // As a message names it: "http://proxy.example:3128 (https_proxy)", without the user name and
     // password the address may carry.
     QString shown() const;
+    bool carriesCredentials() const;
 };

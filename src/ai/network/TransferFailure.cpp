@@ -25,10 +25,17 @@ QString TransferFailure::message() const
     const bool proxied = !proxy.address.isEmpty();
     // The proxy's refusal to open a tunnel comes as a failure to receive.
     if (proxied && proxyStatus >= 300) {
-        if (proxyStatus == 407)
+        const bool credentialsRefused = proxyStatus == 407 || proxyStatus == 401;
+        if (credentialsRefused && proxy.carriesCredentials())
+            return QStringLiteral("The request was refused by %1: it did not accept the user name and password in the "
+                                  "variable (HTTP status %2).")
+                .arg(proxyName)
+                .arg(proxyStatus);
+        if (credentialsRefused)
             return QStringLiteral("The request was refused by %1: it asks for a user name and password (HTTP status "
-                                  "407), which go in the variable as http://user:password@host:port.")
-                .arg(proxyName);
+                                  "%2), which go in the variable as http://user:password@host:port.")
+                .arg(proxyName)
+                .arg(proxyStatus);
         return QStringLiteral("The request was refused by %1: it would not open a connection to %2 (HTTP status %3).")
             .arg(proxyName, hostAndPort)
             .arg(proxyStatus);
