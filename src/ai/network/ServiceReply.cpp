@@ -33,11 +33,6 @@ bool isFraming(const QByteArray& name)
     return false;
 }
 
-QString seconds(std::chrono::milliseconds interval)
-{
-    return QString::number(interval.count() / 1000.0) + QStringLiteral(" s");
-}
-
 // A time-out of 0 is none: the connection still gets its 30 s.
 std::chrono::milliseconds connectTimeout(std::chrono::milliseconds timeout)
 {
@@ -57,10 +52,7 @@ ServiceReply::ServiceReply(ServiceRequest request, QObject* parent)
     , m_request(std::move(request))
 {
     m_silence.setSingleShot(true);
-    connect(&m_silence, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("The request timed out: nothing came from %1 for %2.")
-                 .arg(m_request.url.host(), seconds(m_request.timeout)));
-    });
+    connect(&m_silence, &QTimer::timeout, this, [this] { fail(silenceMessage(m_request.url, m_request.timeout)); });
     QTimer::singleShot(0, this, &ServiceReply::begin);
 }
 

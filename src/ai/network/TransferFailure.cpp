@@ -79,3 +79,8 @@ QString TransferFailure::message() const
         return withDetail(QStringLiteral("The request to %1%2 failed").arg(hostAndPort, through), detail);
     }
 }
+
+QString silenceMessage(const QUrl& url, std::chrono::milliseconds timeout)
+{
+    return QStringLiteral("The request timed out: nothing came from %1 for %2.").arg(url.host(), seconds(timeout));
+}

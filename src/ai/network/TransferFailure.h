@@ -24,3 +24,6 @@ struct TransferFailure {
 
     QString message() const;
 };
+
+// What the user reads of a request to `url` where nothing moved for `timeout`.
+QString silenceMessage(const QUrl& url, std::chrono::milliseconds timeout);
