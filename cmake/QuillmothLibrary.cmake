@@ -37,13 +37,13 @@ endfunction()
 
 set(QUILLMOTH_OWN_SESSION ${CMAKE_SOURCE_DIR}/tests/support/own-session.sh)
 
-# quillmoth_test(NAME t LABEL unit|x11|e2e SOURCES ... LIBS ...): one GoogleTest executable run by CTest
-# and built by its label's target (quillmoth_unit_tests...). Each runs in a session of its own
-# (tests/support/own-session.sh): unit tests on the offscreen platform with no DISPLAY, so that no X
-# server's GL driver is loaded into them; x11 and e2e tests on an X server of their own, so that they
-# run side by side.
+# quillmoth_test(NAME t LABEL unit|x11|e2e [DISPLAY WIDTHxHEIGHT] SOURCES ... LIBS ...): one GoogleTest
+# executable run by CTest and built by its label's target (quillmoth_unit_tests...). Each runs in a
+# session of its own (tests/support/own-session.sh): unit tests on the offscreen platform with no
+# DISPLAY, so that no X server's GL driver is loaded into them; x11 and e2e tests on an X server of
+# their own (1920 by 1080 unless DISPLAY says otherwise), so that they run side by side.
 function(quillmoth_test)
-  cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;LABEL;DISPLAY" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} qm_test_support GTest::gtest GTest::gmock Qt6::Test)
@@ -53,7 +53,7 @@ function(quillmoth_test)
     set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                                                 ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   else()
-    add_test(NAME ${ARG_NAME} COMMAND ${QUILLMOTH_OWN_SESSION} --display $<TARGET_FILE:${ARG_NAME}>)
+    add_test(NAME ${ARG_NAME} COMMAND ${QUILLMOTH_OWN_SESSION} --display ${ARG_DISPLAY} $<TARGET_FILE:${ARG_NAME}>)
   endif()
   set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
   add_dependencies(quillmoth_${ARG_LABEL}_tests ${ARG_NAME})

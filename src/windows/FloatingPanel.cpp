@@ -57,10 +57,15 @@ bool FloatingPanel::event(QEvent* event)
     const bool handled = HostingWindow::event(event);
     if (event->type() == QEvent::LayoutRequest)
         fitContent();
-    else if (event->type() == QEvent::WinIdChange && m_translucent) {
-        applyShape(); // a new window on the desktop has no shape of its own yet
-        if (QWindow* handle = windowHandle())
-            handle->installEventFilter(this);
+    else if (event->type() == QEvent::WinIdChange) {
+        QWindow* handle = windowHandle();
+        if (handle)
+            connect(handle, &QWindow::screenChanged, this, &FloatingPanel::sendShapeAgain, Qt::UniqueConnection);
+        if (m_translucent) {
+            applyShape(); // a new window on the desktop has no shape of its own yet
+            if (handle)
+                handle->installEventFilter(this);
+        }
     } else if (event->type() == QEvent::Hide) {
         m_shapeSentOnShow = false;
     }
@@ -162,6 +167,24 @@ void FloatingPanel::setContentShape(std::optional<QRegion> shape)
         return;
     m_contentShape = std::move(shape);
     applyShape();
+}
+
+void FloatingPanel::sendShapeAgain()
+{
+    QWindow* handle = windowHandle();
+    if (!handle)
+        return;
+    if (m_translucent) {
+        applyShape();
+        return;
+    }
+    // Qt sends the mask again on its own, but counted at the scale of the screen the panel left, and
+    // ignores the same mask set twice: clear it first.
+    const QRegion mask = handle->mask();
+    if (mask.isEmpty())
+        return;
+    handle->setMask(QRegion());
+    handle->setMask(mask);
 }
 
 void FloatingPanel::applyShape()

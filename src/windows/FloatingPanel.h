@@ -51,6 +51,8 @@ protected:
 private:
     void fitContent();
     void applyShape();
+    // The desktop holds the shape in device pixels: a screen of another scale needs it anew.
+    void sendShapeAgain();
 
     bool m_key;
     bool m_main;

@@ -64,6 +64,7 @@ struct SelectionRoad {
                 .location = fakes.location,
             },
             settings);
+        screens.followPointer(&input);
         return *services;
     }
 

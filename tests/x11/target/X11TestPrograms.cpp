@@ -16,6 +16,7 @@
 #include <dbus/dbus.h>
 
 #include "platform/x11/XlibSupport.h"
+#include <X11/extensions/shape.h>
 
 namespace {
 constexpr int kXtermColumns = 60;
@@ -111,6 +112,21 @@ QStringList dragSelectArguments(QPoint from, QPoint to)
     return arguments;
 }
 
+QRect shapeExtents(WindowId window, WindowShape shape)
+{
+    X11Connection x;
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(
+        x.display(), window, shape == WindowShape::input ? ShapeInput : ShapeBounding, &count, &ordering);
+    QRect extents;
+    for (int i = 0; i < count; ++i)
+        extents |= QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+    if (rectangles)
+        XFree(rectangles);
+    return extents;
+}
+
 void emptyPrimary()
 {
     X11Connection connection;
@@ -204,11 +220,26 @@ XtermProgram::XtermProgram(const QString& line, const QString& windowClass, cons
                      QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("printf '%s' \"$0\"; ") + then, line});
     EXPECT_TRUE(m_process.waitForStarted());
     m_window = windowOfProcess(m_process.processId(), windowClass);
-    // xterm draws in fixed-size cells inside a 2-pixel border.
+    findCells();
+    activate();
+}
+
+// xterm draws in fixed-size cells inside a 2-pixel border.
+void XtermProgram::findCells()
+{
     const QRect area = screenRect(m_window);
     m_origin = area.topLeft() + QPoint(2, 2);
     m_cell = {(area.width() - 4) / kXtermColumns, (area.height() - 4) / kXtermRows};
-    activate();
+}
+
+void XtermProgram::moveTo(QPoint topLeft)
+{
+    const QRect before = screenRect(m_window);
+    xdotool({QStringLiteral("windowmove"), QString::number(m_window), QString::number(topLeft.x()),
+             QString::number(topLeft.y())});
+    // The window manager moves its frame there: wait for the window to have moved.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenRect(m_window).topLeft() != before.topLeft(); }, 5000));
+    findCells();
 }
 
 XtermProgram::~XtermProgram()

@@ -21,6 +21,11 @@ void dragSelect(QPoint from, QPoint to);
 // The xdotool arguments of that drag, for running it alongside something else.
 QStringList dragSelectArguments(QPoint from, QPoint to);
 
+// Which of a window's shapes: the one it shows, or the one that takes the pointer's input.
+enum class WindowShape { bounding, input };
+// The bounding box of `window`'s shape, in its own pixels; its whole area when it has no shape.
+QRect shapeExtents(WindowId window, WindowShape shape);
+
 // Leaves PRIMARY without owner, as after the program that held it ended, however recent its
 // owner's selection.
 void emptyPrimary();
@@ -60,10 +65,14 @@ public:
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     // The screen point of the middle of character cell `column` in `row` (from 0, the line's).
     QPoint cell(int column, int row = 0) const;
+    // Moves the window's top-left corner to `topLeft`, on another monitor say.
+    void moveTo(QPoint topLeft);
     void activate();
     WindowId window() const { return m_window; }
 
 private:
+    void findCells();
+
     QProcess m_process;
     WindowId m_window = 0;
     QPoint m_origin;

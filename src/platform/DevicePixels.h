@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+
+// The X server counts one desktop in device pixels; Qt counts each screen in pixels of its own scale
+// (monitors at scales 1 and 2 side by side), keeping the screen's top-left corner where it lies in
+// device pixels. A position is mapped between the two through the screen that holds it, at that
+// screen's scale; one on no screen (beside a shorter monitor, between monitors of different scales)
+// through the nearest screen.
+
+// A screen as Qt and as the X server count it.
+struct ScreenScale {
+    QRect qt;
+    QRect device;
+    qreal ratio = 1; // device pixels per Qt pixel
+};
+
+// QGuiApplication's screens now. GUI thread.
+QList<ScreenScale> screenScales();
+
+// Without screens a position stays as it is. A device position is the pixel that holds it.
+QPointF qtPosition(QPoint device, const QList<ScreenScale>& screens);
+QPoint devicePosition(QPointF qt, const QList<ScreenScale>& screens);
+
+// The pixel that holds `point`: a position on a screen of scale 2 may fall inside one.
+QPoint pixelAt(QPointF point);
+
+// Through the screens now. GUI thread.
+inline QPointF qtPosition(QPoint device)
+{
+    return qtPosition(device, screenScales());
+}
+inline QPoint devicePosition(QPointF qt)
+{
+    return devicePosition(qt, screenScales());
+}

@@ -1,0 +1,83 @@
+#include "platform/DevicePixels.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two monitors side by side, 1920 by 1080 at scale 1 and 2560 by 1440 at scale 2, in both orders: Qt
+// keeps each monitor's corner where the X server has it, so the second order leaves a gap in Qt's
+// coordinates between the two.
+const QList<ScreenScale> kPlainThenDense{{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1},
+                                         {{1920, 0, 1280, 720}, {1920, 0, 2560, 1440}, 2}};
+const QList<ScreenScale> kDenseThenPlain{{{0, 0, 1280, 720}, {0, 0, 2560, 1440}, 2},
+                                         {{2560, 0, 1920, 1080}, {2560, 0, 1920, 1080}, 1}};
+// A laptop at scale 1.5.
+const QList<ScreenScale> kOneAndAHalf{{{0, 0, 1280, 720}, {0, 0, 1920, 1080}, 1.5}};
+
+TEST(DevicePixels, APositionIsScaledByTheScreenThatHoldsIt)
+{
+    struct Case {
+        const char* name;
+        const QList<ScreenScale>& screens;
+        QPoint device;
+        QPointF qt;
+    };
+    const Case cases[] = {
+        {"on the left monitor at scale 1", kPlainThenDense, {467, 434}, {467, 434}},
+        {"on the right monitor at scale 2", kPlainThenDense, {2467, 434}, {2193.5, 217}},
+        {"the right monitor's first pixel", kPlainThenDense, {1920, 0}, {1920, 0}},
+        {"the left monitor's last pixel", kPlainThenDense, {1919, 1079}, {1919, 1079}},
+        {"the right monitor's last pixel", kPlainThenDense, {4479, 1439}, {3199.5, 719.5}},
+        {"below the shorter monitor, which is nearest", kPlainThenDense, {1000, 1300}, {1000, 1300}},
+        {"on the left monitor at scale 2", kDenseThenPlain, {467, 434}, {233.5, 217}},
+        {"at scale 2, beyond where Qt's left monitor ends", kDenseThenPlain, {2467, 434}, {1233.5, 217}},
+        {"on the right monitor at scale 1", kDenseThenPlain, {3000, 500}, {3000, 500}},
+        {"below the right monitor, nearer it than the left one", kDenseThenPlain, {3000, 1300}, {3000, 1300}},
+        {"below the right monitor, nearer the left one", kDenseThenPlain, {2600, 1300}, {1300, 650}},
+        {"at scale 1.5", kOneAndAHalf, {3, 3}, {2, 2}},
+        {"without screens", {}, {50, 60}, {50, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qtPosition(c.device, c.screens), c.qt);
+    }
+}
+
+TEST(DevicePixels, ABackAndForthComesBackToTheSamePixel)
+{
+    for (const QList<ScreenScale>* screens : {&kPlainThenDense, &kDenseThenPlain, &kOneAndAHalf}) {
+        for (const ScreenScale& screen : *screens) {
+            const QRect& d = screen.device;
+            for (const QPoint device :
+                 {d.topLeft(), d.topLeft() + QPoint(1, 1), d.center(), d.bottomRight(), d.topLeft() + QPoint(7, 13)}) {
+                SCOPED_TRACE(testing::Message() << device.x() << "," << device.y() << " at " << screen.ratio);
+                EXPECT_EQ(devicePosition(qtPosition(device, *screens), *screens), device);
+            }
+        }
+    }
+}
+
+TEST(DevicePixels, AQtPositionGoesToTheDevicePixelThatHoldsIt)
+{
+    struct Case {
+        const char* name;
+        const QList<ScreenScale>& screens;
+        QPointF qt;
+        QPoint device;
+    };
+    const Case cases[] = {
+        {"a widget's centre at scale 2", kPlainThenDense, {2000, 100}, {2080, 200}},
+        {"inside a pixel at scale 1.5", kOneAndAHalf, {3, 3}, {4, 4}},
+        {"in the gap Qt leaves, nearer the right monitor", kDenseThenPlain, {2000, 300}, {2000, 300}},
+        {"in the gap Qt leaves, nearer the left monitor", kDenseThenPlain, {1300, 300}, {2600, 600}},
+        {"without screens", {}, {50.5, 60.5}, {50, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(devicePosition(c.qt, c.screens), c.device);
+    }
+}
+
+} // namespace
