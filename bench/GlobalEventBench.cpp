@@ -1,6 +1,8 @@
 // The global event handler on pointer moves while a bar is shown (it runs for every move on the
-// desktop), and the whole road of a pointer move from the X server to that handler.
+// desktop), the map of each recorded position to Qt's, and the whole road of a pointer move from the
+// X server to that handler.
 #include "app/SelectionGestureMonitorFixture.h"
+#include "platform/DevicePixels.h"
 #include "platform/x11/X11GlobalInputMonitor.h"
 
 #include <QApplication>
@@ -67,6 +69,18 @@ static void BM_MouseMovedWithBarShown(benchmark::State& state)
         state.SkipWithError("the bar was hidden");
 }
 BENCHMARK(BM_MouseMovedWithBarShown);
+
+// The monitor maps the position of every event it records through the screens.
+static void BM_QtPositionOfARecordedEvent(benchmark::State& state)
+{
+    int step = 0;
+    const long allocationsBefore = g_allocations;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qtPosition(QPoint(100 + (++step % 500), 100)));
+    state.counters["allocations_per_event"] = benchmark::Counter(static_cast<double>(g_allocations - allocationsBefore)
+                                                                 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_QtPositionOfARecordedEvent);
 
 // From a pointer move injected through XTEST (as xdotool does) to the call of the handler.
 static void BM_XRecordMotionToHandler(benchmark::State& state)

@@ -17,7 +17,7 @@ qreal squaredDistance(QPointF point, const QRect& rect)
 }
 
 // The first screen whose area holds `point`, else the nearest one.
-const ScreenScale* screenOf(QPointF point, const QList<ScreenScale>& screens, QRect ScreenScale::*area)
+const ScreenScale* screenOf(QPointF point, std::span<const ScreenScale> screens, QRect ScreenScale::*area)
 {
     const ScreenScale* nearest = nullptr;
     qreal shortest = std::numeric_limits<qreal>::infinity();
@@ -44,10 +44,11 @@ QPoint pixelAt(QPointF point)
             static_cast<int>(std::floor(point.y() + kRoundingError))};
 }
 
-QList<ScreenScale> screenScales()
+QVarLengthArray<ScreenScale, 4> screenScales()
 {
-    QList<ScreenScale> scales;
-    for (const QScreen* screen : QGuiApplication::screens()) {
+    QVarLengthArray<ScreenScale, 4> scales;
+    const QList<QScreen*> screens = QGuiApplication::screens(); // const: a shared list not copied
+    for (const QScreen* screen : screens) {
         const QRect qt = screen->geometry();
         const qreal ratio = screen->devicePixelRatio();
         // Qt works a screen's size out from the device one and keeps its corner: the way back.
@@ -56,7 +57,7 @@ QList<ScreenScale> screenScales()
     return scales;
 }
 
-QPointF qtPosition(QPoint device, const QList<ScreenScale>& screens)
+QPointF qtPosition(QPoint device, std::span<const ScreenScale> screens)
 {
     const ScreenScale* screen = screenOf(device, screens, &ScreenScale::device);
     if (!screen)
@@ -64,7 +65,7 @@ QPointF qtPosition(QPoint device, const QList<ScreenScale>& screens)
     return QPointF(screen->qt.topLeft()) + QPointF(device - screen->device.topLeft()) / screen->ratio;
 }
 
-QPoint devicePosition(QPointF qt, const QList<ScreenScale>& screens)
+QPoint devicePosition(QPointF qt, std::span<const ScreenScale> screens)
 {
     const ScreenScale* screen = screenOf(qt, screens, &ScreenScale::qt);
     if (!screen)

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QList>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QVarLengthArray>
+
+#include <span>
 
 // The X server counts one desktop in device pixels; Qt counts each screen in pixels of its own scale
 // (monitors at scales 1 and 2 side by side), keeping the screen's top-left corner where it lies in
@@ -18,12 +20,13 @@ struct ScreenScale {
     qreal ratio = 1; // device pixels per Qt pixel
 };
 
-// QGuiApplication's screens now. GUI thread.
-QList<ScreenScale> screenScales();
+// QGuiApplication's screens now, without taking memory from the heap for a few: the input monitor
+// maps every recorded event. GUI thread.
+QVarLengthArray<ScreenScale, 4> screenScales();
 
 // Without screens a position stays as it is. A device position is the pixel that holds it.
-QPointF qtPosition(QPoint device, const QList<ScreenScale>& screens);
-QPoint devicePosition(QPointF qt, const QList<ScreenScale>& screens);
+QPointF qtPosition(QPoint device, std::span<const ScreenScale> screens);
+QPoint devicePosition(QPointF qt, std::span<const ScreenScale> screens);
 
 // The pixel that holds `point`: a position on a screen of scale 2 may fall inside one.
 QPoint pixelAt(QPointF point);

@@ -9,18 +9,18 @@ namespace {
 // Two monitors side by side, 1920 by 1080 at scale 1 and 2560 by 1440 at scale 2, in both orders: Qt
 // keeps each monitor's corner where the X server has it, so the second order leaves a gap in Qt's
 // coordinates between the two.
-const QList<ScreenScale> kPlainThenDense{{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1},
-                                         {{1920, 0, 1280, 720}, {1920, 0, 2560, 1440}, 2}};
-const QList<ScreenScale> kDenseThenPlain{{{0, 0, 1280, 720}, {0, 0, 2560, 1440}, 2},
-                                         {{2560, 0, 1920, 1080}, {2560, 0, 1920, 1080}, 1}};
+const ScreenScale kPlainThenDense[]{{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1},
+                                    {{1920, 0, 1280, 720}, {1920, 0, 2560, 1440}, 2}};
+const ScreenScale kDenseThenPlain[]{{{0, 0, 1280, 720}, {0, 0, 2560, 1440}, 2},
+                                    {{2560, 0, 1920, 1080}, {2560, 0, 1920, 1080}, 1}};
 // A laptop at scale 1.5.
-const QList<ScreenScale> kOneAndAHalf{{{0, 0, 1280, 720}, {0, 0, 1920, 1080}, 1.5}};
+const ScreenScale kOneAndAHalf[]{{{0, 0, 1280, 720}, {0, 0, 1920, 1080}, 1.5}};
 
 TEST(DevicePixels, APositionIsScaledByTheScreenThatHoldsIt)
 {
     struct Case {
         const char* name;
-        const QList<ScreenScale>& screens;
+        std::span<const ScreenScale> screens;
         QPoint device;
         QPointF qt;
     };
@@ -47,13 +47,15 @@ TEST(DevicePixels, APositionIsScaledByTheScreenThatHoldsIt)
 
 TEST(DevicePixels, ABackAndForthComesBackToTheSamePixel)
 {
-    for (const QList<ScreenScale>* screens : {&kPlainThenDense, &kDenseThenPlain, &kOneAndAHalf}) {
-        for (const ScreenScale& screen : *screens) {
+    for (const std::span<const ScreenScale> screens :
+         {std::span<const ScreenScale>(kPlainThenDense), std::span<const ScreenScale>(kDenseThenPlain),
+          std::span<const ScreenScale>(kOneAndAHalf)}) {
+        for (const ScreenScale& screen : screens) {
             const QRect& d = screen.device;
             for (const QPoint device :
                  {d.topLeft(), d.topLeft() + QPoint(1, 1), d.center(), d.bottomRight(), d.topLeft() + QPoint(7, 13)}) {
                 SCOPED_TRACE(testing::Message() << device.x() << "," << device.y() << " at " << screen.ratio);
-                EXPECT_EQ(devicePosition(qtPosition(device, *screens), *screens), device);
+                EXPECT_EQ(devicePosition(qtPosition(device, screens), screens), device);
             }
         }
     }
@@ -63,7 +65,7 @@ TEST(DevicePixels, AQtPositionGoesToTheDevicePixelThatHoldsIt)
 {
     struct Case {
         const char* name;
-        const QList<ScreenScale>& screens;
+        std::span<const ScreenScale> screens;
         QPointF qt;
         QPoint device;
     };

@@ -73,8 +73,9 @@ QRect deviceRect(const QWidget* widget)
 QRect deviceRectOf(const QWidget* widget)
 {
     const QPoint topLeft = devicePosition(widget->mapToGlobal(QPointF(0, 0)));
-    return {topLeft, devicePosition(widget->mapToGlobal(QPointF(widget->size().width(), widget->size().height())))
-                         - QPoint(1, 1)};
+    return {topLeft,
+            devicePosition(widget->mapToGlobal(QPointF(widget->size().width(), widget->size().height())))
+                - QPoint(1, 1)};
 }
 
 // With a compositing manager (picom) the panels are translucent and take input only within their
@@ -108,7 +109,7 @@ protected:
         ASSERT_TRUE(xrandr({"--setmonitor", arrangement.left.name, monitorArgument(arrangement.left), "screen"}));
         ASSERT_TRUE(xrandr({"--setmonitor", arrangement.right.name, monitorArgument(arrangement.right), "none"}));
         const auto matches = [&] {
-            const QList<ScreenScale> scales = screenScales();
+            const auto scales = screenScales();
             return scales.size() == 2 && scales[0].device == arrangement.left.device
                 && scales[0].ratio == arrangement.left.ratio && scales[1].device == arrangement.right.device
                 && scales[1].ratio == arrangement.right.ratio;
@@ -121,8 +122,9 @@ protected:
     {
         SelectionBarTest::SetUp();
         if (GetParam()) {
-            m_picom.start(QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender"),
-                                                    QStringLiteral("--config"), QStringLiteral("/dev/null")});
+            m_picom.start(QStringLiteral("picom"),
+                          {QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--config"),
+                           QStringLiteral("/dev/null")});
             ASSERT_TRUE(m_picom.waitForStarted()) << "picom is installed";
         }
         ASSERT_TRUE(QTest::qWaitFor([] { return road->compositor.offersTranslucency() == GetParam(); }, 10000));
@@ -253,9 +255,14 @@ void MixedScalesTest::showsEverythingOn(const Monitor& monitor, const Monitor& o
     QStringList drag{"mousemove", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"};
     for (int step = 1; step <= 10; ++step) {
         const QPoint at = grip + (to - grip) * step / 10;
-        drag << "sleep" << "0.05" << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+        drag << "sleep"
+             << "0.05"
+             << "mousemove" << QString::number(at.x()) << QString::number(at.y());
     }
-    drag << "sleep" << "0.1" << "mouseup" << "1";
+    drag << "sleep"
+         << "0.1"
+         << "mouseup"
+         << "1";
     xdotool(drag);
     const QRect dragged = settledPanel();
     expectOn(other, dragged, "the dragged pop-up");
@@ -269,8 +276,8 @@ TEST_P(MixedScalesTest, TheBarItsListAndThePopupOpenOnThePointersMonitorByThePoi
     for (const Arrangement& arrangement : kArrangements) {
         SCOPED_TRACE(arrangement.name);
         arrange(arrangement);
-        for (const auto& [monitor, other] : {std::pair{&arrangement.left, &arrangement.right},
-                                             std::pair{&arrangement.right, &arrangement.left}}) {
+        for (const auto& [monitor, other] :
+             {std::pair{&arrangement.left, &arrangement.right}, std::pair{&arrangement.right, &arrangement.left}}) {
             SCOPED_TRACE(monitor->name);
             const std::string shot = QStringLiteral("scales-%1-%2-%3")
                                          .arg(GetParam() ? "picom" : "opaque", arrangement.left.name, monitor->name)
