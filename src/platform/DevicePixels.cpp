@@ -1,5 +1,7 @@
 #include "platform/DevicePixels.h"
 
+#include "platform/ScreenCoordinates.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -23,8 +25,7 @@ const ScreenScale* screenOf(QPointF point, std::span<const ScreenScale> screens,
     qreal shortest = std::numeric_limits<qreal>::infinity();
     for (const ScreenScale& screen : screens) {
         const QRect& rect = screen.*area;
-        if (point.x() >= rect.left() && point.x() < rect.left() + rect.width() && point.y() >= rect.top()
-            && point.y() < rect.top() + rect.height())
+        if (pointInRect(point, QRectF(rect)))
             return &screen;
         if (const qreal distance = squaredDistance(point, rect); distance < shortest) {
             shortest = distance;
@@ -47,7 +48,7 @@ QPoint pixelAt(QPointF point)
 QVarLengthArray<ScreenScale, 4> screenScales()
 {
     QVarLengthArray<ScreenScale, 4> scales;
-    const QList<QScreen*> screens = QGuiApplication::screens(); // const: a shared list not copied
+    const QList<QScreen*> screens = QGuiApplication::screens(); // walked const: it is not copied
     for (const QScreen* screen : screens) {
         const QRect qt = screen->geometry();
         const qreal ratio = screen->devicePixelRatio();
