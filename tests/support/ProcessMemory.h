@@ -16,3 +16,23 @@ inline double residentMiB(const QString& figure)
                                   QRegularExpression::MultilineOption);
     return line.match(QString::fromLatin1(rollup.readAll())).captured(1).toDouble() / 1024;
 }
+
+// A figure of /proc/self/status in MiB: "VmRSS" (resident now) or "VmHWM" (the most resident since the
+// start, or since resetPeakResident()). 0 where the kernel does not tell.
+inline double statusMiB(const QString& figure)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression line(QStringLiteral(R"(^%1:\s+(\d+) kB)").arg(figure),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024;
+}
+
+// Starts VmHWM again from the memory resident now.
+inline void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
