@@ -46,7 +46,17 @@ ChatStreamEvent errorEvent(const QString& message)
 
 void ChatStreamReader::feed(QByteArrayView bytes, const EventHandler& onEvent)
 {
+    if (m_parser.isStopped())
+        return;
     m_parser.feed(bytes, [&](const QByteArray& data) { onEvent(decode(data)); });
+    if (m_parser.isStopped())
+        onEvent(errorEvent(eventTooLongMessage()));
+}
+
+QString ChatStreamReader::eventTooLongMessage()
+{
+    return QStringLiteral("The service sent an event longer than %1 MiB; the answer was cut there.")
+        .arg(ServerSentEventParser::longestEvent / (1024 * 1024));
 }
 
 ChatStreamEvent ChatStreamReader::decode(const QByteArray& data)

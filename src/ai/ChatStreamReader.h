@@ -39,12 +39,14 @@ struct ChatStreamEvent {
 };
 
 // Turns the bytes of a streamed chat answer into events: chunks, the closing "[DONE]", and errors
-// (an error object sent inside the stream, or a chunk that is not a JSON object).
+// (an error object sent inside the stream, a chunk that is not a JSON object, or an event longer than
+// ServerSentEventParser::longestEvent, after which the reader reads nothing more).
 class ChatStreamReader {
 public:
     using EventHandler = std::function<void(const ChatStreamEvent&)>;
 
     void feed(QByteArrayView bytes, const EventHandler& onEvent);
+    static QString eventTooLongMessage();
 
     // One event's data: the usual chunk is read directly, the rest through the JSON parser.
     static ChatStreamEvent decode(const QByteArray& data);

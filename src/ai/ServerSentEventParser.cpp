@@ -4,6 +4,8 @@
 
 void ServerSentEventParser::feed(QByteArrayView bytes, const DataHandler& onData)
 {
+    if (m_stopped)
+        return;
     if (!m_atStreamStart) {
         feedLines(bytes, onData);
         return;
@@ -29,10 +31,14 @@ void ServerSentEventParser::feedLines(QByteArrayView bytes, const DataHandler& o
         ++next;
     m_afterCarriageReturn = false;
 
-    while (next != end) {
+    while (next != end && !m_stopped) {
         const char* lineEnd = next;
         while (lineEnd != end && *lineEnd != '\n' && *lineEnd != '\r')
             ++lineEnd;
+        if (m_partialLine.size() + (lineEnd - next) > longestEvent) {
+            stop();
+            return;
+        }
         if (lineEnd == end) {
             m_partialLine.append(next, end - next);
             return;
@@ -69,6 +75,10 @@ void ServerSentEventParser::takeLine(QByteArrayView line, const DataHandler& onD
     QByteArrayView value = colon < 0 ? QByteArrayView() : line.sliced(colon + 1);
     if (value.startsWith(' '))
         value = value.sliced(1);
+    if (m_data.size() + (m_hasData ? 1 : 0) + value.size() > longestEvent) {
+        stop();
+        return;
+    }
     if (m_hasData)
         m_data.append('\n');
     m_data.append(value);
@@ -82,4 +92,12 @@ void ServerSentEventParser::dispatch(const DataHandler& onData)
     m_hasData = false;
     onData(m_data);
     m_data.resize(0); // keeps its capacity for the next event
+}
+
+void ServerSentEventParser::stop()
+{
+    m_stopped = true;
+    m_partialLine = QByteArray(); // its room too
+    m_data = QByteArray();
+    m_hasData = false;
 }

@@ -148,6 +148,68 @@ TEST(ServerSentEventParser, AnEmptyReadBetweenACarriageReturnAndItsLineFeedChang
     EXPECT_EQ(events, QList<QByteArray>{"a\nb"});
 }
 
+// A usual chunk whose data line, spaces after its JSON included, is `length` bytes long.
+QByteArray paddedContentLine(const char* text, qsizetype length)
+{
+    QByteArray line = content(text).chopped(2);
+    return line + QByteArray(length - line.size(), ' ');
+}
+
+// However the wire is split, a line or an event longer than the limit stops the reader at its start: the
+// events before it come, then one error, and nothing after it, valid events included.
+TEST(ChatStreamReaderLimits, ALineOrAnEventLongerThanTheLimitEndsTheStreamWithOneError)
+{
+    constexpr qsizetype limit = ServerSentEventParser::longestEvent;
+    const QString tooLong = QStringLiteral("error: ") + ChatStreamReader::eventTooLongMessage();
+    const QByteArray after = content("after") + "data: [DONE]\n\n";
+    QByteArray manyDataLines;
+    while (manyDataLines.size() <= limit)
+        manyDataLines += "data: " + QByteArray(64 * 1024, 'x') + "\n";
+    const WireCase cases[] = {
+        {"a data line that never ends",
+         content("a") + "data: " + QByteArray(limit, 'x'),
+         {"choice content=a", tooLong}},
+        {"a data line one byte too long",
+         content("a") + paddedContentLine("b", limit + 1) + "\n\n" + after,
+         {"choice content=a", tooLong}},
+        {"a comment line too long", ":" + QByteArray(limit, ' ') + "\n" + after, {tooLong}},
+        {"data lines too long together", content("a") + manyDataLines + "\n" + after, {"choice content=a", tooLong}},
+        {"a data line as long as the limit",
+         paddedContentLine("b", limit) + "\n\n" + after,
+         {"choice content=b", "choice content=after", "done"}},
+        {"CRLF lines as long as the limit",
+         paddedContentLine("b", limit) + "\r\n\r\n" + after,
+         {"choice content=b", "choice content=after", "done"}},
+    };
+    for (const WireCase& wireCase : cases) {
+        SCOPED_TRACE(wireCase.name);
+        EXPECT_EQ(read({wireCase.wire}), wireCase.expected);
+        QList<QByteArray> reads;
+        for (qsizetype at = 0; at < wireCase.wire.size(); at += 4093)
+            reads.append(wireCase.wire.mid(at, 4093));
+        EXPECT_EQ(read(reads), wireCase.expected);
+        for (const qsizetype cut : {qsizetype(6), limit - 1, limit, limit + 1, limit + 7}) {
+            if (cut < wireCase.wire.size()) {
+                EXPECT_EQ(read({wireCase.wire.first(cut), wireCase.wire.sliced(cut)}), wireCase.expected)
+                    << "cut at " << cut;
+            }
+        }
+    }
+}
+
+TEST(ServerSentEventParserLimits, AStoppedParserReadsNothingMore)
+{
+    ServerSentEventParser parser;
+    QList<QByteArray> events;
+    const auto collect = [&events](const QByteArray& data) { events.append(data); };
+    parser.feed("data: a\n\ndata: ", collect);
+    EXPECT_FALSE(parser.isStopped());
+    parser.feed(QByteArray(ServerSentEventParser::longestEvent, 'x'), collect);
+    EXPECT_TRUE(parser.isStopped());
+    parser.feed("\n\ndata: b\n\n", collect);
+    EXPECT_EQ(events, QList<QByteArray>{"a"});
+}
+
 // The usual chunk is read without building a JSON document, and read as the parser reads it.
 TEST(ChatChunkScanner, ReadsTheUsualChunksAsTheJsonParserDoes)
 {

@@ -4,6 +4,7 @@
 #include "support/Compression.h"
 #include "support/LogCapture.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QPointer>
 #include <QTest>
@@ -178,6 +179,16 @@ FakeOpenAIServer::Answer encodedRefusal(int status, const QByteArray& reason, co
     return encodedAnswer(status, reason, "application/json", encoding, httpEncoded(jsonError(message), encoding));
 }
 
+// "Hel", then the segments, then nothing more on a connection the service keeps open.
+FakeOpenAIServer::Answer helThenStall(const QList<QByteArray>& segments)
+{
+    FakeOpenAIServer::Answer answer = FakeOpenAIServer::streamedAnswer(
+        QList<QByteArray>{FakeOpenAIServer::contentEvent("Hel")} + segments);
+    answer.segments.removeLast(); // no closing chunk
+    answer.ending = FakeOpenAIServer::Ending::Stall;
+    return answer;
+}
+
 TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome)
 {
     using Ending = FakeOpenAIServer::Ending;
@@ -273,6 +284,11 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
          {"Hel"},
          Outcome::Failed,
          "The service cut the answer off at its length limit."},
+        {"a line that never ends, on a connection left open",
+         helThenStall({"data: " + QByteArray(ServerSentEventParser::longestEvent, 'x')}),
+         {"Hel"},
+         Outcome::Failed,
+         ChatStreamReader::eventTooLongMessage()},
         {"cut by the content filter",
          FakeOpenAIServer::streamedAnswer(
              {FakeOpenAIServer::contentEvent("Hel"), FakeOpenAIServer::finishEvent("content_filter")}),
@@ -342,6 +358,25 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
                 << log.lines().join('\n').toStdString();
         }
     }
+}
+
+// Past the limit nothing more is read: the turn ends at once, long before its time-out, and lets the
+// connection go.
+TEST_F(StreamChatTest, AnEventLongerThanTheLimitEndsTheTurnAtOnceAndClosesTheConnection)
+{
+    timeoutMs = 20'000;
+    QList<QByteArray> line{"data: "};
+    for (int i = 0; i < 40; ++i)
+        line.append(QByteArray(64 * 1024, 'x')); // more than twice the limit, as 64 KB chunks
+    server.enqueue(helThenStall(line));
+    QElapsedTimer clock;
+    clock.start();
+    const TurnRecord record = run();
+    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Failed);
+    EXPECT_EQ(record.error, ChatStreamReader::eventTooLongMessage());
+    EXPECT_EQ(record.pieces, QStringList{"Hel"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000)) << "the connection stayed open";
 }
 
 TEST_F(StreamChatTest, NoPieceArrivesAfterCancellationEvenFromTheSameRead)
