@@ -1,11 +1,13 @@
 // What a closed answer pop-up leaves resident. The real pop-up, shown by the window manager on the
 // offscreen platform, streams an answer from the fake service on loopback through the real chat client,
 // draws it whole and is closed; the process's proportional set size (PSS) is read then. Each row sets
-// the PSS after 5 MB answers' pop-ups against the level after a short answer's (left_MiB, the median of
-// its rounds; left_anon_MiB counts only the anonymous pages, which other processes do not share), and
-// reports the PSS while the long answer is shown and the time closing takes. No more than 20 MiB may be
-// left: this program checks it, reports an error and exits with a failure otherwise.
+// the PSS after the pop-ups of answers as long as a pop-up keeps (AnswerLimit::longest) against the
+// level after a short answer's (left_MiB, the median of its rounds; left_anon_MiB counts only the
+// anonymous pages, which other processes do not share), and reports the PSS while the long answer is
+// shown and the time closing takes. No more than 20 MiB may be left: this program checks it, reports an
+// error and exits with a failure otherwise.
 #include "OffscreenBenchmarks.h"
+#include "ai/AnswerLimit.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/OpenAIAnswerStreamer.h"
 #include "answer/PopupView.h"
@@ -30,7 +32,7 @@
 namespace {
 
 constexpr double kBoundMiB = 20;
-constexpr qsizetype kLongAnswer = 5 * 1024 * 1024;
+constexpr qsizetype kLongAnswer = AnswerLimit::longest;
 constexpr qsizetype kPieceLength = 16; // a few tokens, as the service sends them
 bool g_boundBroken = false;
 
@@ -158,12 +160,13 @@ void closedPopup(benchmark::State& state, const QString& answer)
 
 void closedPopupSections(benchmark::State& state)
 {
-    closedPopup(state, sampleMarkdownAnswer(kLongAnswer)); // prose, lists, tables, quotes, short code
+    closedPopup(state,
+                sampleMarkdownAnswer(kLongAnswer).first(kLongAnswer)); // prose, lists, tables, quotes, short code
 }
 
 void closedPopupLongCodeBlocks(benchmark::State& state)
 {
-    closedPopup(state, longCodeBlocks(kLongAnswer));
+    closedPopup(state, longCodeBlocks(kLongAnswer).first(kLongAnswer));
 }
 
 BENCHMARK(closedPopupSections)->Unit(benchmark::kSecond)->Iterations(5);

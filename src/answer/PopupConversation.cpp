@@ -1,5 +1,6 @@
 #include "answer/PopupConversation.h"
 
+#include "ai/AnswerLimit.h"
 #include "base/MainQueue.h"
 
 #include <QCoreApplication>
@@ -144,31 +145,36 @@ void PopupConversation::requestAnswer(const QString& promptTemplate, const QStri
     const QPointer<PopupConversation> self(this);
     // Always through the main queue, so pieces are applied on this thread, in order, after the request
     // is in place, and only while its generation is the current one. Pieces that come before their turn
-    // wait together for it: a fast stream posts one event, not one for each piece (Qt's queue of events
-    // keeps the room of the longest it ever was).
+    // wait together for it, joined: a fast stream posts one event, not one for each piece (Qt's queue of
+    // events keeps the room of the longest it ever was), and changes the answer once. However fast they
+    // come, no more wait than the answer may hold.
     struct Waiting {
         std::mutex lock;
-        QStringList pieces;
+        QString text;
+        bool posted = false;
+        bool overflowed = false; // some did not fit
     };
     const auto waiting = std::make_shared<Waiting>();
     auto onPiece = [self, generation, target, waiting](const QString& piece) {
         {
             const std::lock_guard hold(waiting->lock);
-            waiting->pieces.append(piece);
-            if (waiting->pieces.size() > 1)
+            const QStringView part = AnswerLimit::fittingPart(waiting->text.size(), piece);
+            waiting->text += part;
+            waiting->overflowed = waiting->overflowed || part.size() < piece.size();
+            if (std::exchange(waiting->posted, true))
                 return; // their turn is posted already
         }
         MainQueue::post([self, generation, target, waiting] {
-            QStringList pieces;
+            QString text;
+            bool overflowed;
             {
                 const std::lock_guard hold(waiting->lock);
-                pieces.swap(waiting->pieces);
+                text.swap(waiting->text);
+                overflowed = std::exchange(waiting->overflowed, false);
+                waiting->posted = false;
             }
-            for (const QString& piece : std::as_const(pieces)) {
-                if (!self || self->m_generation != generation)
-                    return;
-                self->applyPiece(piece, target);
-            }
+            if (self && self->m_generation == generation)
+                self->applyPieces(text, overflowed, target);
         });
     };
     auto onEnd = [self, generation](ChatTurn::Outcome outcome, const QString& error) {
@@ -180,12 +186,13 @@ void PopupConversation::requestAnswer(const QString& promptTemplate, const QStri
     m_currentStream = m_streamer.stream(promptTemplate, m_setup.model(), text, std::move(onPiece), std::move(onEnd));
 }
 
-void PopupConversation::applyPiece(const QString& piece, PieceTarget target)
+void PopupConversation::applyPieces(const QString& pieces, bool overflowed, PieceTarget target)
 {
+    const QStringView part = AnswerLimit::fittingPart(m_hasRep ? m_transText.size() : 0, pieces);
     if (m_hasRep) {
-        m_transText += piece;
+        m_transText += part;
     } else {
-        m_transText = piece;
+        m_transText = part.toString();
         ++m_answerRevision;
         m_hasRep = true;
         if (target == PieceTarget::firstAnswer && !m_showFollowUpInput) {
@@ -194,6 +201,11 @@ void PopupConversation::applyPiece(const QString& piece, PieceTarget target)
         }
     }
     emit answerChanged();
+    if (overflowed || part.size() < pieces.size()) {
+        // The text so far stays, as in an answer the service cut short.
+        cancelRequest();
+        endRequest(ChatTurn::Outcome::Failed, AnswerLimit::cutMessage());
+    }
 }
 
 void PopupConversation::endRequest(ChatTurn::Outcome outcome, const QString& error)

@@ -12,7 +12,8 @@
 
 // The conversation of one answer pop-up and the requests it makes: the first answer, follow-up
 // questions and reloads, one at a time. Every request carries a generation; a piece of a request that
-// was cancelled or replaced is dropped, even one already queued to this object's thread.
+// was cancelled or replaced is dropped, even one already queued to this object's thread. An answer
+// longer than AnswerLimit::longest is cut there: its request ends, and it is incomplete.
 class PopupConversation : public QObject {
     Q_OBJECT
 public:
@@ -81,7 +82,8 @@ private:
 
     void requestAnswer(const QString& promptTemplate, const QString& text, PieceTarget target);
     void replaceCurrentTask(const std::function<void()>& request);
-    void applyPiece(const QString& piece, PieceTarget target);
+    // `overflowed`: more came than the answer may hold, so it is cut whatever fits.
+    void applyPieces(const QString& pieces, bool overflowed, PieceTarget target);
     void endRequest(ChatTurn::Outcome outcome, const QString& error);
     void setWaiting();
     void freezeLastAnswer();

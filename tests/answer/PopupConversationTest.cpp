@@ -1,5 +1,7 @@
 #include "answer/PopupConversation.h"
 
+#include "ai/AnswerLimit.h"
+
 #include "fakes/ScriptedAnswerStreamer.h"
 
 #include <QCoreApplication>
@@ -287,6 +289,91 @@ TEST_F(ConversationTest, ABurstOfPiecesWaitsForItsTurnAsOneEvent)
     QCoreApplication::instance()->removeEventFilter(&counter);
     EXPECT_EQ(conversation.transText(), QStringLiteral("word ").repeated(10'000));
     EXPECT_LE(counter.calls, 2);
+}
+
+// An answer longer than the limit keeps what fits and is cut there: its request ends at once, nothing
+// that comes after it is taken, and the answer is incomplete, saying why. Pieces applied one by one and
+// pieces that wait together for their turn (a stream faster than this thread) are cut alike.
+TEST_F(ConversationTest, AnAnswerLongerThanTheLimitIsCutThereAndItsRequestEnds)
+{
+    constexpr qsizetype limit = AnswerLimit::longest;
+    const QString pair = QStringLiteral("\U0001F600");
+    struct Case {
+        const char* name;
+        QStringList pieces;
+        qsizetype kept; // of the joined pieces
+        bool cut;
+    };
+    const Case cases[] = {
+        {"as long as the limit", {QString(limit - 1, u'a'), QStringLiteral("b")}, limit, false},
+        {"one unit too long", {QString(limit - 1, u'a'), QStringLiteral("bc"), QStringLiteral("late")}, limit, true},
+        {"in one piece", {QString(limit + 10, u'a')}, limit, true},
+        {"a surrogate pair across the limit", {QString(limit - 1, u'a'), pair}, limit - 1, true},
+        {"an empty piece at the limit", {QString(limit, u'a'), QString()}, limit, false},
+    };
+    for (const bool drainEach : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (drainEach ? ", applied one by one" : ", waiting together"));
+            ScriptedAnswerStreamer local;
+            PopupConversation conversation(setup(), local);
+            conversation.startAnswer();
+            int endings = 0;
+            QObject::connect(&conversation, &PopupConversation::answerEnded, [&] { ++endings; });
+            for (const QString& piece : c.pieces) {
+                local.requests[0].send(piece);
+                if (drainEach)
+                    drain();
+            }
+            drain();
+            const QUuid id = conversation.messageId(0);
+            EXPECT_EQ(conversation.transText(), c.pieces.join(QString()).first(c.kept));
+            EXPECT_EQ(local.requests[0].isCancelled(), c.cut);
+            EXPECT_EQ(conversation.isRequestRunning(), !c.cut);
+            EXPECT_EQ(endings, c.cut ? 1 : 0);
+            EXPECT_EQ(conversation.incompletenessOf(id), c.cut ? AnswerLimit::cutMessage() : QString());
+            EXPECT_TRUE(conversation.failureOf(id).isEmpty());
+            if (!c.cut)
+                continue;
+            local.requests[0].send(QStringLiteral("after"));
+            local.requests[0].fail(QStringLiteral("reset"));
+            drain();
+            EXPECT_EQ(conversation.transText().size(), c.kept);
+            EXPECT_EQ(conversation.incompletenessOf(id), AnswerLimit::cutMessage());
+            EXPECT_EQ(endings, 1);
+        }
+    }
+}
+
+// A follow-up's answer has a limit of its own: the earlier answers do not count against it.
+TEST_F(ConversationTest, EachAnswerHasTheWholeLimit)
+{
+    PopupConversation conversation(setup(), streamer);
+    conversation.startAnswer();
+    send(0, QString(AnswerLimit::longest, u'a'));
+    streamer.requests[0].finish();
+    drain();
+    conversation.submitFollowUp();
+    send(1, QString(AnswerLimit::longest, u'b'));
+    EXPECT_TRUE(conversation.isRequestRunning());
+    EXPECT_EQ(conversation.transText().size(), AnswerLimit::longest);
+    EXPECT_TRUE(conversation.incompletenessOf(conversation.messageId(2)).isEmpty());
+}
+
+// A stream faster than this thread: pieces that wait for their turn are joined, and the answer
+// changes once for them.
+TEST_F(ConversationTest, PiecesThatWaitTogetherChangeTheAnswerOnce)
+{
+    PopupConversation conversation(setup(), streamer);
+    conversation.startAnswer();
+    int changes = 0;
+    QObject::connect(&conversation, &PopupConversation::answerChanged, [&] { ++changes; });
+    for (const char* piece : {"Hel", "", "lo", " world"})
+        streamer.requests[0].send(QString::fromLatin1(piece));
+    drain();
+    EXPECT_EQ(conversation.transText(), QStringLiteral("Hello world"));
+    EXPECT_EQ(changes, 1);
+    send(0, QStringLiteral("!"));
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(ConversationTest, PiecesAfterTheConversationIsGoneAreIgnored)

@@ -1,5 +1,6 @@
-// What a closed answer pop-up leaves resident, after a 5 MB answer. bench_popup_memory measures it with
-// the answer streamed over loopback through the chat client.
+// What a closed answer pop-up leaves resident, after an answer as long as a pop-up keeps.
+// bench_popup_memory measures it with the answer streamed over loopback through the chat client.
+#include "ai/AnswerLimit.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
 
@@ -46,16 +47,16 @@ protected:
     QuietDedicatedWindows popups{manager, settings, screens, home.path(QStringLiteral("tmp"))};
 };
 
-// 5 MB of code blocks of 300 KB: their documents and layouts are many small allocations, which the
-// allocator keeps once freed.
+// Code blocks of 300 KB up to the answer's limit: their documents and layouts are many small
+// allocations, which the allocator keeps once freed.
 QString longCodeBlocks()
 {
     const QString line = QStringLiteral("    result = compute(result, index) + offset; // keep going\n");
     QString answer;
-    while (answer.size() < 5 * 1024 * 1024)
+    while (answer.size() < AnswerLimit::longest)
         answer += QStringLiteral("Next:\n\n```cpp\n") + line.repeated(300 * 1024 / line.size())
             + QStringLiteral("```\n\n");
-    return answer;
+    return answer.first(AnswerLimit::longest);
 }
 
 TEST_F(PopupMemoryTest, AClosedPopupGivesBackTheMemoryOfItsAnswer)

@@ -1,4 +1,5 @@
 // The answer pop-up against the fake AI service on loopback, through the real chat client.
+#include "ai/AnswerLimit.h"
 #include "answer/MessageBubbles.h"
 #include "answer/OpenAIAnswerStreamer.h"
 #include "answer/PopupView.h"
@@ -186,6 +187,48 @@ TEST_F(PopupServiceTest, AnAnswerCutBeneathTlsShowsItsPiecesAndSaysItIsIncomplet
         EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(lastBubble(*view)->playButton()->isEnabled());
     EXPECT_TRUE(screenshot(*view, QStringLiteral("quillmoth-popup-cut-answer.png")));
+}
+
+// A service that streams without end, on a connection it keeps open: the pop-up keeps what fits, lets
+// the connection go, and says why the answer stops there; a line without end shows no answer at all.
+TEST_F(PopupServiceTest, AnAnswerWithoutEndIsCutAtTheLimitAndSaysSo)
+{
+    const QString piece = QStringLiteral("Words, and more words. ").repeated(40) + QStringLiteral("\n\n");
+    QList<QByteArray> segments{FakeOpenAIServer::roleEvent()};
+    for (qsizetype sent = 0; sent <= AnswerLimit::longest; sent += piece.size()) {
+        if (segments.last().size() > 64 * 1024)
+            segments.append(QByteArray());
+        segments.last() += FakeOpenAIServer::contentEvent(piece);
+    }
+    FakeOpenAIServer::Answer endless = FakeOpenAIServer::streamedAnswer(segments);
+    endless.segments.removeLast(); // no closing chunk
+    endless.ending = FakeOpenAIServer::Ending::Stall;
+    server.enqueue(endless);
+    FakeOpenAIServer::Answer endlessLine = FakeOpenAIServer::streamedAnswer(
+        {"data: " + QByteArray(ServerSentEventParser::longestEvent, 'x')});
+    endlessLine.segments.removeLast();
+    endlessLine.ending = FakeOpenAIServer::Ending::Stall;
+    server.enqueue(endlessLine);
+    timeoutMs = 60'000; // what ends them is the limit, not the time-out
+    streamer = OpenAIAnswerStreamer(environment());
+
+    auto view = openPopup();
+    ASSERT_TRUE(waitForNote(*view));
+    EXPECT_EQ(notes(*view), QStringList{"The answer is incomplete: " + AnswerLimit::cutMessage()});
+    EXPECT_EQ(view->conversation().transText().size(), AnswerLimit::longest);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000)) << "the connection stayed open";
+    for (QAbstractButton* button : answerButtons(*view))
+        EXPECT_TRUE(button->isEnabled());
+    while (view->drawsMore()) // the frames at once, rather than each after its interval
+        view->renderFrame();
+    QTest::qWait(PopupView::scrollAnimationMs); // down to the note
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("quillmoth-popup-answer-over-limit.png")));
+
+    view->conversation().reloadAnswer();
+    const QStringList noAnswer{"No answer: " + ChatStreamReader::eventTooLongMessage()};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notes(*view) == noAnswer; }, 10000))
+        << notes(*view).join('\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000)) << "the connection stayed open";
 }
 
 TEST_F(PopupServiceTest, ARedirectToAnotherPortIsNotFollowedAndIsNamed)
