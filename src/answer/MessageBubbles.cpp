@@ -244,7 +244,8 @@ void AnswerBubble::showFailure(const QString& message)
 void AnswerBubble::setContentWidth(int width)
 {
     m_contentWidth = width;
-    if (m_markdown)
+    // A hidden answer is one that was replaced: laying it out again would cost as much as it is long.
+    if (m_markdown && m_markdown->isVisibleTo(this))
         m_markdown->setTextWidth(width - 16);
 }
 
@@ -252,8 +253,6 @@ void AnswerBubble::showAnswer(const QString& markdown, quint64 revision)
 {
     if (!m_markdown) {
         m_markdown = new MarkdownView(this);
-        if (m_contentWidth > 0)
-            m_markdown->setTextWidth(m_contentWidth - 16);
         column()->insertWidget(column()->indexOf(m_incomplete), m_markdown);
     }
     const bool continues = m_shownRevision == revision && markdown.size() >= m_directionScanned;
@@ -264,8 +263,11 @@ void AnswerBubble::showAnswer(const QString& markdown, quint64 revision)
     // The text only grows while it streams: test just the new part for right-to-left letters.
     m_rightToLeft = m_rightToLeft || isRightToLeftText(QStringView(markdown).mid(m_directionScanned));
     m_directionScanned = markdown.size();
-    m_markdown->setRightToLeft(m_rightToLeft);
     m_markdown->streamMarkdown(markdown, continues);
+    // After the new text's first step, not before: the answer it replaced is not laid out again.
+    m_markdown->setRightToLeft(m_rightToLeft);
+    if (m_contentWidth > 0)
+        m_markdown->setTextWidth(m_contentWidth - 16);
     m_shownRevision = revision;
     showOnly(m_markdown);
 }

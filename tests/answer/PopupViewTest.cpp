@@ -260,6 +260,28 @@ TEST_F(PopupViewTest, TheServicesWordsAfterAPartialAnswerAreShownAsTheyAre)
     EXPECT_EQ(shown->textFormat(), Qt::PlainText) << "never read as HTML";
 }
 
+// An answer wraps at the width of the message area, which changes as the scroll bar comes and goes. An
+// answer the waiting row replaced is not laid out again (that would cost as much as it is long): the
+// answer that replaces it in turn takes the width then.
+TEST_F(PopupViewTest, AReplacedAnswerIsNotLaidOutAgainWhenTheWidthChanges)
+{
+    AnswerBubble bubble(QUuid::createUuid());
+    bubble.setContentWidth(400);
+    bubble.showAnswer(QStringLiteral("First answer"), 1);
+    MarkdownView* markdown = bubble.markdownView();
+    ASSERT_NE(markdown, nullptr);
+    EXPECT_EQ(markdown->lineWrapColumnOrWidth(), 384);
+    bubble.setContentWidth(380);
+    EXPECT_EQ(markdown->lineWrapColumnOrWidth(), 364);
+
+    bubble.showWaiting(QStringLiteral("Thinking ..."));
+    bubble.setContentWidth(420);
+    EXPECT_EQ(markdown->lineWrapColumnOrWidth(), 364);
+    bubble.showAnswer(QStringLiteral("Second answer"), 2);
+    EXPECT_EQ(markdown->lineWrapColumnOrWidth(), 404);
+    EXPECT_EQ(markdown->toPlainText(), QStringLiteral("Second answer"));
+}
+
 TEST_F(PopupViewTest, ReloadButtonAsksTheFirstQuestionAgainAndCloseClosesThePanel)
 {
     auto view = makeView();
