@@ -47,6 +47,14 @@ void ResponseMessage::setMessage(const QString& message)
     emit messageChanged();
 }
 
+void ResponseMessage::appendToMessage(QStringView piece)
+{
+    if (piece.isEmpty())
+        return;
+    m_message += piece;
+    emit messageChanged();
+}
+
 void ResponseMessage::setRole(Role role)
 {
     if (role == m_role)

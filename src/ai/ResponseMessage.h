@@ -34,6 +34,8 @@ public:
     bool isNew() const { return m_isNew; }
 
     void setMessage(const QString& message);
+    // Adds `piece` to the end of the text, in place: a long message is not copied again for each piece.
+    void appendToMessage(QStringView piece);
     void setRole(Role role);
     void setStatus(Status status);
 

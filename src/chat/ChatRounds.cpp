@@ -1,4 +1,5 @@
 #include "chat/ChatRounds.h"
+#include "ai/AnswerLimit.h"
 #include "ai/network/OpenAIClient.h"
 #include "ai/network/OpenAIPrompt.h"
 #include "chat/ChatReports.h"
@@ -17,16 +18,25 @@ using Status = ResponseMessage::Status;
 // conversation is stopped.
 constexpr int kIndexLimit = 9;
 
+// What a chunk handler gives: the failure that ends the turn there, or none to go on.
+using ChunkTaker = std::function<std::optional<QString>(const ChatStreamChunk& chunk)>;
+
 // Streams `request`, handing every chunk to `onChunk`, and gives the failure, if any, once it has ended.
 std::optional<QString> stream(const std::shared_ptr<OpenAIClient>& client, const ChatQuery& request,
-                              ChatTurn::ChunkHandler onChunk)
+                              const ChunkTaker& onChunk)
 {
     QEventLoop loop;
     std::optional<QString> failure;
-    QPointer<ChatTurn> turn = new ChatTurn(client, request, std::move(onChunk));
+    std::optional<QString> stopped;
+    QPointer<ChatTurn> turn;
+    turn = new ChatTurn(client, request, ChatTurn::ChunkHandler([&](const ChatStreamChunk& chunk) {
+                            stopped = onChunk(chunk);
+                            if (stopped)
+                                turn->cancel();
+                        }));
     QObject::connect(turn, &ChatTurn::ended, &loop, [&](ChatTurn::Outcome outcome, const QString& error) {
         if (outcome != ChatTurn::Outcome::Completed)
-            failure = error;
+            failure = stopped.value_or(error);
         loop.quit();
     });
     loop.exec();
@@ -71,6 +81,16 @@ void collect(ToolCallTable& calls, const QList<ToolCallPiece>& pieces)
     }
 }
 
+// The text that tool-call pieces bring to a round.
+qsizetype textLength(const QList<ToolCallPiece>& pieces)
+{
+    qsizetype length = 0;
+    for (const ToolCallPiece& piece : pieces)
+        length += piece.id.value_or(QString()).size() + piece.name.value_or(QString()).size()
+            + piece.arguments.value_or(QString()).size();
+    return length;
+}
+
 } // namespace
 
 void startChat(OpenAIPrompt& prompt, const ChatContext& context, const UpdateCallback& update)
@@ -101,21 +121,31 @@ std::optional<QString> runChatRound(OpenAIPrompt& prompt, int& index, const Upda
     bool hasCalls = false;
     QString answer;
     ToolCallTable calls;
+    qsizetype held = 0; // the round's text, its answer and its calls: no more than an answer may hold
     const std::optional<QString> failure = stream(client, prompt.query, [&](const ChatStreamChunk& chunk) {
+        std::optional<QString> cut;
         if (chunk.toolCalls) {
+            held += textLength(*chunk.toolCalls);
+            if (held > AnswerLimit::longest)
+                return std::make_optional(AnswerLimit::cutMessage());
             hasCalls = true;
             collect(calls, *chunk.toolCalls);
         }
         if (!chunk.hasChoice || !chunk.content)
-            return;
+            return cut;
+        const QStringView piece = AnswerLimit::fittingPart(held, *chunk.content);
+        if (piece.size() < chunk.content->size())
+            cut = AnswerLimit::cutMessage();
+        held += piece.size();
         if (!started) {
             ++index;
             started = true;
-            ChatReports::send(update, index, *chunk.content, Role::assistant, Status::updating, true);
+            ChatReports::send(update, index, piece.toString(), Role::assistant, Status::updating, true);
         } else {
-            ChatReports::send(update, index, *chunk.content, Role::assistant, Status::updating, false);
+            ChatReports::send(update, index, piece.toString(), Role::assistant, Status::updating, false);
         }
-        answer += *chunk.content;
+        answer += piece;
+        return cut;
     });
     if (failure && !started)
         return failure;

@@ -25,7 +25,8 @@ void continueChat(OpenAIPrompt& prompt, int index, const QString& text, const Up
 
 // One streamed request with the conversation so far, and the tools it calls; gives the failure,
 // if any. An answer whose stream fails after it began is no failure: it is kept as the assistant's
-// message, without its tool calls, and a report after it says why it is incomplete. `index` is the
-// receiver's position of the conversation's latest message.
+// message, without its tool calls, and a report after it says why it is incomplete. A round whose text
+// (its answer and its calls) runs longer than AnswerLimit::longest ends there, as a stream that failed.
+// `index` is the receiver's position of the conversation's latest message.
 std::optional<QString> runChatRound(OpenAIPrompt& prompt, int& index, const UpdateCallback& update,
                                     const std::shared_ptr<OpenAIClient>& client);

@@ -5,8 +5,31 @@
 
 #include <QPointer>
 
+#include <mutex>
+
 using Role = ResponseMessage::Role;
 using Status = ResponseMessage::Status;
+
+namespace {
+
+// A report of the service, copied off its thread.
+struct Report {
+    int index;
+    QUuid id;
+    QString message;
+    Role role;
+    bool isNew;
+    Status status;
+};
+
+// The reports made since the GUI thread last took them. Pieces added to one message one after another
+// wait as one: a fast stream posts one event, and changes the message once, per turn.
+struct WaitingReports {
+    std::mutex lock;
+    QList<Report> reports;
+};
+
+} // namespace
 
 MessageViewModel::MessageViewModel(std::shared_ptr<AIChatService> chatService, QObject* parent)
     : QObject(parent)
@@ -20,11 +43,33 @@ QFuture<void> MessageViewModel::send(const QString& text)
     const int index = static_cast<int>(m_messages.size()) - 1;
     // Made here, on the GUI thread; the service's thread only copies it.
     const QPointer<MessageViewModel> self(this);
-    return m_chatService->continueChat(index, text, [self](int index, const ResponseMessage& update) {
-        MainQueue::post([self, index, id = update.id(), message = update.message(), role = update.role(),
-                         isNew = update.isNew(), status = update.status()] {
-            if (self)
-                self->applyUpdate(index, ResponseMessage(id, message, role, isNew, status));
+    const auto waiting = std::make_shared<WaitingReports>();
+    return m_chatService->continueChat(index, text, [self, waiting](int index, const ResponseMessage& update) {
+        {
+            const std::lock_guard hold(waiting->lock);
+            QList<Report>& reports = waiting->reports;
+            const bool posted = !reports.isEmpty();
+            if (posted && !update.isNew() && reports.last().index == index && reports.last().role == update.role()
+                && reports.last().status == update.status()) {
+                reports.last().message += update.message();
+                return;
+            }
+            reports.append({index, update.id(), update.message(), update.role(), update.isNew(), update.status()});
+            if (posted)
+                return; // their turn is posted already
+        }
+        MainQueue::post([self, waiting] {
+            QList<Report> reports;
+            {
+                const std::lock_guard hold(waiting->lock);
+                reports.swap(waiting->reports);
+            }
+            for (const Report& report : std::as_const(reports)) {
+                if (self)
+                    self->applyUpdate(
+                        report.index,
+                        ResponseMessage(report.id, report.message, report.role, report.isNew, report.status));
+            }
         });
     });
 }
@@ -48,5 +93,8 @@ void MessageViewModel::applyUpdate(int index, const ResponseMessage& update)
     ResponseMessage* message = m_messages.at(index);
     message->setRole(update.role());
     message->setStatus(update.status());
-    message->setMessage(update.isNew() ? update.message() : message->message() + update.message());
+    if (update.isNew())
+        message->setMessage(update.message());
+    else
+        message->appendToMessage(update.message());
 }

@@ -22,8 +22,9 @@ public:
     void setChatService(std::shared_ptr<AIChatService> chatService) { m_chatService = std::move(chatService); }
 
     // Appends the user's message and asks the service to go on from it. The service's reports are
-    // applied in the order it made them, each on a later turn of the GUI thread; those arriving
-    // after the view model is gone are dropped. The future finishes with the service's operation.
+    // applied in the order it made them, on a later turn of the GUI thread (pieces that wait together
+    // for it are added to their message at once); those arriving after the view model is gone are
+    // dropped. The future finishes with the service's operation.
     QFuture<void> send(const QString& text);
 
 signals:

@@ -1,5 +1,6 @@
 #include "chat/ChatRounds.h"
 #include "ChatFixture.h"
+#include "ai/AnswerLimit.h"
 #include "chat/OpenAIService.h"
 #include "support/LogCapture.h"
 
@@ -339,6 +340,60 @@ TEST_F(ChatRoundsTest, AnswerCutShortIsKeptMarkedAndSentWhenTheUserCarriesOn)
                               QJsonObject{{"role", "assistant"}, {"content", "Hello"}},
                               QJsonObject{{"role", "user"}, {"content", "go on"}}}));
         EXPECT_EQ(value.query.messages.size(), 5);
+    }
+}
+
+// A round whose text runs past the answer's limit keeps what fits and ends there, without waiting for
+// the service, which would go on: an answer is kept and marked as cut, and no call is run.
+TEST_F(ChatRoundsTest, ARoundLongerThanTheAnswerLimitIsCutThere)
+{
+    const QString block(AnswerLimit::longest / 4, u'a');
+    QList<QByteArray> text;
+    QList<QByteArray> calls{callOpening(0, "c", "echo", "")};
+    for (int i = 0; i < 5; ++i) {
+        text.append(FakeOpenAIServer::contentEvent(block));
+        calls.append(callArguments(0, block));
+    }
+    const QString cut = AnswerLimit::cutMessage();
+    const struct {
+        const char* name;
+        QList<QByteArray> pieces;
+        std::optional<qsizetype> kept; // the answer's length
+        QString lastReport;
+    } cases[] = {
+        {"an answer", text, AnswerLimit::longest, "1 system failure new [The answer is incomplete: " + cut + "]"},
+        {"a call's arguments", calls, std::nullopt, "0 system failure new [Error: " + cut + "]"},
+        {"an answer, then a call's arguments", text.first(3) + calls, 3 * block.size(),
+         "1 system failure new [The answer is incomplete: " + cut + "]"},
+    };
+    timeoutMs = 20'000;
+    const FunctionDefinition echo = plugin("echo", "printf 'ran'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOpenAIServer service;
+        FakeOpenAIServer::Answer endless = FakeOpenAIServer::streamedAnswer(
+            QList<QByteArray>{FakeOpenAIServer::roleEvent()} + c.pieces);
+        endless.segments.removeLast(); // no closing chunk: the service would go on
+        endless.ending = FakeOpenAIServer::Ending::Stall;
+        service.enqueue(endless);
+        ServiceEnvironment env = environment();
+        env.port = service.port();
+        OpenAIPrompt value("{selected.text}", "gpt-4o", env);
+        value.tools = QList<FunctionDefinition>{echo};
+        const int before = reports().size();
+        start(value, {"abc", "", ""});
+
+        const QStringList got = reports().mid(before);
+        ASSERT_FALSE(got.isEmpty());
+        EXPECT_EQ(got.last(), c.lastReport);
+        EXPECT_FALSE(got.join('\n').contains("echo")) << "a call was run";
+        if (c.kept) {
+            EXPECT_EQ(value.query.messages.last().role, "assistant");
+            EXPECT_EQ(value.query.messages.last().content.size(), *c.kept);
+            EXPECT_TRUE(value.query.messages.last().toolCalls.isEmpty());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return service.openConnections() == 0; }, 5000))
+            << "the connection stayed open";
     }
 }
 

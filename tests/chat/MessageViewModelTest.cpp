@@ -119,6 +119,27 @@ TEST_F(MessageViewModelTest, OnlyChangesAreAnnounced)
     EXPECT_EQ(text.size(), 2);
 }
 
+// A stream faster than the GUI thread: the pieces that wait together for their turn are added at once,
+// in place, and the message announces one change for them; a whole text or another status stays apart.
+TEST_F(MessageViewModelTest, PiecesThatWaitTogetherChangeTheMessageOnce)
+{
+    model.send("hi");
+    service->report({{1, "a", Role::assistant, Status::updating, true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.messages().size() == 2; }));
+    ResponseMessage* message = model.messages()[1];
+    QSignalSpy text(message, &ResponseMessage::messageChanged);
+    QSignalSpy status(message, &ResponseMessage::statusChanged);
+    QList<ScriptedChatService::Report> pieces;
+    for (int i = 0; i < 10'000; ++i)
+        pieces.append({1, "b", Role::assistant, Status::updating, false});
+    pieces.append({1, "", Role::assistant, Status::finished, false});
+    service->report(pieces);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message->status() == Status::finished; }));
+    EXPECT_EQ(message->message(), "a" + QString(10'000, u'b'));
+    EXPECT_EQ(text.size(), 1);
+    EXPECT_EQ(status.size(), 1);
+}
+
 TEST_F(MessageViewModelTest, ReportBeyondTheNextPositionIsIgnoredWithALogLine)
 {
     model.send("hi");
