@@ -1,13 +1,15 @@
 // A service that streams without end, broken or hostile, against the real answer pop-up: a service on
 // loopback (a thread of this program, writing as fast as the pop-up reads) floods for 30 s in two shapes,
-// one "data:" line that never ends and valid content events without end. Pop-ups are opened one after
-// another through the window manager on the offscreen platform, each streaming through the real chat
-// client (streamChatAnswer); one is closed once its answer has ended and is drawn whole, and the next
-// opened. Each row reports the peak resident memory (VmHWM, from the first pop-up on), the resident
-// memory before it, the longest step of the GUI thread's event loop (the worst gap between two turns of
-// a 1 ms timer) and the pop-ups the flood went through. A step over 100 ms, or a flood that took more
-// than 2 GiB (it is stopped there, before it takes the machine), is reported and makes this program
-// exit with a failure.
+// one "data:" line that never ends and valid content events without end. The pop-up is opened through
+// the window manager on the offscreen platform and streams through the real chat client
+// (streamChatAnswer); each time its answer has ended and is drawn whole, it is reloaded. Each row
+// reports, from the pop-up's first frame on, the peak resident memory (VmHWM) beside the resident memory
+// then, the answers that ended, and the GUI thread's steps (each event its loop dispatched, timed whole):
+// the longest in the thread's CPU time (and its wall time), the longest in wall time, the time a
+// thousandth of them outlast, and how many took longer than 100 ms. On a shared machine a hiccup of its
+// own lengthens a step now and then, in CPU time too, by up to tens of milliseconds; the thousandth is
+// not moved by it. A step over 100 ms, or a flood that took more than 2 GiB (it is stopped there, before
+// it takes the machine), is reported and makes this program exit with a failure.
 #include "OffscreenBenchmarks.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/OpenAIAnswerStreamer.h"
@@ -25,7 +27,8 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPointer>
+#include <QMetaEnum>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -36,9 +39,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -188,49 +194,88 @@ private:
     std::thread m_thread;
 };
 
-// The longest gap between two turns of a 1 ms timer on the GUI thread: the longest step of its loop.
-class StepWatch {
+// The GUI thread's steps: each event its loop dispatches, timed whole (what is sent while it is handled
+// is part of it), in the thread's CPU time, which the machine's other work does not lengthen, and in wall
+// time.
+class StepTimingApplication : public QApplication {
 public:
-    StepWatch()
+    using QApplication::QApplication;
+
+    struct Step {
+        double cpuMs = 0;
+        double wallMs = 0;
+        QByteArray what; // the receiver's class and the event's type
+    };
+    struct Steps {
+        Step longest; // by CPU time
+        double longestWallMs = 0;
+        std::vector<double> cpuMs; // of each step
+
+        // The CPU time that no more than a thousandth of the steps took longer.
+        double p999Ms() const
+        {
+            std::vector<double> sorted = cpuMs;
+            std::sort(sorted.begin(), sorted.end());
+            return sorted.empty() ? 0 : sorted[sorted.size() * 999 / 1000];
+        }
+        qsizetype overMs(double bound) const
+        {
+            return std::count_if(cpuMs.begin(), cpuMs.end(), [bound](double ms) { return ms > bound; });
+        }
+    };
+
+    // The steps since the last call.
+    static Steps take() { return std::exchange(instance()->m_steps, {}); }
+
+    bool notify(QObject* receiver, QEvent* event) override
     {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longestNs = std::max(m_longestNs, now - m_lastNs);
-            m_overBound += now - m_lastNs > qint64(kStepBoundMs * 1e6);
-            m_lastNs = now;
-        });
-        m_clock.start();
-        m_timer.start();
+        if (m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const char* receiverClass = receiver->metaObject()->className();
+        const int type = event->type();
+        const double cpuStart = threadMilliseconds();
+        QElapsedTimer wall;
+        wall.start();
+        ++m_depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        const double cpuMs = threadMilliseconds() - cpuStart;
+        m_steps.longestWallMs = std::max(m_steps.longestWallMs, double(wall.nsecsElapsed()) / 1e6);
+        m_steps.cpuMs.push_back(cpuMs);
+        if (cpuMs > m_steps.longest.cpuMs) {
+            m_steps.longest = {cpuMs, double(wall.nsecsElapsed()) / 1e6,
+                               QByteArray(receiverClass) + ' ' + QMetaEnum::fromType<QEvent::Type>().valueToKey(type)};
+        }
+        return handled;
     }
 
-    double longestMs() const { return double(m_longestNs) / 1e6; }
-    int stepsOverBound() const { return m_overBound; }
-
 private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_lastNs = 0;
-    qint64 m_longestNs = 0;
-    int m_overBound = 0;
+    static StepTimingApplication* instance() { return static_cast<StepTimingApplication*>(qApp); }
+
+    static double threadMilliseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    int m_depth = 0;
+    Steps m_steps;
 };
 
 struct FloodFigures {
-    double startMiB = 0; // resident before the first pop-up
+    double startMiB = 0; // resident once the pop-up is on screen
     double peakMiB = 0;
-    double longestStepMs = 0;
-    int stepsOverBound = 0;
-    int popups = 0; // opened
-    int ended = 0;  // whose answer ended
+    StepTimingApplication::Steps steps;
+    int answers = 0; // that ended
     double floodSeconds = 0;
     double sentMiB = 0;
     bool stoppedAtLimit = false;
 };
 
-class FloodedPopups : public WindowStack<> {
+class FloodedPopup : public WindowStack<> {
 public:
-    explicit FloodedPopups(quint16 port)
+    explicit FloodedPopup(quint16 port)
         : streamer(environment(port))
         , windows(quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
                                                home.path(QStringLiteral("tmp")), answerActions))
@@ -238,17 +283,27 @@ public:
         screens.mouse = {500, 300};
     }
 
-    // Opens pop-ups one after another for `durationMs`, or until the process holds more than the limit.
+    // Opens a pop-up and, from its first frame on, lets the flood run for `durationMs`, or until the
+    // process holds more than the limit: each time its answer has ended and is drawn whole, it is
+    // reloaded, as the user would.
     FloodFigures run(qint64 durationMs)
     {
         FloodFigures figures;
+        windows.showPopup(QStringLiteral("the selected text"), LLMAction(LLMAction::Kind::summarize), false, false);
+        auto* view = qobject_cast<PopupView*>(manager.windowCtr()->window()->contentView());
+        bool ended = false;
+        QObject::connect(&view->conversation(), &PopupConversation::answerEnded, view, [&] {
+            ended = true;
+            ++figures.answers;
+        });
+        QCoreApplication::processEvents(); // its first frame: opening is no part of the flood
         figures.startMiB = statusMiB(QStringLiteral("VmRSS"));
         resetPeakResident();
+        StepTimingApplication::take();
+
         QEventLoop loop;
         QElapsedTimer clock;
         clock.start();
-        QPointer<PopupView> view;
-        bool ended = false;
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -257,24 +312,15 @@ public:
                 loop.quit();
             } else if (clock.elapsed() >= durationMs) {
                 loop.quit();
-            } else if (!view) {
-                view = open();
-                ended = false;
-                ++figures.popups;
-                QObject::connect(&view->conversation(), &PopupConversation::answerEnded, view, [&] {
-                    ended = true;
-                    ++figures.ended;
-                });
             } else if (ended && !view->drawsMore()) {
-                manager.closePanel(); // deleted on a later turn of the loop, as the program does it
+                ended = false;
+                view->conversation().reloadAnswer();
             }
         });
         poll.start();
-        StepWatch steps;
         loop.exec();
+        figures.steps = StepTimingApplication::take();
         figures.floodSeconds = double(clock.elapsed()) / 1e3;
-        figures.longestStepMs = steps.longestMs();
-        figures.stepsOverBound = steps.stepsOverBound();
         figures.peakMiB = statusMiB(QStringLiteral("VmHWM"));
         closePanelNow();
         return figures;
@@ -289,12 +335,6 @@ private:
                                   QStringLiteral("http"), port};
     }
 
-    PopupView* open()
-    {
-        windows.showPopup(QStringLiteral("the selected text"), LLMAction(LLMAction::Kind::summarize), false, false);
-        return qobject_cast<PopupView*>(manager.windowCtr()->window()->contentView());
-    }
-
     OpenAIAnswerStreamer streamer;
     FakeUrlOpener opener;
     AnswerActionFakes answerActions;
@@ -306,20 +346,24 @@ void flood(benchmark::State& state, const char* row, FloodBody body)
     FloodFigures figures;
     for (auto _ : state) {
         FloodService service(body);
-        FloodedPopups popups(service.port());
-        figures = popups.run(kFloodMs);
+        FloodedPopup popup(service.port());
+        figures = popup.run(kFloodMs);
         figures.sentMiB = double(service.sentBytes()) / (1024 * 1024);
     }
     state.counters["start_MiB"] = figures.startMiB;
     state.counters["peak_MiB"] = figures.peakMiB;
-    state.counters["longest_step_ms"] = figures.longestStepMs;
-    state.counters["steps_over_100ms"] = figures.stepsOverBound;
-    state.counters["popups"] = figures.popups;
-    state.counters["answers_ended"] = figures.ended;
+    state.counters["longest_step_ms"] = figures.steps.longest.cpuMs;
+    state.counters["its_wall_ms"] = figures.steps.longest.wallMs;
+    state.counters["longest_wall_ms"] = figures.steps.longestWallMs;
+    state.counters["p999_step_ms"] = figures.steps.p999Ms();
+    state.counters["steps"] = double(figures.steps.cpuMs.size());
+    state.counters["steps_over_100ms"] = double(figures.steps.overMs(kStepBoundMs));
+    state.counters["answers"] = figures.answers;
     state.counters["flood_s"] = figures.floodSeconds;
     state.counters["sent_MiB"] = figures.sentMiB;
     // The figures stay in the table when a bound is broken: they say by how much.
-    if (figures.stoppedAtLimit || figures.longestStepMs > kStepBoundMs) {
+    std::fprintf(stderr, "%s: the longest step was %s\n", row, figures.steps.longest.what.constData());
+    if (figures.stoppedAtLimit || figures.steps.longest.cpuMs > kStepBoundMs) {
         g_boundBroken = true;
         std::fprintf(stderr, "%s: %s after %.1f s\n", row,
                      figures.stoppedAtLimit ? "stopped at the memory limit of 2 GiB"
@@ -345,5 +389,5 @@ BENCHMARK(floodEndlessEvents)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    return runOffscreenBenchmarks(argc, argv, &g_boundBroken);
+    return runOffscreenBenchmarks<StepTimingApplication>(argc, argv, &g_boundBroken);
 }
