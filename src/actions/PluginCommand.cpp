@@ -1,5 +1,6 @@
 #include "actions/PluginCommand.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,15 +21,20 @@ bool isExecutableFile(const QString& path)
     return QFileInfo(path).isFile() && ::access(QFile::encodeName(path).constData(), X_OK) == 0;
 }
 
-std::optional<QString> strictUtf8(const QByteArray& bytes)
+// Bytes cut at a limit may end inside a character: that character is dropped, not taken for an error.
+std::optional<QString> strictUtf8(const QByteArray& bytes, bool cut)
 {
     QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+                           cut ? QStringDecoder::Flag::ConvertInitialBom
+                               : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
 }
+
+// How often a running child's output is taken in and measured.
+constexpr std::chrono::milliseconds kReadSlice{20};
 
 int milliseconds(std::chrono::milliseconds duration)
 {
@@ -93,12 +99,37 @@ PluginCommandRun runPluginCommand(const QString& directory, const QString& comma
     if (!process.waitForStarted(-1))
         return {process.errorString(), std::nullopt};
 
-    if (!process.waitForFinished(milliseconds(limits.timeLimit))) {
-        process.terminate();
-        if (!process.waitForFinished(milliseconds(limits.terminationGrace))) {
-            process.kill();
-            process.waitForFinished(-1);
-        }
+    // Read as it comes, so that a child writing without end is stopped at the limit, not at the time
+    // limit with all it wrote held.
+    QByteArray output;
+    QByteArray errors;
+    const auto takeWritten = [&] {
+        output += process.readAllStandardOutput();
+        errors += process.readAllStandardError();
+        return output.size() + errors.size() > limits.outputLimit;
+    };
+    const QDeadlineTimer deadline(limits.timeLimit);
+    bool cut = false;
+    const auto slice = [&] {
+        return std::min(kReadSlice,
+                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+    };
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(milliseconds(slice()))) {
+        cut = takeWritten();
+        if (cut || deadline.hasExpired())
+            break;
     }
-    return {std::nullopt, strictUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
+    if (process.state() != QProcess::NotRunning) {
+        if (cut) {
+            process.kill();
+        } else {
+            process.terminate();
+            if (!process.waitForFinished(milliseconds(limits.terminationGrace)))
+                process.kill();
+        }
+        process.waitForFinished(-1);
+    }
+    cut = takeWritten() || cut;
+    const QByteArray written = output + errors;
+    return {std::nullopt, strictUtf8(written.first(std::min(written.size(), limits.outputLimit)), cut)};
 }

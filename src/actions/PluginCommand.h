@@ -8,10 +8,13 @@
 #include <optional>
 
 // How long a plug-in command may run: once `timeLimit` has passed it is asked to terminate, and a
-// child still running `terminationGrace` after that is killed, so no child can hold its caller.
+// child still running `terminationGrace` after that is killed, so no child can hold its caller. A
+// child that writes more than `outputLimit` bytes is killed at once: what it wrote up to the limit is
+// its output.
 struct PluginCommandLimits {
     std::chrono::milliseconds timeLimit{60'000};
     std::chrono::milliseconds terminationGrace{3'000};
+    qsizetype outputLimit = 1 << 20;
 };
 
 // How one run of a plug-in command ended.

@@ -158,6 +158,30 @@ TEST_F(PluginCommandTest, ChildIgnoringTerminationIsKilledAfterTheGracePeriod)
     EXPECT_EQ(run.output, "started\n");
 }
 
+TEST_F(PluginCommandTest, ChildWritingWithoutEndIsKilledAtTheOutputLimitAndItsStartKept)
+{
+    struct Case {
+        QByteArray commands;
+        qsizetype limit;
+        QString expected; // the output's start; a character the limit cuts is dropped whole
+    };
+    const QList<Case> cases = {
+        {"while :; do echo 0123456789; done\n", 64 * 1024, QStringLiteral("0123456789\n")},
+        {"while :; do printf '\\303\\251'; done\n", 5, QStringLiteral("\u00e9\u00e9")},
+        {"while :; do echo oops >&2; done\n", 10, QStringLiteral("oops\noops")},
+    };
+    for (const Case& c : cases) {
+        script("work/tool", c.commands);
+        QElapsedTimer clock;
+        clock.start();
+        const PluginCommandRun run = runPluginCommand(path("work"), "tool", {}, {}, {60s, 10s, c.limit});
+        EXPECT_LT(clock.elapsed(), 9'000) << "the child ran on past the limit: " << c.commands.toStdString();
+        ASSERT_TRUE(run.output) << c.commands.toStdString();
+        EXPECT_LE(run.output->toUtf8().size(), c.limit);
+        EXPECT_TRUE(run.output->startsWith(c.expected)) << run.output->left(40).toStdString();
+    }
+}
+
 TEST_F(PluginCommandTest, DescendantKeepingTheOutputOpenDoesNotHoldTheRun)
 {
     script("work/tool", "echo now\n(sleep 30; echo late) &\n");
