@@ -6,10 +6,11 @@
 // reports, from the pop-up's first frame on, the peak resident memory (VmHWM) beside the resident memory
 // then, the answers that ended, and the GUI thread's steps (each event its loop dispatched, timed whole):
 // the longest in the thread's CPU time (and its wall time), the longest in wall time, the time a
-// thousandth of them outlast, and how many took longer than 100 ms. On a shared machine a hiccup of its
-// own lengthens a step now and then, in CPU time too, by up to tens of milliseconds; the thousandth is
-// not moved by it. A step over 100 ms, or a flood that took more than 2 GiB (it is stopped there, before
-// it takes the machine), is reported and makes this program exit with a failure.
+// thousandth of them outlast, and how many took longer than 100 ms. A machine lengthens a step now and
+// then by a hiccup of its own, in CPU time too (a virtual machine's host takes its processor away): a
+// first row measures those on a fixed piece of work, the floor under every step. A step over 100 ms, on
+// a machine whose hiccups stay under that, or a flood that took more than 2 GiB (it is stopped there,
+// before it takes the machine), is reported and makes this program exit with a failure.
 #include "OffscreenBenchmarks.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/OpenAIAnswerStreamer.h"
@@ -52,6 +53,10 @@ constexpr qint64 kFloodMs = 30'000;
 constexpr double kStepBoundMs = 100;
 constexpr double kMemoryLimitMiB = 2048;
 bool g_boundBroken = false;
+// The longest time, in the thread's CPU time, that the machine itself added to a fixed piece of work
+// (see machineHiccups): on a virtual machine whose processor the host takes away now and then, a
+// step of ours can take that long whatever it does. Above the bound, the bound cannot be judged.
+double g_hiccupFloorMs = 0;
 
 // The body a service sends, as chunks of the chunked transfer encoding: its opening, then its middle
 // again and again.
@@ -249,15 +254,15 @@ public:
         return handled;
     }
 
-private:
-    static StepTimingApplication* instance() { return static_cast<StepTimingApplication*>(qApp); }
-
     static double threadMilliseconds()
     {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
     }
+
+private:
+    static StepTimingApplication* instance() { return static_cast<StepTimingApplication*>(qApp); }
 
     int m_depth = 0;
     Steps m_steps;
@@ -363,13 +368,39 @@ void flood(benchmark::State& state, const char* row, FloodBody body)
     state.counters["sent_MiB"] = figures.sentMiB;
     // The figures stay in the table when a bound is broken: they say by how much.
     std::fprintf(stderr, "%s: the longest step was %s\n", row, figures.steps.longest.what.constData());
-    if (figures.stoppedAtLimit || figures.steps.longest.cpuMs > kStepBoundMs) {
+    if (g_hiccupFloorMs > kStepBoundMs && !figures.stoppedAtLimit) {
+        std::fprintf(stderr, "%s: the machine's own hiccups reach %.0f ms: the %.0f ms bound cannot be judged here\n",
+                     row, g_hiccupFloorMs, kStepBoundMs);
+    } else if (figures.stoppedAtLimit || figures.steps.longest.cpuMs > kStepBoundMs) {
         g_boundBroken = true;
         std::fprintf(stderr, "%s: %s after %.1f s\n", row,
                      figures.stoppedAtLimit ? "stopped at the memory limit of 2 GiB"
                                             : "a GUI step took longer than 100 ms",
                      figures.floodSeconds);
     }
+}
+
+// A fixed computation of about a millisecond, over and over on the GUI thread for 30 s: what the machine
+// adds to it is the floor under the steps of the floods.
+void machineHiccups(benchmark::State& state)
+{
+    std::vector<double> pieces;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        volatile double sink = 0;
+        while (clock.elapsed() < kFloodMs) {
+            const double start = StepTimingApplication::threadMilliseconds();
+            for (int i = 0; i < 400'000; ++i)
+                sink = sink + i * 0.5;
+            pieces.push_back(StepTimingApplication::threadMilliseconds() - start);
+        }
+    }
+    std::sort(pieces.begin(), pieces.end());
+    g_hiccupFloorMs = pieces.back();
+    state.counters["median_ms"] = pieces[pieces.size() / 2];
+    state.counters["p999_ms"] = pieces[pieces.size() * 999 / 1000];
+    state.counters["longest_ms"] = pieces.back();
 }
 
 void floodOneEndlessLine(benchmark::State& state)
@@ -382,6 +413,7 @@ void floodEndlessEvents(benchmark::State& state)
     flood(state, "endless events", endlessEvents());
 }
 
+BENCHMARK(machineHiccups)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(floodOneEndlessLine)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(floodEndlessEvents)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -1,5 +1,5 @@
-#include "ServiceFixture.h"
 #include "ai/network/ServiceReply.h"
+#include "ServiceFixture.h"
 
 #include <QTest>
 
