@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "support/ScopedVariable.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,30 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets an environment variable for as long as it lives.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QString& value)
-        : m_name(name)
-        , m_previous(qgetenv(name))
-        , m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedVariable()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_previous;
-    bool m_wasSet;
-};
 
 constexpr uid_t kSomeoneElse = 65534; // nobody
 
@@ -57,7 +34,7 @@ void touch(const QString& path)
 TEST(Paths, TemporaryFolderIsPrivateAndUnderTheRuntimeFolder)
 {
     QTemporaryDir runtime;
-    ScopedVariable variable("XDG_RUNTIME_DIR", runtime.path());
+    ScopedVariable variable("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const QString folder = Paths::temporaryDirectory();
 
     ASSERT_TRUE(folder.startsWith(runtime.path()));
@@ -137,8 +114,8 @@ TEST(Paths, ARuntimeFolderThatIsNotOursAloneIsLeftAlone)
         touch(victim + "/precious");
         struct stat before {};
         ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &before), 0);
-        ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", runtime);
-        ScopedVariable cacheVariable("XDG_CACHE_HOME", cache.path());
+        ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        ScopedVariable cacheVariable("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
 
         const QString folder = Paths::temporaryDirectory();
         EXPECT_EQ(folder, cache.path() + "/QuillmothAI");
@@ -158,7 +135,7 @@ TEST(Paths, ARuntimeFolderThatIsNotOursAloneIsLeftAlone)
 TEST(Paths, EmptyingTheTemporaryFolderKeepsWhatItIsAskedToKeep)
 {
     QTemporaryDir runtime;
-    ScopedVariable variable("XDG_RUNTIME_DIR", runtime.path());
+    ScopedVariable variable("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const QString folder = Paths::temporaryDirectory();
     ASSERT_FALSE(folder.isEmpty());
     touch(folder + "/speech.mp3");
