@@ -10,9 +10,6 @@
 namespace {
 
 constexpr qsizetype kMaxUnreadBody = 64 << 20;
-// A fast peer on loopback fills the socket as fast as it is read: curl would read on until the cap
-// in one turn of the loop, the GUI thread's. Past this much the transfer waits for the next turn.
-constexpr qsizetype kMaxBodyPerTurn = 256 << 10;
 constexpr qsizetype kMaxRefusalBody = 1 << 20;
 constexpr std::chrono::milliseconds kMaxConnectTime{30'000};
 
@@ -105,8 +102,6 @@ void ServiceReply::send()
     if (m_finished)
         return;
     m_headTaken = false;
-    m_paused = false;
-    m_receivedThisTurn = 0;
     // Until the connection is made, curl's connect time-out bounds the wait.
     m_connected = false;
     m_silence.stop();
@@ -195,11 +190,6 @@ size_t ServiceReply::receive(QByteArrayView bytes)
 {
     // Curl calls back only from within the multi handle's actions: nothing is emitted here.
     m_moved = true;
-    if (m_receivedThisTurn >= kMaxBodyPerTurn) {
-        m_paused = true; // curl keeps these bytes and hands them over again when it goes on
-        return CURL_WRITEFUNC_PAUSE;
-    }
-    m_receivedThisTurn += bytes.size();
     if (isRedirect(m_head.status()) && !m_head.field("Location").isEmpty())
         return bytes.size(); // the redirect's own body is not wanted
     if (m_head.status() < 200 || m_head.status() > 299) {
@@ -244,26 +234,8 @@ void ServiceReply::advance()
         if (!alive || m_finished)
             return;
     }
-    if (const std::optional<CURLcode> result = m_multi->result(m_easy)) {
+    if (const std::optional<CURLcode> result = m_multi->result(m_easy))
         end(*result);
-        return;
-    }
-    if (m_paused && !m_resumeDue) {
-        m_resumeDue = true;
-        QTimer::singleShot(0, this, &ServiceReply::resume);
-    }
-}
-
-void ServiceReply::resume()
-{
-    m_resumeDue = false;
-    if (m_finished || !m_easy || !m_paused)
-        return;
-    m_paused = false;
-    m_receivedThisTurn = 0;
-    // Hands over what curl kept, and has the multi handle read on at its next turn.
-    curl_easy_pause(m_easy, CURLPAUSE_CONT);
-    advance();
 }
 
 bool ServiceReply::redirected()

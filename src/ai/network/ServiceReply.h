@@ -27,7 +27,7 @@ class CurlMulti;
 //   connection is closed then;
 // - nothing is held unbounded, in bytes as decoded: a head over 64 KiB, or more than 64 MiB of body
 //   not read, ends the reply with an error; a refusal (a status outside 2xx) keeps the first 1 MiB
-//   of its body and ends there; no more than 256 KiB of body is taken in one turn of the loop;
+//   of its body and ends there;
 // - no connection within 30 s (or the time-out when shorter), or, once connected, nothing moving for
 //   the request's time-out, ends it.
 // A request whose header holds a line break is not sent. An HTTP status is never an error. Starts on
@@ -71,7 +71,6 @@ private:
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     size_t receive(QByteArrayView bytes);
     void advance();
-    void resume();
     // Follows the redirect the head asks for, or ends the reply over it; false when it asks for none.
     bool redirected();
     void end(CURLcode result);
@@ -91,9 +90,6 @@ private:
     bool m_headTaken = false;
     QByteArray m_body;
     qsizetype m_refusalKept = 0;
-    qsizetype m_receivedThisTurn = 0; // of the body, since the transfer last went on
-    bool m_paused = false;            // by us, until the next turn of the loop
-    bool m_resumeDue = false;
     bool m_connected = false;
     bool m_bodyCame = false;
     bool m_moved = false;
