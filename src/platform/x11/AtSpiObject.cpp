@@ -3,6 +3,7 @@
 #include <dbus/dbus.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
@@ -204,6 +205,12 @@ std::optional<QRect> extents(AccessibilityBus& bus, const AtSpiObject& object, D
             return std::nullopt;
         dbus_message_iter_next(&fields);
     }
+    // A box whose far edge lies beyond what a rectangle holds is no answer.
+    const auto fits = [](dbus_int32_t start, dbus_int32_t size) {
+        return size >= 0 && qint64(start) + size <= std::numeric_limits<int>::max();
+    };
+    if (!fits(values[0], values[2]) || !fits(values[1], values[3]))
+        return std::nullopt;
     return QRect(values[0], values[1], values[2], values[3]);
 }
 

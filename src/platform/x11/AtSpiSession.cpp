@@ -78,22 +78,37 @@ std::optional<AtSpiObject> AtSpiSession::activeWindowOf(const AtSpiObject& appli
     return windows->size() == 1 ? std::optional(windows->first()) : std::nullopt;
 }
 
-// The application's shown window at `point`, the active one first.
-std::optional<AtSpiObject> AtSpiSession::windowAt(const AtSpiObject& application, QPoint point, Deadline deadline)
+// The application's shown window under the pointer, which the server shows as `shown`. The program's
+// own account of each window tells how it counts (ProgramPixels): a window it places where the server
+// has it comes first, then one it counts at a scale or from an origin of its own, then, where its
+// account matches nothing the server shows, one that holds the pointer in the server's pixels; the
+// active one first among equals.
+std::optional<AtSpiSession::Place> AtSpiSession::windowAt(const AtSpiObject& application, QPoint pointer,
+                                                          const ServerWindow& shown, Deadline deadline)
 {
     const std::optional<QList<AtSpiObject>> windows = AtSpi::children(m_bus, application, deadline);
     if (!windows)
         return std::nullopt;
-    std::optional<AtSpiObject> found;
+    enum Rank { holdsPointer = 1, counted, agrees };
+    std::optional<Place> found;
+    int foundScore = 0; // twice the rank, and one for the active window
     for (const AtSpiObject& window : *windows) {
         const AtSpi::States states = AtSpi::states(m_bus, window, deadline).value_or(0);
-        if (!AtSpi::has(states, AtSpi::Showing)
-            || !AtSpi::extents(m_bus, window, deadline).value_or(QRect()).contains(point))
+        if (!AtSpi::has(states, AtSpi::Showing))
             continue;
-        if (AtSpi::has(states, AtSpi::Active))
-            return window;
-        if (!found)
-            found = window;
+        const QRect extents = AtSpi::extents(m_bus, window, deadline).value_or(QRect());
+        const std::optional<ProgramPixels> pixels = ProgramPixels::learn(extents, shown);
+        const QPoint point = pixels ? pixels->map(pointer) : pointer;
+        if (!extents.contains(point))
+            continue;
+        const Rank rank = pixels ? (pixels->agrees() ? agrees : counted) : holdsPointer;
+        const bool active = AtSpi::has(states, AtSpi::Active);
+        if (const int score = 2 * rank + (active ? 1 : 0); score > foundScore) {
+            found = Place{window, point};
+            foundScore = score;
+        }
+        if (rank == agrees && active)
+            break;
     }
     return found;
 }
@@ -217,24 +232,30 @@ std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline dead
                        &buttons)
         || !child)
         return std::nullopt;
-    const std::optional<AtSpiObject> application = applicationOf(processOf(m_x, clientWindowBelow(display, child)),
-                                                                 deadline);
-    const std::optional<AtSpiObject> window = application ? windowAt(*application, pointer, deadline) : std::nullopt;
-    if (!window)
+    const Window client = clientWindowBelow(display, child);
+    const std::optional<AtSpiObject> application = applicationOf(processOf(m_x, client), deadline);
+    if (!application)
         return std::nullopt;
-    const AtSpiObject deepest = deepestAt(*window, pointer, deadline);
+    // The top-level window under the pointer is the window manager's frame, or the client it frames.
+    const ServerWindow shown{screenArea(display, client).value_or(QRect()),
+                             screenArea(display, child).value_or(QRect())};
+    const std::optional<Place> place = windowAt(*application, pointer, shown, deadline);
+    if (!place)
+        return std::nullopt;
+    const QPoint at = place->pointer;
+    const AtSpiObject deepest = deepestAt(place->window, at, deadline);
     const std::optional<Look> seen = look(deepest, deadline);
-    if (seen && isTextAt(deepest, *seen, pointer, deadline))
+    if (seen && isTextAt(deepest, *seen, at, deadline))
         return AccessibleElement{accessibleRole(seen->role, seen->multiLine, true), true};
     // The press that starts a drag focuses what it hits, and toolkits do not all find it by position
     // (GTK's notebook answers no child for its pages): look below the focused element too.
-    if (const std::optional<AtSpiObject> focused = focusedIn(*window, deadline);
-        focused && AtSpi::extents(m_bus, *focused, deadline).value_or(QRect()).contains(pointer)) {
+    if (const std::optional<AtSpiObject> focused = focusedIn(place->window, deadline);
+        focused && AtSpi::extents(m_bus, *focused, deadline).value_or(QRect()).contains(at)) {
         // Below it (a page's paragraph under its document), else itself (a text view whose viewport
         // answers for its place).
-        for (const AtSpiObject& candidate : {deepestAt(*focused, pointer, deadline), *focused}) {
+        for (const AtSpiObject& candidate : {deepestAt(*focused, at, deadline), *focused}) {
             const std::optional<Look> candidateSeen = look(candidate, deadline);
-            if (candidateSeen && isTextAt(candidate, *candidateSeen, pointer, deadline))
+            if (candidateSeen && isTextAt(candidate, *candidateSeen, at, deadline))
                 return AccessibleElement{accessibleRole(candidateSeen->role, candidateSeen->multiLine, true), true};
         }
     }

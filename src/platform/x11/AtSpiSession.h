@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AccessibilityBackend.h"
+#include "platform/ProgramPixels.h"
 #include "platform/WindowId.h"
 #include "platform/x11/AccessibilityBus.h"
 #include "platform/x11/AtSpiObject.h"
@@ -28,7 +29,13 @@ public:
 private:
     std::optional<AtSpiObject> applicationOf(unsigned long process, Deadline deadline);
     std::optional<AtSpiObject> activeWindowOf(const AtSpiObject& application, Deadline deadline);
-    std::optional<AtSpiObject> windowAt(const AtSpiObject& application, QPoint point, Deadline deadline);
+    // A window of the application, and the pointer in the application's coordinates.
+    struct Place {
+        AtSpiObject window;
+        QPoint pointer;
+    };
+    std::optional<Place> windowAt(const AtSpiObject& application, QPoint pointer, const ServerWindow& shown,
+                                  Deadline deadline);
     std::optional<AtSpiObject> focusedIn(const AtSpiObject& window, Deadline deadline);
     std::optional<AtSpiObject> searchFocused(const AtSpiObject& node, int& budget, int depth, Deadline deadline);
     AtSpiObject deepestAt(AtSpiObject current, QPoint point, Deadline deadline);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QList>
+#include <QRect>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
@@ -274,6 +275,22 @@ Window clientWindowBelow(Display* display, Window window)
             return found;
     }
     return 0;
+}
+
+std::optional<QRect> screenArea(Display* display, Window window)
+{
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    Window child = 0;
+    if (!window || !XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)
+        || !XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return QRect(x, y, int(width), int(height));
 }
 
 Window activeWindow(Display* display, Window root)

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 
 #include <functional>
 #include <optional>
@@ -54,6 +55,9 @@ Window parentWindow(Display* display, Window window);
 
 // The top-level client window the window manager marked with WM_STATE, at or below `window`.
 Window clientWindowBelow(Display* display, Window window);
+
+// Where `window` lies on the screen, its border aside; none when it is gone.
+std::optional<QRect> screenArea(Display* display, Window window);
 
 // The active top-level window (_NET_ACTIVE_WINDOW, else the window with the input focus); 0 when none.
 Window activeWindow(Display* display, Window root);

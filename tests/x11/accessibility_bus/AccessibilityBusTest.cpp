@@ -1,7 +1,8 @@
 // The accessibility bus connection against a bus of the test's own (dbus-daemon): it is found where
-// $AT_SPI_BUS_ADDRESS says, found again after the bus went away and came back, and a program that
-// never answers costs a call no more than its deadline.
+// $AT_SPI_BUS_ADDRESS says, found again after the bus went away and came back, a program that never
+// answers costs a call no more than its deadline, and a box no rectangle holds is no answer.
 #include "platform/x11/AccessibilityBus.h"
+#include "platform/x11/AtSpiObject.h"
 #include "support/TempHome.h"
 
 #include <QElapsedTimer>
@@ -9,6 +10,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <limits>
+#include <thread>
 
 #include <dbus/dbus.h>
 #include <unistd.h>
@@ -69,6 +75,59 @@ public:
 private:
     DBusConnection* m_connection = nullptr;
     QByteArray m_name;
+};
+
+// A program on the bus that answers every question for its extents with `box`, on a thread of its own.
+class ExtentsPeer {
+public:
+    ExtentsPeer(const QByteArray& address, std::array<dbus_int32_t, 4> box)
+        : m_box(box)
+    {
+        m_connection = dbus_connection_open_private(address.constData(), nullptr);
+        if (!m_connection || !dbus_bus_register(m_connection, nullptr))
+            return;
+        m_name = dbus_bus_get_unique_name(m_connection);
+        m_thread = std::thread([this] { answer(); });
+    }
+    ~ExtentsPeer()
+    {
+        m_stopping = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (!m_connection)
+            return;
+        dbus_connection_close(m_connection);
+        dbus_connection_unref(m_connection);
+    }
+    const QByteArray& name() const { return m_name; }
+
+private:
+    void answer()
+    {
+        while (!m_stopping && dbus_connection_read_write(m_connection, 50)) {
+            while (DBusMessage* question = dbus_connection_pop_message(m_connection)) {
+                if (dbus_message_is_method_call(question, "org.a11y.atspi.Component", "GetExtents")) {
+                    DBusMessage* reply = dbus_message_new_method_return(question);
+                    DBusMessageIter in;
+                    DBusMessageIter box;
+                    dbus_message_iter_init_append(reply, &in);
+                    dbus_message_iter_open_container(&in, DBUS_TYPE_STRUCT, nullptr, &box);
+                    for (const dbus_int32_t value : m_box)
+                        dbus_message_iter_append_basic(&box, DBUS_TYPE_INT32, &value);
+                    dbus_message_iter_close_container(&in, &box);
+                    dbus_connection_send(m_connection, reply, nullptr);
+                    dbus_message_unref(reply);
+                }
+                dbus_message_unref(question);
+            }
+        }
+    }
+
+    std::array<dbus_int32_t, 4> m_box;
+    DBusConnection* m_connection = nullptr;
+    QByteArray m_name;
+    std::atomic<bool> m_stopping = false;
+    std::thread m_thread;
 };
 
 DBusMessagePtr busId()
@@ -150,6 +209,35 @@ TEST_F(AccessibilityBusTest, AProgramThatNeverAnswersCostsOnlyTheDeadline)
     // The connection still serves the next question.
     const DBusMessagePtr id = busId();
     EXPECT_TRUE(bus.call(id.get(), deadlineIn(2s)));
+}
+
+TEST_F(AccessibilityBusTest, ABoxNoRectangleHoldsIsNoAnswer)
+{
+    standIn.start();
+    X11Connection x;
+    AccessibilityBus bus(x);
+    ASSERT_TRUE(bus.connect(deadlineIn(2s)));
+    constexpr dbus_int32_t most = std::numeric_limits<dbus_int32_t>::max();
+    struct Case {
+        const char* name;
+        std::array<dbus_int32_t, 4> box;
+        std::optional<QRect> extents;
+    };
+    const Case cases[] = {
+        {"a window", {2021, 310, 320, 180}, QRect(2021, 310, 320, 180)},
+        {"left of the screen", {-300, -20, 320, 180}, QRect(-300, -20, 320, 180)},
+        {"empty", {2021, 310, 0, 0}, QRect(2021, 310, 0, 0)},
+        {"GTK's answer for no place", {-1, -1, -1, -1}, std::nullopt},
+        {"its far edge past the largest number", {most, 0, most, 10}, std::nullopt},
+        {"its bottom past the largest number", {0, most - 5, 10, 10}, std::nullopt},
+        {"the largest a rectangle holds", {0, 0, most, most}, QRect(0, 0, most, most)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExtentsPeer peer(standIn.address(), c.box);
+        ASSERT_FALSE(peer.name().isEmpty());
+        EXPECT_EQ(AtSpi::extents(bus, {peer.name(), "/org/a11y/atspi/accessible/1"}, deadlineIn(2s)), c.extents);
+    }
 }
 
 } // namespace
