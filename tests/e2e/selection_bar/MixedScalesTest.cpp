@@ -2,8 +2,9 @@
 // monitor name, see CMakeLists.txt), side by side in both orders on the test script's server: a drag
 // in xterm on either monitor shows the bar on that monitor by the pointer, the pointer's moves near
 // it leave it shown, its overflow list opens there, and so does the answer pop-up, which dragged onto
-// the other monitor keeps its shape at that one's scale. Positions are checked in the X server's
-// pixels, as the server has the windows. A screenshot of each is kept.
+// the other monitor keeps its shape at that one's scale. A drag over the text of the Qt target program,
+// which answers the accessibility bus in its own pixels, shows the bar on either monitor too. Positions
+// are checked in the X server's pixels, as the server has the windows. A screenshot of each is kept.
 #include "answer/QuietServices.h"
 #include "e2e/selection_bar/SelectionBarFixture.h"
 #include "platform/DevicePixels.h"
@@ -14,6 +15,9 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QScreen>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -78,9 +82,8 @@ QRect deviceRectOf(const QWidget* widget)
                 - QPoint(1, 1)};
 }
 
-// With a compositing manager (picom) the panels are translucent and take input only within their
-// shape; without one they are cut to it.
-class MixedScalesTest : public SelectionBarTest, public ::testing::WithParamInterface<bool> {
+// Two monitors side by side, set on the test script's server for each case.
+class TwoMonitorsTest : public SelectionBarTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -118,39 +121,6 @@ protected:
         ASSERT_EQ(QGuiApplication::primaryScreen()->name(), arrangement.left.name);
     }
 
-    void SetUp() override
-    {
-        SelectionBarTest::SetUp();
-        if (GetParam()) {
-            m_picom.start(QStringLiteral("picom"),
-                          {QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--config"),
-                           QStringLiteral("/dev/null")});
-            ASSERT_TRUE(m_picom.waitForStarted()) << "picom is installed";
-        }
-        ASSERT_TRUE(QTest::qWaitFor([] { return road->compositor.offersTranslucency() == GetParam(); }, 10000));
-    }
-
-    void TearDown() override
-    {
-        SelectionBarTest::TearDown();
-        if (m_picom.state() != QProcess::NotRunning) {
-            m_picom.terminate();
-            m_picom.waitForFinished();
-        }
-        EXPECT_TRUE(QTest::qWaitFor([] { return !road->compositor.offersTranslucency(); }, 10000));
-    }
-
-    // The X server has the panel's shape as Qt has it, counted at `ratio`: the shape it is cut to, or
-    // with a compositor the one that takes input.
-    static void expectShapeAt(qreal ratio, const char* what)
-    {
-        const QWindow* handle = panel()->windowHandle();
-        const QRect qt = (GetParam() ? handle->property(inputShapeProperty).value<QRegion>() : handle->mask())
-                             .boundingRect();
-        const QRect device = shapeExtents(panel()->winId(), GetParam() ? WindowShape::input : WindowShape::bounding);
-        EXPECT_EQ(describe(device), describe(QRect(qt.topLeft() * ratio, qt.size() * ratio))) << what;
-    }
-
     static QWidget* panel() { return services->windowManager.windowCtr()->window(); }
 
     // Waits for the shown panel to follow its view's last size.
@@ -184,6 +154,56 @@ protected:
             << what << " at " << describe(shown) << " on " << monitor.name << " at " << describe(monitor.device);
     }
 
+    // The bar is centred above the pointer at `end` on `monitor`, its lower edge 18 points over it: at
+    // scale 2, 36 pixels.
+    static QRect expectBarAbove(QPoint end, const Monitor& monitor)
+    {
+        const qreal ratio = monitor.ratio;
+        const QRect bar = settledPanel();
+        expectOn(monitor, bar, "the bar");
+        EXPECT_LE(std::abs(bar.center().x() - end.x()), ratio) << describe(bar) << " pointer at " << end.x();
+        EXPECT_NEAR(bar.bottom() + 1, end.y() - 18 * ratio, ratio) << describe(bar) << " pointer at " << end.y();
+        return bar;
+    }
+};
+
+// With a compositing manager (picom) the panels are translucent and take input only within their
+// shape; without one they are cut to it.
+class MixedScalesTest : public TwoMonitorsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        TwoMonitorsTest::SetUp();
+        if (GetParam()) {
+            m_picom.start(QStringLiteral("picom"),
+                          {QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--config"),
+                           QStringLiteral("/dev/null")});
+            ASSERT_TRUE(m_picom.waitForStarted()) << "picom is installed";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([] { return road->compositor.offersTranslucency() == GetParam(); }, 10000));
+    }
+
+    void TearDown() override
+    {
+        TwoMonitorsTest::TearDown();
+        if (m_picom.state() != QProcess::NotRunning) {
+            m_picom.terminate();
+            m_picom.waitForFinished();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([] { return !road->compositor.offersTranslucency(); }, 10000));
+    }
+
+    // The X server has the panel's shape as Qt has it, counted at `ratio`: the shape it is cut to, or
+    // with a compositor the one that takes input.
+    static void expectShapeAt(qreal ratio, const char* what)
+    {
+        const QWindow* handle = panel()->windowHandle();
+        const QRect qt = (GetParam() ? handle->property(inputShapeProperty).value<QRegion>() : handle->mask())
+                             .boundingRect();
+        const QRect device = shapeExtents(panel()->winId(), GetParam() ? WindowShape::input : WindowShape::bounding);
+        EXPECT_EQ(describe(device), describe(QRect(qt.topLeft() * ratio, qt.size() * ratio))) << what;
+    }
+
     void showsEverythingOn(const Monitor& monitor, const Monitor& other, const std::string& shot);
 
     QuietDedicatedWindows popups{services->windowManager, *settings, road->screens, QDir::tempPath()};
@@ -204,11 +224,7 @@ void MixedScalesTest::showsEverythingOn(const Monitor& monitor, const Monitor& o
     ASSERT_TRUE(waitForBar());
     ASSERT_EQ(barText(), QStringLiteral("quick brown fox"));
 
-    // Centred above the pointer, its lower edge 18 points over it: at scale 2, 36 pixels.
-    const QRect bar = settledPanel();
-    expectOn(monitor, bar, "the bar");
-    EXPECT_LE(std::abs(bar.center().x() - end.x()), ratio) << describe(bar) << " pointer at " << end.x();
-    EXPECT_NEAR(bar.bottom() + 1, end.y() - 18 * ratio, ratio) << describe(bar) << " pointer at " << end.y();
+    const QRect bar = expectBarAbove(end, monitor);
     expectShapeAt(ratio, "the bar");
     screenshot(QString::fromStdString(shot + "-bar"));
 
@@ -289,5 +305,81 @@ TEST_P(MixedScalesTest, TheBarItsListAndThePopupOpenOnThePointersMonitorByThePoi
 
 INSTANTIATE_TEST_SUITE_P(Compositing, MixedScalesTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WithPicom" : "WithoutCompositor"; });
+
+// The Qt target program counts each monitor in pixels of that monitor's scale, from the monitor's
+// corner, and answers the accessibility bus so.
+class QtProgramAtTwoScalesTest : public TwoMonitorsTest {
+protected:
+    // Whether the look under the pointer finds text there; asked again while the bus is too slow to tell.
+    static std::optional<bool> textUnderPointer()
+    {
+        std::optional<bool> text;
+        (void)QTest::qWaitFor(
+            [&] {
+                text = services->accessibility.isTextElementUnderMouse();
+                return text.has_value();
+            },
+            5000);
+        return text;
+    }
+
+    // The target's position `qt` in the server's pixels, once the target counts the monitor it was
+    // moved to: it has then put the position inside its window.
+    static QPoint settledPosition(TargetProgram& target, const std::function<QPoint()>& qt)
+    {
+        QPoint device;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                device = devicePosition(qt());
+                return target.screenArea().contains(device);
+            },
+            5000));
+        return device;
+    }
+};
+
+// A drag over the target's text on either monitor, in both orders, shows the bar by the pointer, also
+// after a move from a monitor of the other scale; one that begins beside the text is refused.
+TEST_F(QtProgramAtTwoScalesTest, ADragOverTextShowsTheBarOnEitherMonitorAndOneBesideItIsRefused)
+{
+    const QString words = QStringLiteral("quick brown fox");
+    for (const Arrangement& arrangement : kArrangements) {
+        SCOPED_TRACE(arrangement.name);
+        arrange(arrangement);
+        TargetProgram target;
+        int moves = 0;
+        for (const Monitor* monitor : {&arrangement.left, &arrangement.right, &arrangement.left}) {
+            SCOPED_TRACE(monitor->name);
+            target.moveTo(monitor->device.topLeft() + QPoint(200 + 40 * moves++, 300));
+            // Without a selection: a press inside one would drag its text away.
+            target.setText(QStringLiteral("The quick brown fox jumps over the lazy dog"));
+            target.focus(QStringLiteral("editor"));
+            const QPoint start = settledPosition(target, [&] { return target.point(4); });
+            const QPoint end = devicePosition(target.point(19));
+            moveTo(start);
+            EXPECT_EQ(textUnderPointer(), true) << "the editor's text is under the pointer";
+
+            dragSelect(start, end);
+            ASSERT_EQ(target.selectedText(), words);
+            finishCaptures();
+            ASSERT_TRUE(waitForBar());
+            EXPECT_EQ(barText(), words);
+            expectBarAbove(end, *monitor);
+            screenshot(QStringLiteral("scales-qt-%1-%2-%3").arg(arrangement.left.name, monitor->name).arg(moves));
+            services->windowManager.closePanel();
+
+            // In the window's margin beside the editor, which keeps the words selected.
+            const QPoint margin(target.screenArea().left() + 3, start.y());
+            moveTo(margin);
+            EXPECT_EQ(textUnderPointer(), false) << "no text beside the editor";
+            QTest::qWait(500); // no double click
+            dragSelect(margin, margin + QPoint(0, 40));
+            finishCaptures();
+            EXPECT_FALSE(QTest::qWaitFor([] { return shownBar() != nullptr; }, 1500)) << barText().toStdString();
+            EXPECT_EQ(target.selectedText(), words);
+            services->windowManager.closePanel();
+        }
+    }
+}
 
 } // namespace

@@ -87,6 +87,9 @@ class SelectionBarTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // One road for every suite of the program: a second one would show a second bar.
+        if (road)
+            return;
         // The settings live in a folder of this suite's own.
         static QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());

@@ -55,6 +55,16 @@ QRect screenRect(WindowId window)
     return QRect(left, top, int(width), int(height));
 }
 
+// Moves the window's top-left corner to `topLeft` and waits for it to be there.
+void moveWindow(WindowId window, QPoint topLeft)
+{
+    const QRect before = screenRect(window);
+    xdotool({QStringLiteral("windowmove"), QString::number(window), QString::number(topLeft.x()),
+             QString::number(topLeft.y())});
+    // The window manager moves its frame there: wait for the window to have moved.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenRect(window).topLeft() != before.topLeft(); }, 5000));
+}
+
 // Activates the window and waits until the window manager has made it the active one.
 void activateWindow(WindowId window)
 {
@@ -212,6 +222,16 @@ void TargetProgram::activate()
     activateWindow(m_window);
 }
 
+void TargetProgram::moveTo(QPoint topLeft)
+{
+    moveWindow(m_window, topLeft);
+}
+
+QRect TargetProgram::screenArea() const
+{
+    return screenRect(m_window);
+}
+
 XtermProgram::XtermProgram(const QString& line, const QString& windowClass, const QString& then)
 {
     m_process.start(QStringLiteral("xterm"),
@@ -234,11 +254,7 @@ void XtermProgram::findCells()
 
 void XtermProgram::moveTo(QPoint topLeft)
 {
-    const QRect before = screenRect(m_window);
-    xdotool({QStringLiteral("windowmove"), QString::number(m_window), QString::number(topLeft.x()),
-             QString::number(topLeft.y())});
-    // The window manager moves its frame there: wait for the window to have moved.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenRect(m_window).topLeft() != before.topLeft(); }, 5000));
+    moveWindow(m_window, topLeft);
     findCells();
 }
 

@@ -46,6 +46,10 @@ public:
     void focus(const QString& widget);
     void ownClipboard();
     void activate();
+    // Moves the window's top-left corner to `topLeft`, on another monitor say.
+    void moveTo(QPoint topLeft);
+    // The window's area in the server's pixels, without the window manager's frame.
+    QRect screenArea() const;
     WindowId window() const { return m_window; }
 
 private:
