@@ -1,11 +1,12 @@
-// The capture against a real program on the X server: route A (selection to text, through the
-// accessibility bus), route B through the target's copy (clipboard saved and restored), the whole
-// capture on each route, and the capture of an xterm selection the gesture just made. Run it where scripts/test.sh runs
-// the X11 tests.
+// The capture against a real program on the X server: the look under the pointer at a drag's start,
+// route A (selection to text, through the accessibility bus), route B through the target's copy
+// (clipboard saved and restored), the whole capture on each route, and the capture of an xterm
+// selection the gesture just made. Run it where scripts/test.sh runs the X11 tests.
 #include "shared/SettingsStore.h"
 #include "x11/target/X11SelectionServices.h"
 #include "x11/target/X11TestPrograms.h"
 
+#include "platform/DevicePixels.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@ struct Setup {
     {
         target.setText(QStringLiteral("A selection to read back — with ü, ж and 中文, as in the tests."));
         target.focus(QStringLiteral("editor"));
-        dragSelect(target.point(0), target.point(40));
+        dragSelect(devicePosition(target.point(0)), devicePosition(target.point(40)));
         if (!QTest::qWaitFor([this] { return services.accessibility.focusedElementSupportsSelectedText(); }, 5000))
             qWarning("The target did not appear on the accessibility bus");
         // No PRIMARY selection, so that route B has to make the target copy.
@@ -50,6 +51,25 @@ void BM_RouteA_SelectionToText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RouteA_SelectionToText)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// The look a drag's start asks for, with the pointer over the target's text. With a scale of the
+// target's own (QT_SCREEN_SCALE_FACTORS, which it shares with this program) the pointer is mapped into
+// its pixels. A busy bus now and then answers a look late: such looks are counted, and more than one
+// in ten is a fault.
+void BM_TextUnderPointer(benchmark::State& state)
+{
+    const QPoint text = devicePosition(g_setup->target.point(5));
+    xdotool({"mousemove", QString::number(text.x()), QString::number(text.y())});
+    int64_t missed = 0;
+    for (auto _ : state) {
+        if (g_setup->services.accessibility.isTextElementUnderMouse() != true)
+            ++missed;
+    }
+    state.counters["missed"] = double(missed);
+    if (missed * 10 > int64_t(state.iterations()))
+        state.SkipWithError("the look did not find the target's text");
+}
+BENCHMARK(BM_TextUnderPointer)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 void BM_RouteB_CopyAndRestore(benchmark::State& state)
 {
