@@ -66,18 +66,29 @@ WebEnginePage::WebEnginePage(QObject* parent, int loadTimeoutMs)
     m_timeout.setInterval(loadTimeoutMs);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         m_view->stop();
-        // The engine begins a load a moment after it is asked: stopped before that, it drops the
-        // load without a word.
-        if (!m_begun)
+        // The engine begins a load a moment after it is asked: stopped before that, it may drop the
+        // load without a word, or begin it all the same and end it later. The failure is said now,
+        // and whatever the engine says later of that load is its echo.
+        if (m_timed == TimedLoad::Waiting) {
+            m_timed = TimedLoad::GivenUp;
             emit loadFinished(false);
+        }
     });
     connect(m_view.data(), &QWebEngineView::loadStarted, this, [this] {
-        m_begun = true;
+        if (m_timed == TimedLoad::GivenUp) {
+            m_view->stop();
+            return;
+        }
+        if (m_timed == TimedLoad::Waiting)
+            m_timed = TimedLoad::Begun;
         emit loadStarted();
     });
     connect(m_view.data(), &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_timeout.stop();
-        emit loadFinished(ok);
+        const bool echo = m_timed == TimedLoad::GivenUp;
+        m_timed = TimedLoad::Over;
+        if (!echo)
+            emit loadFinished(ok);
     });
 }
 
@@ -101,7 +112,7 @@ QWidget* WebEnginePage::view()
 void WebEnginePage::load(const QUrl& url)
 {
     // Only this load is timed: pages the user goes on to take as long as they take.
-    m_begun = false;
+    m_timed = TimedLoad::Waiting;
     m_view->load(url);
     m_timeout.start();
 }

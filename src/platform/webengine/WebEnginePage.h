@@ -39,5 +39,6 @@ private:
 
     QPointer<QWebEngineView> m_view;
     QTimer m_timeout;
-    bool m_begun = false; // the engine began the timed load
+    enum class TimedLoad { Waiting, Begun, GivenUp, Over };
+    TimedLoad m_timed = TimedLoad::Over;
 };

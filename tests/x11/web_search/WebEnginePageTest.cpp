@@ -118,9 +118,10 @@ TEST(WebEnginePageTest, AnUnreachableHostEndsTheLoadAsFailed)
 TEST(WebEnginePageTest, OnlyTheFirstLoadIsTimed)
 {
     PageServer server;
-    // Given up while the engine waits for the server, and before the engine began it: a stop then
-    // ends nothing, and the page would wait forever.
-    for (const int timeoutMs : {500, 0}) {
+    // Given up while the engine waits for the server, before the engine began it (a stop then ends
+    // nothing, and the page would wait forever), and while the engine is about to say it began
+    // (the load then ends again, later).
+    for (const int timeoutMs : {500, 100, 20, 5, 1, 0}) {
         WebEnginePage page(nullptr, timeoutMs);
         page.view()->show();
         QSignalSpy finished(&page, &WebPage::loadFinished);
@@ -128,7 +129,7 @@ TEST(WebEnginePageTest, OnlyTheFirstLoadIsTimed)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000))
             << "the first load is given up after " << timeoutMs << " ms";
         EXPECT_FALSE(finished.first().first().toBool());
-        QTest::qWait(200);
+        QTest::qWait(500);
         EXPECT_EQ(finished.count(), 1) << timeoutMs << " ms";
     }
 
@@ -150,3 +151,4 @@ TEST(WebEnginePageTest, OnlyTheFirstLoadIsTimed)
 }
 
 } // namespace
+
