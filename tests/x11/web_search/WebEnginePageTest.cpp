@@ -151,4 +151,3 @@ TEST(WebEnginePageTest, OnlyTheFirstLoadIsTimed)
 }
 
 } // namespace
-
