@@ -54,6 +54,16 @@ protected:
         return value;
     }
 
+    // A prompt with `tools` to a service of its own rather than the fixture's.
+    OpenAIPrompt promptTo(const FakeOpenAIServer& service, const QList<FunctionDefinition>& tools)
+    {
+        ServiceEnvironment env = environment();
+        env.port = service.port();
+        OpenAIPrompt value(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), env);
+        value.tools = tools;
+        return value;
+    }
+
     // A plug-in tool whose command is a script of `commands` in the plug-in folder.
     FunctionDefinition plugin(const QString& name, const QByteArray& commands)
     {

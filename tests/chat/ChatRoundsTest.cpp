@@ -268,10 +268,7 @@ TEST_F(ChatRoundsTest, FailureEndsTheConversationWithOneReportAfterTheLatestMess
         FakeOpenAIServer failing;
         for (const FakeOpenAIServer::Answer& answer : c.answers)
             failing.enqueue(answer);
-        ServiceEnvironment env = environment();
-        env.port = failing.port();
-        OpenAIPrompt value("{selected.text}", "gpt-4o", env);
-        value.tools = QList<FunctionDefinition>{missing};
+        OpenAIPrompt value = promptTo(failing, {missing});
         const ChatContext context{"abc", "", ""};
         const int before = reports().size();
         start(value, context);
@@ -319,10 +316,7 @@ TEST_F(ChatRoundsTest, AnswerCutShortIsKeptMarkedAndSentWhenTheUserCarriesOn)
         FakeOpenAIServer service;
         service.enqueue(c.answer);
         service.enqueue(FakeOpenAIServer::chatAnswer({"More"}));
-        ServiceEnvironment env = environment();
-        env.port = service.port();
-        OpenAIPrompt value("{selected.text}", "gpt-4o", env);
-        value.tools = QList<FunctionDefinition>{echo};
+        OpenAIPrompt value = promptTo(service, {echo});
         const int before = reports().size();
         start(value, {"abc", "", ""});
         carryOn(value, 2, "go on");
@@ -376,10 +370,7 @@ TEST_F(ChatRoundsTest, ARoundLongerThanTheAnswerLimitIsCutThere)
         endless.segments.removeLast(); // no closing chunk: the service would go on
         endless.ending = FakeOpenAIServer::Ending::Stall;
         service.enqueue(endless);
-        ServiceEnvironment env = environment();
-        env.port = service.port();
-        OpenAIPrompt value("{selected.text}", "gpt-4o", env);
-        value.tools = QList<FunctionDefinition>{echo};
+        OpenAIPrompt value = promptTo(service, {echo});
         const int before = reports().size();
         start(value, {"abc", "", ""});
 
@@ -412,10 +403,7 @@ TEST_F(ChatRoundsTest, RoundLimitEndsAConversationThatKeepsCallingTools)
             looping.enqueue(toolRound({FakeOpenAIServer::contentEvent(QString::number(round)),
                                        callOpening(0, QStringLiteral("call%1").arg(round), "echo", "{}")}));
         }
-        ServiceEnvironment env = environment();
-        env.port = looping.port();
-        OpenAIPrompt value("{selected.text}", "gpt-4o", env);
-        value.tools = QList<FunctionDefinition>{plugin("echo", "printf 'again'")};
+        OpenAIPrompt value = promptTo(looping, {plugin("echo", "printf 'again'")});
         const int before = reports().size();
         if (c.continueFrom)
             carryOn(value, *c.continueFrom, "go on");

@@ -1,5 +1,7 @@
 #include "fakes/FakeOpenAIServer.h"
 
+#include "fakes/HeaderFields.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSslServer>
@@ -77,11 +79,7 @@ void FakeOpenAIServer::readRequest(QTcpSocket* socket)
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     request.method = requestLine.value(0);
     request.path = requestLine.value(1);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0)
-            request.headers.insert(lines[i].first(colon).trimmed().toLower(), lines[i].sliced(colon + 1).trimmed());
-    }
+    request.headers = headerFields(lines);
     const qsizetype length = request.headers.value("content-length").toLongLong();
     if (buffer.size() < headEnd + 4 + length)
         return;

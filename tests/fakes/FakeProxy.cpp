@@ -1,5 +1,7 @@
 #include "fakes/FakeProxy.h"
 
+#include "fakes/HeaderFields.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -52,12 +54,7 @@ void FakeProxy::readHead(QTcpSocket* client)
     QObject::disconnect(client, &QTcpSocket::readyRead, nullptr, nullptr);
     const QByteArray bytes = m_pending.take(client);
     const QList<QByteArray> lines = bytes.first(headEnd).split('\n');
-    Request request{lines.first().trimmed(), {}};
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0)
-            request.headers.insert(lines[i].first(colon).trimmed().toLower(), lines[i].sliced(colon + 1).trimmed());
-    }
+    Request request{lines.first().trimmed(), headerFields(lines)};
     m_requests.append(request);
     const QList<QByteArray> parts = request.line.split(' ');
     if (parts.value(0) != "CONNECT") {

@@ -71,6 +71,7 @@ public:
         dbus_connection_unref(m_connection);
     }
     const QByteArray& name() const { return m_name; }
+    DBusConnection* connection() const { return m_connection; }
 
 private:
     DBusConnection* m_connection = nullptr;
@@ -82,30 +83,25 @@ class ExtentsPeer {
 public:
     ExtentsPeer(const QByteArray& address, std::array<dbus_int32_t, 4> box)
         : m_box(box)
+        , m_peer(address)
     {
-        m_connection = dbus_connection_open_private(address.constData(), nullptr);
-        if (!m_connection || !dbus_bus_register(m_connection, nullptr))
-            return;
-        m_name = dbus_bus_get_unique_name(m_connection);
-        m_thread = std::thread([this] { answer(); });
+        if (!m_peer.name().isEmpty())
+            m_thread = std::thread([this] { answer(); });
     }
     ~ExtentsPeer()
     {
         m_stopping = true;
         if (m_thread.joinable())
             m_thread.join();
-        if (!m_connection)
-            return;
-        dbus_connection_close(m_connection);
-        dbus_connection_unref(m_connection);
     }
-    const QByteArray& name() const { return m_name; }
+    const QByteArray& name() const { return m_peer.name(); }
 
 private:
     void answer()
     {
-        while (!m_stopping && dbus_connection_read_write(m_connection, 50)) {
-            while (DBusMessage* question = dbus_connection_pop_message(m_connection)) {
+        DBusConnection* connection = m_peer.connection();
+        while (!m_stopping && dbus_connection_read_write(connection, 50)) {
+            while (DBusMessage* question = dbus_connection_pop_message(connection)) {
                 if (dbus_message_is_method_call(question, "org.a11y.atspi.Component", "GetExtents")) {
                     DBusMessage* reply = dbus_message_new_method_return(question);
                     DBusMessageIter in;
@@ -115,7 +111,7 @@ private:
                     for (const dbus_int32_t value : m_box)
                         dbus_message_iter_append_basic(&box, DBUS_TYPE_INT32, &value);
                     dbus_message_iter_close_container(&in, &box);
-                    dbus_connection_send(m_connection, reply, nullptr);
+                    dbus_connection_send(connection, reply, nullptr);
                     dbus_message_unref(reply);
                 }
                 dbus_message_unref(question);
@@ -124,8 +120,7 @@ private:
     }
 
     std::array<dbus_int32_t, 4> m_box;
-    DBusConnection* m_connection = nullptr;
-    QByteArray m_name;
+    SilentPeer m_peer; // answers only on the thread below
     std::atomic<bool> m_stopping = false;
     std::thread m_thread;
 };

@@ -42,17 +42,7 @@ QPoint parsePoint(const QString& reply)
 QRect screenRect(WindowId window)
 {
     X11Connection x;
-    Window root = 0;
-    Window child = 0;
-    int left = 0;
-    int top = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    XGetGeometry(x.display(), window, &root, &left, &top, &width, &height, &border, &depth);
-    XTranslateCoordinates(x.display(), window, x.root(), 0, 0, &left, &top, &child);
-    return QRect(left, top, int(width), int(height));
+    return screenArea(x.display(), window).value_or(QRect());
 }
 
 // Moves the window's top-left corner to `topLeft` and waits for it to be there.
