@@ -158,6 +158,8 @@ void PopupConversation::requestAnswer(const QString& promptTemplate, const QStri
     auto onPiece = [self, generation, target, waiting](const QString& piece) {
         {
             const std::lock_guard hold(waiting->lock);
+            if (waiting->overflowed)
+                return; // nothing after a cut, not even a unit its room would take; its turn is posted
             const QStringView part = AnswerLimit::fittingPart(waiting->text.size(), piece);
             waiting->text += part;
             waiting->overflowed = waiting->overflowed || part.size() < piece.size();
