@@ -22,6 +22,11 @@ QString nestedLists(qsizetype characters)
     return QStringLiteral("- ").repeated(characters / 2) + QLatin1Char('x');
 }
 
+QString autolinks(qsizetype characters)
+{
+    return QStringLiteral("<a@b.c> ").repeated(characters / 8);
+}
+
 QString longFence(qsizetype characters)
 {
     const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
@@ -137,6 +142,12 @@ void plainTextOfNestedLists(benchmark::State& state)
             [](const QString& answer) { benchmark::DoNotOptimize(MarkdownConversion::plainText(answer)); });
 }
 
+void plainTextOfAutolinks(benchmark::State& state)
+{
+    measure(state, autolinks,
+            [](const QString& answer) { benchmark::DoNotOptimize(MarkdownConversion::plainText(answer)); });
+}
+
 void commonMarkOfNestedQuotes(benchmark::State& state)
 {
     measure(state, nestedQuotes,
@@ -173,6 +184,7 @@ BENCHMARK(drawLongFenceWholeOnceEnded)->Apply([](auto* b) { doubling(b, 10'000, 
 BENCHMARK(streamLongParagraph)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(streamLongToken)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(plainTextOfNestedLists)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });
+BENCHMARK(plainTextOfAutolinks)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });
 BENCHMARK(commonMarkOfNestedQuotes)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });
 BENCHMARK(bracketsAfterALink)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });
 BENCHMARK(highlightOneLongToken)->Apply([](auto* b) { doubling(b, 25'000, 800'000); });

@@ -86,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{
             "> q\n[https://example.com/a] <https://example.com/b>\n\n[https://example.com/a]: https://example.com/a",
             "q\nhttps://example.com/a <https://example.com/b>"},
+        // Labels match whatever their case.
+        Conversion{"[https://example.com/a] <https://example.com/b>\n\n[HTTPS://EXAMPLE.COM/A]: https://example.com/a",
+                   "https://example.com/a <https://example.com/b>"},
         Conversion{"see <team@example.com>\n| a |\n|---|\n| 1 |", "see <team@example.com>\n\n| a |\n| --- |\n| 1 |"}));
 
 TEST(MarkdownConversionTest, EmphasisNestedAsDeepAsItsAsterisksConverts)

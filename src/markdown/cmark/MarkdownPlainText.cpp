@@ -2,11 +2,13 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -166,11 +168,31 @@ private:
         const int length = cmark_node_get_end_column(link) - cmark_node_get_start_column(link);
         const int textLength = cmark_node_get_end_column(text) - cmark_node_get_start_column(text);
         return (url == address || url == QLatin1String("mailto:") + address) && length == textLength + 2
-            && !m_source.contains('[' + address.toUtf8() + "]:");
+            && !definedLabels().contains(address.toUtf8().toLower());
+    }
+
+    // Every `[label]:` of the answer, read once: an answer may hold as many links as it has lines.
+    const QSet<QByteArray>& definedLabels() const
+    {
+        if (m_labels)
+            return *m_labels;
+        m_labels.emplace();
+        qsizetype open = -1;
+        for (qsizetype at = 0; at < m_source.size(); ++at) {
+            if (m_source[at] == '[') {
+                open = at;
+            } else if (m_source[at] == ']') {
+                if (open >= 0 && at + 1 < m_source.size() && m_source[at + 1] == ':')
+                    m_labels->insert(m_source.sliced(open + 1, at - open - 1).toLower());
+                open = -1;
+            }
+        }
+        return *m_labels;
     }
 
     QByteArray m_source;
     QList<QByteArray> m_lines;
+    mutable std::optional<QSet<QByteArray>> m_labels;
 };
 
 } // namespace
