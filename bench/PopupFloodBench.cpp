@@ -12,6 +12,7 @@
 // a machine whose hiccups stay under that, or a flood that took more than 2 GiB (it is stopped there,
 // before it takes the machine), is reported and makes this program exit with a failure.
 #include "OffscreenBenchmarks.h"
+#include "ThreadTime.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/OpenAIAnswerStreamer.h"
 #include "answer/PopupView.h"
@@ -21,6 +22,7 @@
 #include "shared/SettingsKeys.h"
 
 #include "fakes/FakeOpenAIServer.h"
+#include "fakes/HeaderFields.h"
 #include "support/ProcessMemory.h"
 #include "support/WindowStack.h"
 #include "windows/HostingWindow.h"
@@ -65,14 +67,9 @@ struct FloodBody {
     QByteArray repeated;
 };
 
-QByteArray chunked(const QByteArray& bytes)
-{
-    return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
-}
-
 FloodBody endlessLine()
 {
-    return {chunked("data: "), chunked(QByteArray(64 * 1024, 'x'))};
+    return {FakeOpenAIServer::chunk("data: "), FakeOpenAIServer::chunk(QByteArray(64 * 1024, 'x'))};
 }
 
 // An answer of the usual Markdown in pieces of a few tokens, 64 KB of events at a time, never finished.
@@ -82,7 +79,7 @@ FloodBody endlessEvents()
     QByteArray events;
     for (qsizetype at = 0; at < answer.size(); at += 16)
         events += FakeOpenAIServer::contentEvent(answer.mid(at, 16));
-    return {chunked(FakeOpenAIServer::roleEvent()), chunked(events)};
+    return {FakeOpenAIServer::chunk(FakeOpenAIServer::roleEvent()), FakeOpenAIServer::chunk(events)};
 }
 
 // A service on 127.0.0.1 that answers every request with the flood, one connection at a time, until the
@@ -144,7 +141,9 @@ private:
     {
         QByteArray request;
         qsizetype headEnd = -1;
-        while (headEnd < 0 || request.size() < headEnd + 4 + contentLength(request.first(headEnd))) {
+        while (headEnd < 0
+               || request.size() < headEnd + 4
+                       + headerFields(request.first(headEnd).split('\n')).value("content-length").toLongLong()) {
             char buffer[16 * 1024];
             if (!wait(client, POLLIN))
                 return false;
@@ -157,19 +156,9 @@ private:
         return true;
     }
 
-    static qsizetype contentLength(const QByteArray& head)
-    {
-        for (const QByteArray& line : head.split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                return line.mid(15).trimmed().toLongLong();
-        }
-        return 0;
-    }
-
     void flood(int client)
     {
-        const QByteArray head =
-            "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const QByteArray head = FakeOpenAIServer::head(200, "OK", "text/event-stream", true);
         if (!sendAll(client, head + m_body.opening))
             return;
         while (sendAll(client, m_body.repeated)) {}
@@ -252,13 +241,6 @@ public:
                                QByteArray(receiverClass) + ' ' + QMetaEnum::fromType<QEvent::Type>().valueToKey(type)};
         }
         return handled;
-    }
-
-    static double threadMilliseconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
     }
 
 private:
@@ -390,10 +372,10 @@ void machineHiccups(benchmark::State& state)
         clock.start();
         volatile double sink = 0;
         while (clock.elapsed() < kFloodMs) {
-            const double start = StepTimingApplication::threadMilliseconds();
+            const double start = threadMilliseconds();
             for (int i = 0; i < 400'000; ++i)
                 sink = sink + i * 0.5;
-            pieces.push_back(StepTimingApplication::threadMilliseconds() - start);
+            pieces.push_back(threadMilliseconds() - start);
         }
     }
     std::sort(pieces.begin(), pieces.end());

@@ -4,6 +4,7 @@
 // Each row reports the worst GUI-thread step; no step may take longer than 50 ms, which this program
 // checks: it reports an error and exits with a failure when a step breaks the bound.
 #include "OffscreenBenchmarks.h"
+#include "ThreadTime.h"
 #include "answer/MessageBubbles.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
@@ -26,20 +27,10 @@
 #include <cstdio>
 #include <numeric>
 
-#include <time.h>
-
 namespace {
 
 constexpr double kStepBoundMs = 50;
 bool g_boundBroken = false;
-
-// CPU time of the calling (GUI) thread: other processes on the machine do not count.
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 double timed(const std::function<void()>& step)
 {

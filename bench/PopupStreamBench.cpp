@@ -4,6 +4,7 @@
 // shape; no frame of theirs may take longer than 50 ms, which this program checks: it reports an error
 // and exits with a failure when a frame breaks the bound.
 #include "OffscreenBenchmarks.h"
+#include "ThreadTime.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
 #include "answer/SampleAnswer.h"
@@ -21,21 +22,11 @@
 #include <cstdio>
 #include <numeric>
 
-#include <time.h>
-
 namespace {
 
 constexpr int kPieceLength = 4;
 constexpr double kFrameBoundMs = 50;
 bool g_boundBroken = false;
-
-// CPU time of the calling (GUI) thread: other processes on the machine do not count.
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 double mean(const std::vector<double>& values, size_t from, size_t to)
 {

@@ -1,6 +1,7 @@
 // What a request over TLS costs the GUI thread, and what reading the certificate authorities costs
 // the thread that reads them. The service is Python's ssl module in a process of its own, so that the
 // GUI thread's time is the client's alone.
+#include "ThreadTime.h"
 #include "ai/ServiceEnvironment.h"
 #include "ai/network/CertificateTrust.h"
 #include "ai/network/OpenAIPrompt.h"
@@ -16,18 +17,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <ctime>
 
 namespace {
 
 const QString kData = QStringLiteral(AI_TEST_DATA);
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 struct Spent {
     double guiThread = 0; // seconds of the GUI thread's time
@@ -39,7 +32,7 @@ Spent chatTurn(const ServiceEnvironment& environment)
 {
     QElapsedTimer wall;
     wall.start();
-    const double start = threadCpuSeconds();
+    const double start = threadMilliseconds();
     QEventLoop loop;
     ChatTurn* turn = OpenAIPrompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), environment)
                          .streamChat(QStringLiteral("abc"), [](const QString&) {});
@@ -49,7 +42,7 @@ Spent chatTurn(const ServiceEnvironment& environment)
         loop.quit();
     });
     loop.exec();
-    return {threadCpuSeconds() - start, static_cast<double>(wall.nsecsElapsed()) / 1e9};
+    return {(threadMilliseconds() - start) / 1e3, static_cast<double>(wall.nsecsElapsed()) / 1e9};
 }
 
 // The first turn of the process waits for the trust, read on a thread of its own; the next ones find

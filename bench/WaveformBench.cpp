@@ -1,5 +1,6 @@
 #include "audio/WaveformPeaks.h"
 #include "audio/playback/SinkAudioEngine.h"
+#include "support/ProcessMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,26 +49,6 @@ QString tenMinuteSpeech()
     return mp3;
 }
 
-// Kernel figures for this process, in KiB ("VmHWM" is the peak resident size).
-long statusValue(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Starts a fresh peak: the kernel resets VmHWM to the present resident size.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // Runs `work` on the ten-minute file every iteration and reports the peak memory of the runs.
 template <typename Work>
 void measureOnTenMinutes(benchmark::State& state, Work work)
@@ -77,13 +58,13 @@ void measureOnTenMinutes(benchmark::State& state, Work work)
         state.SkipWithError("could not make the MP3 (espeak-ng, sox, lame)");
         return;
     }
-    resetPeakMemory();
-    const long before = statusValue("VmRSS:");
+    resetPeakResident();
+    const double before = statusMiB(QStringLiteral("VmRSS"));
     for (auto _ : state)
         work(path);
-    const long peak = statusValue("VmHWM:");
-    state.counters["peak_resident_KiB"] = double(peak);
-    state.counters["peak_growth_KiB"] = double(peak - before);
+    const double peak = statusMiB(QStringLiteral("VmHWM"));
+    state.counters["peak_resident_KiB"] = peak * 1024;
+    state.counters["peak_growth_KiB"] = (peak - before) * 1024;
 }
 } // namespace
 

@@ -97,7 +97,15 @@ protected:
 private:
     // The label's type at the largest size, down to three quarters of it, that sets the text on one line
     // at `width`; the label's own when none does.
+    // Layouts ask for the height at one width many times a pass: the last answer is kept.
     QFont fittedFont(int width) const
+    {
+        if (m_fitted.width != width || m_fitted.text != text() || m_fitted.from != font())
+            m_fitted = {width, text(), font(), fitFont(width)};
+        return m_fitted.font;
+    }
+
+    QFont fitFont(int width) const
     {
         QFont type = font();
         const int full = QFontInfo(font()).pixelSize();
@@ -131,6 +139,13 @@ private:
     }
 
     int m_lineLimit;
+    struct Fitted {
+        int width = -1;
+        QString text;
+        QFont from;
+        QFont font;
+    };
+    mutable Fitted m_fitted;
 };
 
 // "Get Started": a white label and arrow on a pill-shaped gradient with an accent glow below it.

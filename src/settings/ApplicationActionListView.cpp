@@ -4,7 +4,7 @@
 #include "settings/RoundedPanel.h"
 #include "settings/SettingsLabel.h"
 #include "settings/SettingsPageColors.h"
-#include "shared/ScrollIndicator.h"
+#include "shared/PageScrollArea.h"
 #include "shared/Symbols.h"
 
 #include <QAbstractButton>
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -212,16 +211,7 @@ QWidget* ApplicationActionListView::makeListContent()
     }
     rowsLayout->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    drawAsScrollIndicator(scroll->verticalScrollBar());
-    scroll->setWidget(rows);
-    // The page's background shows through.
-    scroll->viewport()->setAutoFillBackground(false);
-    rows->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(pageScrollArea(rows), 1);
     return content;
 }
 

@@ -20,6 +20,16 @@
 
 #include <cerrno>
 
+namespace {
+
+// Why a write was refused while the file cannot be read; the same words each time, so it is said once.
+QString unreadableFailure(const QString& reason)
+{
+    return QStringLiteral("it could not be read: ") + reason;
+}
+
+} // namespace
+
 SettingsStore::SettingsStore(const QString& filePath, QObject* parent)
     : QObject(parent)
     , m_filePath(filePath)
@@ -213,7 +223,7 @@ void SettingsStore::cannotRead(const QString& reason, bool startUp) const
     if (reason == m_unreadable)
         return;
     m_unreadable = reason;
-    m_writeFailure = QStringLiteral("it could not be read: ") + reason;
+    m_writeFailure = unreadableFailure(reason);
     logWarning(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ") + reason
                + (startUp ? QStringLiteral("; using defaults and leaving the file as it is")
                           : QStringLiteral("; keeping the values held and leaving the file as it is")));
@@ -241,7 +251,7 @@ void SettingsStore::keepAside(const QByteArray& bytes, const QString& reason, bo
 bool SettingsStore::writeFile(const QJsonObject& values) const
 {
     if (!m_unreadable.isEmpty()) {
-        reportWriteFailure(QStringLiteral("it could not be read: ") + m_unreadable);
+        reportWriteFailure(unreadableFailure(m_unreadable));
         return false;
     }
     // It may hold the service key: the file and its folder are the user's alone, even after a hand edit.

@@ -309,7 +309,10 @@ TEST_F(ConversationTest, AnAnswerLongerThanTheLimitIsCutThereAndItsRequestEnds)
         {"one unit too long", {QString(limit - 1, u'a'), QStringLiteral("bc"), QStringLiteral("late")}, limit, true},
         {"in one piece", {QString(limit + 10, u'a')}, limit, true},
         {"a surrogate pair across the limit", {QString(limit - 1, u'a'), pair}, limit - 1, true},
-        {"a unit after a pair cut at the limit", {QString(limit - 1, u'a'), pair, QStringLiteral("z")}, limit - 1, true},
+        {"a unit after a pair cut at the limit",
+         {QString(limit - 1, u'a'), pair, QStringLiteral("z")},
+         limit - 1,
+         true},
         {"an empty piece at the limit", {QString(limit, u'a'), QString()}, limit, false},
     };
     for (const bool drainEach : {true, false}) {

@@ -44,23 +44,17 @@ protected:
         return m_reports;
     }
 
+    // To the fixture's service, or to the one on `port`.
     OpenAIPrompt prompt(const QString& promptTemplate = QStringLiteral("{selected.text}"),
-                        const std::optional<QList<FunctionDefinition>>& tools = std::nullopt)
+                        const std::optional<QList<FunctionDefinition>>& tools = std::nullopt,
+                        std::optional<quint16> port = std::nullopt)
     {
-        const ServiceEnvironment env = environment();
+        ServiceEnvironment env = environment();
+        if (port)
+            env.port = *port;
         OpenAIPrompt value(promptTemplate, QStringLiteral("gpt-4o"), env);
         value.tools = tools;
         value.query = OpenAIPrompt::makeQuery(tools, QStringLiteral("gpt-4o"), env.instructions);
-        return value;
-    }
-
-    // A prompt with `tools` to a service of its own rather than the fixture's.
-    OpenAIPrompt promptTo(const FakeOpenAIServer& service, const QList<FunctionDefinition>& tools)
-    {
-        ServiceEnvironment env = environment();
-        env.port = service.port();
-        OpenAIPrompt value(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), env);
-        value.tools = tools;
         return value;
     }
 

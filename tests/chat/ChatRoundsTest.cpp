@@ -268,7 +268,7 @@ TEST_F(ChatRoundsTest, FailureEndsTheConversationWithOneReportAfterTheLatestMess
         FakeOpenAIServer failing;
         for (const FakeOpenAIServer::Answer& answer : c.answers)
             failing.enqueue(answer);
-        OpenAIPrompt value = promptTo(failing, {missing});
+        OpenAIPrompt value = prompt("{selected.text}", QList<FunctionDefinition>{missing}, failing.port());
         const ChatContext context{"abc", "", ""};
         const int before = reports().size();
         start(value, context);
@@ -316,7 +316,7 @@ TEST_F(ChatRoundsTest, AnswerCutShortIsKeptMarkedAndSentWhenTheUserCarriesOn)
         FakeOpenAIServer service;
         service.enqueue(c.answer);
         service.enqueue(FakeOpenAIServer::chatAnswer({"More"}));
-        OpenAIPrompt value = promptTo(service, {echo});
+        OpenAIPrompt value = prompt("{selected.text}", QList<FunctionDefinition>{echo}, service.port());
         const int before = reports().size();
         start(value, {"abc", "", ""});
         carryOn(value, 2, "go on");
@@ -370,7 +370,7 @@ TEST_F(ChatRoundsTest, ARoundLongerThanTheAnswerLimitIsCutThere)
         endless.segments.removeLast(); // no closing chunk: the service would go on
         endless.ending = FakeOpenAIServer::Ending::Stall;
         service.enqueue(endless);
-        OpenAIPrompt value = promptTo(service, {echo});
+        OpenAIPrompt value = prompt("{selected.text}", QList<FunctionDefinition>{echo}, service.port());
         const int before = reports().size();
         start(value, {"abc", "", ""});
 
@@ -403,7 +403,8 @@ TEST_F(ChatRoundsTest, RoundLimitEndsAConversationThatKeepsCallingTools)
             looping.enqueue(toolRound({FakeOpenAIServer::contentEvent(QString::number(round)),
                                        callOpening(0, QStringLiteral("call%1").arg(round), "echo", "{}")}));
         }
-        OpenAIPrompt value = promptTo(looping, {plugin("echo", "printf 'again'")});
+        OpenAIPrompt value = prompt("{selected.text}", QList<FunctionDefinition>{plugin("echo", "printf 'again'")},
+                                    looping.port());
         const int before = reports().size();
         if (c.continueFrom)
             carryOn(value, *c.continueFrom, "go on");

@@ -79,8 +79,7 @@ WebEnginePage::WebEnginePage(QObject* parent, int loadTimeoutMs)
             m_view->stop();
             return;
         }
-        if (m_timed == TimedLoad::Waiting)
-            m_timed = TimedLoad::Begun;
+        m_timed = TimedLoad::Over; // begun: the time-out now only stops it
         emit loadStarted();
     });
     connect(m_view.data(), &QWebEngineView::loadFinished, this, [this](bool ok) {

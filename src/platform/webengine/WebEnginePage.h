@@ -39,6 +39,6 @@ private:
 
     QPointer<QWebEngineView> m_view;
     QTimer m_timeout;
-    enum class TimedLoad { Waiting, Begun, GivenUp, Over };
+    enum class TimedLoad { Waiting, GivenUp, Over };
     TimedLoad m_timed = TimedLoad::Over;
 };
