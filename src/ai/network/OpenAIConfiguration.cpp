@@ -2,6 +2,7 @@
 
 #include "ai/APIKey.h"
 #include "ai/ServiceEnvironment.h"
+#include "ai/network/OriginRedirects.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
 
@@ -28,9 +29,7 @@ QUrl OpenAIConfiguration::url(const QString& path) const
     if (host.contains(QLatin1String("://")))
         return QUrl();
     // The scheme's own port is left out, so the Host header names the bare host.
-    const bool schemePort = (scheme == QLatin1String("https") && port == 443)
-        || (scheme == QLatin1String("http") && port == 80);
-    const QString authority = schemePort ? host : host + QLatin1Char(':') + QString::number(port);
+    const QString authority = port == defaultPort(scheme) ? host : host + QLatin1Char(':') + QString::number(port);
     // Parsed from text, strictly: setting the parts one by one would silently drop a bad host.
     const QUrl address(scheme + QStringLiteral("://") + authority + basePath + path, QUrl::StrictMode);
     if (address.host().isEmpty())

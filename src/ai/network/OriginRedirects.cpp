@@ -1,10 +1,18 @@
 #include "ai/network/OriginRedirects.h"
 
+int defaultPort(QStringView scheme)
+{
+    if (scheme == u"https")
+        return 443;
+    if (scheme == u"http")
+        return 80;
+    return -1;
+}
+
 bool sameOrigin(const QUrl& one, const QUrl& other)
 {
-    const auto defaultPort = [](const QUrl& url) { return url.scheme() == QLatin1String("https") ? 443 : 80; };
     return one.scheme() == other.scheme() && one.host() == other.host()
-        && one.port(defaultPort(one)) == other.port(defaultPort(other));
+        && one.port(defaultPort(one.scheme())) == other.port(defaultPort(other.scheme()));
 }
 
 QString refusedRedirectMessage(const QUrl& target)

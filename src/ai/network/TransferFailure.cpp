@@ -1,5 +1,7 @@
 #include "ai/network/TransferFailure.h"
 
+#include "ai/network/OriginRedirects.h"
+
 #include <cerrno>
 
 namespace {
@@ -19,8 +21,7 @@ QString seconds(std::chrono::milliseconds interval)
 QString TransferFailure::message() const
 {
     const QString host = url.host();
-    const QString hostAndPort = host + QLatin1Char(':')
-        + QString::number(url.port(url.scheme() == u"https" ? 443 : 80));
+    const QString hostAndPort = host + QLatin1Char(':') + QString::number(url.port(defaultPort(url.scheme())));
     const QString proxyName = QStringLiteral("the proxy ") + proxy.shown();
     const bool proxied = !proxy.address.isEmpty();
     // The proxy's refusal to open a tunnel comes as a failure to receive.
