@@ -12,7 +12,7 @@
 
 // Everything the program sends over the network: the AI service's answers and speech, and the usage
 // events. The program loads the module that sends them (ai/network/module/) at the first call, so
-// that a session that never reaches a service maps neither Qt Network nor the TLS library; tests and
+// that a session that never reaches a service maps neither libcurl nor the TLS library; tests and
 // tools link the senders themselves (ai/network/). GUI thread unless said otherwise.
 
 // Streams the answer to `promptTemplate` filled with `text`, asked of `model`: the pieces in arrival

@@ -1,5 +1,6 @@
 #include "ai/network/CertificateTrust.h"
 
+#include "ai/network/CurlMulti.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -28,7 +29,6 @@ QFuture<Authorities> trustReading()
         reading = promise.future();
         std::thread([promise = std::move(promise)]() mutable {
             promise.start();
-            curl_global_init(CURL_GLOBAL_DEFAULT);
             promise.addResult(readCertificateAuthorities());
             promise.finish();
         }).detach();
@@ -39,6 +39,7 @@ QFuture<Authorities> trustReading()
 // Where libcurl itself looks for the system's authorities.
 std::pair<QByteArray, QByteArray> systemAuthorities()
 {
+    readyCurl();
     CURL* probe = curl_easy_init();
     char* bundle = nullptr;
     char* folder = nullptr;

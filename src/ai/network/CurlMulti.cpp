@@ -2,8 +2,26 @@
 
 #include <QSocketNotifier>
 
+#include <mutex>
+
+void readyCurl()
+{
+    static std::once_flag ready;
+    std::call_once(ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+namespace {
+
+CURLM* newMulti()
+{
+    readyCurl();
+    return curl_multi_init();
+}
+
+} // namespace
+
 CurlMulti::CurlMulti(std::function<void()> afterAction)
-    : m_multi(curl_multi_init())
+    : m_multi(newMulti())
     , m_afterAction(std::move(afterAction))
 {
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::onSocket);

@@ -11,6 +11,10 @@
 
 class QSocketNotifier;
 
+// Runs curl_global_init once per process, on whichever thread first uses curl: curl_easy_init would
+// otherwise run it itself, unguarded against another thread doing the same.
+void readyCurl();
+
 // A libcurl multi handle driven by the event loop of the thread that made it: its sockets are
 // watched by socket notifiers and its time-outs kept by a timer, so that no transfer blocks that
 // thread. Lives and is destroyed on that thread.

@@ -105,9 +105,9 @@ void ServiceReply::send()
     // Until the connection is made, curl's connect time-out bounds the wait.
     m_connected = false;
     m_silence.stop();
-    m_easy = curl_easy_init();
     if (!m_multi)
         m_multi = std::make_unique<CurlMulti>([this] { advance(); });
+    m_easy = curl_easy_init();
     setOptions(m_easy);
     m_multi->add(m_easy);
 }
