@@ -98,7 +98,8 @@ void afterCertificateTrustFor(const QUrl& address, QObject* context, std::functi
         then();
         return;
     }
-    // A child of the context: gone with it, and the answer comes on its thread.
+    // A child of the context: gone with it, and the answer comes on its thread. Not QFuture::then with
+    // the context: Qt 6.4's asserts, on the reading thread, that the context is still there.
     auto* watcher = new QFutureWatcher<Authorities>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, then = std::move(then)] {
         watcher->deleteLater();
