@@ -91,6 +91,20 @@ TEST_F(ProxyTest, ChatAndSpeechGoThroughATunnelThatCarriesNoKey)
     EXPECT_EQ(tlsServer.requests()[1].path, "/v1/audio/speech");
 }
 
+// The proxy's certificate is trusted as the service's is, by the authorities the environment names.
+TEST_F(ProxyTest, AProxyOverTlsIsTrustedByTheSameAuthoritiesAsTheService)
+{
+    FakeProxy tlsProxy({{QStringLiteral("service.test"), QHostAddress::LocalHost}}, loopbackServerTls());
+    ScopedVariable variable("https_proxy", tlsProxy.address());
+    tlsServer.enqueue(FakeOpenAIServer::chatAnswer({"through TLS"}));
+    const TurnRecord record = chat(secure());
+    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed) << record.error.toStdString();
+    EXPECT_EQ(record.pieces, QStringList{"through TLS"});
+    ASSERT_EQ(tlsProxy.requests().size(), 1);
+    EXPECT_EQ(tlsProxy.requests()[0].line,
+              "CONNECT service.test:" + QByteArray::number(tlsServer.port()) + " HTTP/1.1");
+}
+
 // Without the proxy, the service's name is found nowhere: the failure names it.
 TEST_F(ProxyTest, EachVariableServesTheSchemesCurlGivesItAndNoProxyGoesDirect)
 {

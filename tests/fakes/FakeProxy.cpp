@@ -2,14 +2,22 @@
 
 #include "fakes/HeaderFields.h"
 
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
-FakeProxy::FakeProxy(QMap<QString, QHostAddress> names)
-    : m_server(std::make_unique<QTcpServer>())
-    , m_names(std::move(names))
+FakeProxy::FakeProxy(QMap<QString, QHostAddress> names, const QSslConfiguration& tls)
+    : m_names(std::move(names))
+    , m_overTls(!tls.isNull())
 {
+    if (m_overTls) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(tls);
+        m_server = std::move(server);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
     QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] { accept(); });
     m_server->listen(QHostAddress::LocalHost);
 }
@@ -29,7 +37,7 @@ quint16 FakeProxy::port() const
 
 QByteArray FakeProxy::address() const
 {
-    return "http://127.0.0.1:" + QByteArray::number(port());
+    return (m_overTls ? "https://127.0.0.1:" : "http://127.0.0.1:") + QByteArray::number(port());
 }
 
 void FakeProxy::accept()

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
+#include <QSslConfiguration>
 #include <QString>
 
 #include <memory>
@@ -14,7 +15,7 @@ class QTcpSocket;
 // An HTTP proxy on 127.0.0.1 that resolves names from a table of its own, as a proxy does for a
 // network whose names only it can resolve: CONNECT opens a tunnel to the host it names, any other
 // request goes on to the host of its absolute address. Each request's head is recorded; CONNECT can
-// be answered with a refusal instead, or with nothing.
+// be answered with a refusal instead, or with nothing. Reached over plain TCP unless TLS is given.
 class FakeProxy {
 public:
     struct Request {
@@ -23,13 +24,13 @@ public:
     };
     enum class Connect { Tunnel, AskForCredentials, Refuse, Stall };
 
-    explicit FakeProxy(QMap<QString, QHostAddress> names);
+    explicit FakeProxy(QMap<QString, QHostAddress> names, const QSslConfiguration& tls = QSslConfiguration());
     ~FakeProxy();
     FakeProxy(const FakeProxy&) = delete;
     FakeProxy& operator=(const FakeProxy&) = delete;
 
     quint16 port() const;
-    // "http://127.0.0.1:<port>", for a proxy variable.
+    // "http://127.0.0.1:<port>" ("https://" over TLS), for a proxy variable.
     QByteArray address() const;
     QList<Request> requests() const { return m_requests; }
 
@@ -42,6 +43,7 @@ private:
 
     std::unique_ptr<QTcpServer> m_server;
     QMap<QString, QHostAddress> m_names;
+    bool m_overTls = false;
     QList<Request> m_requests;
     QMap<QTcpSocket*, QByteArray> m_pending;
 };

@@ -131,9 +131,12 @@ void ServiceReply::setOptions(CURL* easy)
     curl_easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
-    // The authorities are ours alone: curl reads no bundle of its own on this thread.
+    // The authorities are ours alone, for the service and a proxy over TLS alike (curl hands the
+    // proxy's TLS context to the same function): curl reads no bundle of its own on this thread.
     curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, nullptr);
+    curl_easy_setopt(easy, CURLOPT_PROXY_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &onTlsContext);
 
     if (m_post) {
