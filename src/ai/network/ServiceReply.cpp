@@ -193,7 +193,7 @@ size_t ServiceReply::receive(QByteArrayView bytes)
 {
     // Curl calls back only from within the multi handle's actions: nothing is emitted here.
     m_moved = true;
-    if (isRedirect(m_head.status()) && !m_head.field("Location").isEmpty())
+    if (redirects())
         return bytes.size(); // the redirect's own body is not wanted
     if (m_head.status() < 200 || m_head.status() > 299) {
         const qsizetype kept = std::min(bytes.size(), kMaxRefusalBody - m_refusalKept);
@@ -223,16 +223,13 @@ void ServiceReply::advance()
     const bool moved = std::exchange(m_moved, false);
     if ((moved || std::exchange(m_uploaded, uploaded) != uploaded) && m_connected && m_request.timeout.count() > 0)
         m_silence.start(m_request.timeout);
-    const QPointer<ServiceReply> alive(this);
     if (m_head.isComplete() && !m_headTaken) {
         m_headTaken = true;
         if (redirected())
             return;
-        emit headReceived();
-        if (!alive || m_finished)
-            return;
     }
     if (std::exchange(m_bodyCame, false)) {
+        const QPointer<ServiceReply> alive(this);
         emit bodyReceived();
         if (!alive || m_finished)
             return;
@@ -241,12 +238,16 @@ void ServiceReply::advance()
         end(*result);
 }
 
+bool ServiceReply::redirects() const
+{
+    return isRedirect(m_head.status()) && !m_head.field("Location").isEmpty();
+}
+
 bool ServiceReply::redirected()
 {
-    const QByteArray location = m_head.field("Location");
-    if (!isRedirect(m_head.status()) || location.isEmpty())
+    if (!redirects())
         return false;
-    const QUrl target = m_request.url.resolved(QUrl::fromEncoded(location));
+    const QUrl target = m_request.url.resolved(QUrl::fromEncoded(m_head.field("Location")));
     const int status = m_head.status();
     // The redirect's status is not the answer's: a failure from here on is reported as itself.
     m_head = ResponseHead();

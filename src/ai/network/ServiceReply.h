@@ -48,14 +48,12 @@ public:
     bool isRefused() const;
     // The body that came and has not been read yet.
     QByteArray readAll() { return std::exchange(m_body, {}); }
-    bool isFinished() const { return m_finished; }
     // Why the reply failed, in words for the user; empty when it did not.
     const QString& error() const { return m_error; }
     // Ends the transfer at once; `finished` does not follow.
     void abort();
 
 signals:
-    void headReceived();
     void bodyReceived();
     // Once: the answer is complete, or the reply failed.
     void finished();
@@ -70,6 +68,8 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     size_t receive(QByteArrayView bytes);
+    // The head asks for a redirect: a redirect status with a Location.
+    bool redirects() const;
     void advance();
     // Follows the redirect the head asks for, or ends the reply over it; false when it asks for none.
     bool redirected();
