@@ -104,6 +104,7 @@ void ServiceReply::send()
     m_headTaken = false;
     // Until the connection is made, curl's connect time-out bounds the wait.
     m_connected = false;
+    m_uploaded = 0; // counted anew by each transfer
     m_silence.stop();
     if (!m_multi)
         m_multi = std::make_unique<CurlMulti>([this] { advance(); });
@@ -221,7 +222,8 @@ void ServiceReply::advance()
     curl_off_t uploaded = 0;
     curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
     const bool moved = std::exchange(m_moved, false);
-    if ((moved || std::exchange(m_uploaded, uploaded) != uploaded) && m_connected && m_request.timeout.count() > 0)
+    const bool sent = std::exchange(m_uploaded, uploaded) != uploaded;
+    if ((moved || sent) && m_connected && m_request.timeout.count() > 0)
         m_silence.start(m_request.timeout);
     if (m_head.isComplete() && !m_headTaken) {
         m_headTaken = true;
