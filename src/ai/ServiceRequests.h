@@ -22,8 +22,9 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
                                        std::function<void(ChatTurn::Outcome, const QString&)> onEnd);
 
 // Asks the service's speech endpoint for `text` read by `voice` at `speed`; `done` gets, on a later
-// turn, the body of a status-200 answer that has one, else nothing. Without a key nothing is sent,
-// and a redirect to another origin is not followed; both are logged.
+// turn, the body of a status-200 answer that has one and that no fault of the connection ended (see
+// ServiceReply::connectionFault), else nothing. Without a key nothing is sent, and a redirect to
+// another origin is not followed; both are logged.
 void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice, double speed,
                         std::function<void(const std::optional<QByteArray>&)> done);
 

@@ -168,6 +168,37 @@ TEST_F(SpeechServiceTest, AFailureIsLoggedInTheServicesWordsAndAnOversizedAnswer
     }
 }
 
+// Sound has no end mark of its own: a body framed by the connection's end is whole only when the
+// connection closes, not when it is reset.
+TEST_F(SpeechServiceTest, AnUnframedAnswerIsSoundOnlyWhenTheConnectionCloses)
+{
+    using Ending = FakeOpenAIServer::Ending;
+    const struct {
+        const char* name;
+        Ending ending;
+        std::optional<QByteArray> audio;
+    } cases[] = {
+        {"a FIN", Ending::Close, QByteArray("ID3 whole")},
+        {"a FIN, then a reset", Ending::FinThenReset, QByteArray("ID3 whole")},
+        {"a reset", Ending::Reset, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The body is read before the end comes.
+        server.enqueue(
+            {{{0, FakeOpenAIServer::head(200, "OK", "audio/mpeg", false) + "ID3 whole"}, {100, {}}}, c.ending});
+        LogCapture log;
+        // A text of its own: sound that came whole is kept for the next case's request.
+        EXPECT_EQ(fetch(QString::fromUtf8(c.name)), c.audio);
+        const QStringList logged = log.lines();
+        const QString cut = QStringLiteral("Speech request failed: The connection to 127.0.0.1:%1 ended before the "
+                                           "answer was complete: ")
+                                .arg(server.port());
+        EXPECT_EQ(logged.size(), c.audio ? 0 : 1) << logged.join('\n').toStdString();
+        EXPECT_TRUE(c.audio || logged.value(0).startsWith(cut)) << logged.join('\n').toStdString();
+    }
+}
+
 TEST_F(SpeechServiceTest, HostThatIsNoAddressGivesNothingWithoutARequest)
 {
     settings.set(Keys::OpenAIAPIHost, QStringLiteral("not a host"));

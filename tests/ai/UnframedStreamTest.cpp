@@ -92,6 +92,40 @@ TEST_F(UnframedStreamTest, AnUnframedAnswerOverTlsIsCompleteOnlyWithItsEnd)
     }
 }
 
+// Sound has no end mark of its own: over TLS too, a reset cuts it short where close_notify ends it.
+TEST_F(UnframedStreamTest, AnUnframedSpeechAnswerOverTlsIsSoundOnlyAfterCloseNotify)
+{
+    using Ending = FakeOpenAIServer::Ending;
+    const struct {
+        const char* name;
+        Ending ending;
+        std::optional<QByteArray> audio;
+    } cases[] = {
+        {"close_notify and FIN", Ending::Close, QByteArray("ID3 whole")},
+        {"a reset", Ending::Reset, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOpenAIServer tlsServer(loopbackServerTls());
+        // The body is read before the end comes.
+        tlsServer.enqueue(
+            {{{0, FakeOpenAIServer::head(200, "OK", "audio/mpeg", false) + "ID3 whole"}, {100, {}}}, c.ending});
+        ServiceEnvironment secure = environment();
+        secure.scheme = QStringLiteral("https");
+        secure.port = tlsServer.port();
+        SpeechService speech(secure);
+        QObject context;
+        LogCapture log;
+        std::optional<std::optional<QByteArray>> audio;
+        speech.fetchSpeechAudio(QStringLiteral("Read me"), &context,
+                                [&audio](const std::optional<QByteArray>& result) { audio = result; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return audio.has_value(); }, 10000)) << "no end";
+        EXPECT_EQ(*audio, c.audio);
+        EXPECT_EQ(log.contains(QStringLiteral("ended before the answer was complete")), !c.audio)
+            << log.lines().join('\n').toStdString();
+    }
+}
+
 // After close_notify the body is whole, whether or not the socket closes: the turn ends at once,
 // with the service's own message or the answer it finished, and the time-out stays for silence.
 TEST_F(UnframedStreamTest, CloseNotifyEndsTheAnswerWithoutWaitingForTheSocketToClose)

@@ -290,15 +290,12 @@ void ServiceReply::end(CURLcode result)
     case Cut::None:
         break;
     }
-    long proxyStatus = 0;
-    curl_easy_getinfo(m_easy, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
-    // A body framed by the connection's end ends with it, however the connection ends: only what
-    // the body says can tell whether it is whole.
-    const bool bodyEnded = result == CURLE_RECV_ERROR && m_head.isComplete() && m_head.bodyEndsWithConnection();
-    if (result == CURLE_OK || bodyEnded) {
+    if (result == CURLE_OK) {
         complete();
         return;
     }
+    long proxyStatus = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
     TransferFailure failure;
     failure.code = result;
     failure.url = m_request.url;
@@ -308,6 +305,13 @@ void ServiceReply::end(CURLcode result)
     failure.answered = m_head.isComplete();
     failure.detail = QString::fromUtf8(m_curlError);
     failure.connectTimeout = connectTimeout(m_request.timeout);
+    // A body framed by the connection's end ends with it, however the connection ends; the fault is
+    // told to those that cannot judge from the body whether it is whole.
+    if (result == CURLE_RECV_ERROR && m_head.isComplete() && m_head.bodyEndsWithConnection()) {
+        m_connectionFault = failure.message();
+        complete();
+        return;
+    }
     fail(failure.message());
 }
 

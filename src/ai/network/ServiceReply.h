@@ -24,7 +24,7 @@ class CurlMulti;
 //   the key never goes there;
 // - a body in gzip or deflate is decoded, asked for or not;
 // - a body framed by the connection's end ends there, at TLS's close_notify too, and our side of the
-//   connection is closed then;
+//   connection is closed then; one that a fault of the connection (a reset) ended says so;
 // - nothing is held unbounded, in bytes as decoded: a head over 64 KiB, or more than 64 MiB of body
 //   not read, ends the reply with an error; a refusal (a status outside 2xx) keeps the first 1 MiB
 //   of its body and ends there;
@@ -50,6 +50,10 @@ public:
     QByteArray readAll() { return std::exchange(m_body, {}); }
     // Why the reply failed, in words for the user; empty when it did not.
     const QString& error() const { return m_error; }
+    // How the connection failed where it ended a body framed by its end, a reset rather than a close,
+    // in words for the user; empty otherwise. The reply is complete all the same: only what the body
+    // says can tell whether it is whole.
+    const QString& connectionFault() const { return m_connectionFault; }
     // Ends the transfer at once; `finished` does not follow.
     void abort();
 
@@ -98,4 +102,5 @@ private:
     QTimer m_silence;
     bool m_finished = false;
     QString m_error;
+    QString m_connectionFault;
 };

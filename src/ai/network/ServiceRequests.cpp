@@ -56,6 +56,8 @@ void requestSpeechAudio(const ServiceEnvironment& environment, const QString& te
         QString failure = reply->error();
         if (failure.isEmpty() && reply->status() != 200)
             failure = refusalMessage(reply->status(), reply->reason(), audio, settingsFile);
+        else if (failure.isEmpty() && !reply->connectionFault().isEmpty())
+            failure = reply->connectionFault(); // the sound may be cut short: none is better
         else if (failure.isEmpty() && audio.isEmpty())
             failure = QStringLiteral("the service's answer held no sound");
         if (!failure.isEmpty())
