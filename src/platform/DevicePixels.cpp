@@ -18,21 +18,35 @@ qreal squaredDistance(QPointF point, const QRect& rect)
     return dx * dx + dy * dy;
 }
 
-// The first screen whose area holds `point`, else the nearest one.
+// Whether `rect`, not `other`, holds the pixels both cover. Qt rounds a screen's size at a fractional
+// scale, so the device area rebuilt from it may reach into the first column or row of the next
+// monitor: the one that begins later across their thin overlap.
+bool holdsOverlap(const QRect& rect, const QRect& other)
+{
+    const QRect overlap = rect.intersected(other);
+    return overlap.width() <= overlap.height() ? rect.left() > other.left() : rect.top() > other.top();
+}
+
+// The screen whose area holds `point`, else the nearest one.
 const ScreenScale* screenOf(QPointF point, std::span<const ScreenScale> screens, QRect ScreenScale::*area)
 {
+    const ScreenScale* holder = nullptr;
     const ScreenScale* nearest = nullptr;
     qreal shortest = std::numeric_limits<qreal>::infinity();
     for (const ScreenScale& screen : screens) {
         const QRect& rect = screen.*area;
-        if (pointInRect(point, QRectF(rect)))
-            return &screen;
+        if (pointInRect(point, QRectF(rect))) {
+            // Qt's areas overlap only below scale 1, where the first holds, as in QGuiApplication::screenAt.
+            if (!holder || (area == &ScreenScale::device && holdsOverlap(rect, holder->*area)))
+                holder = &screen;
+            continue;
+        }
         if (const qreal distance = squaredDistance(point, rect); distance < shortest) {
             shortest = distance;
             nearest = &screen;
         }
     }
-    return nearest;
+    return holder ? holder : nearest;
 }
 
 } // namespace
@@ -52,7 +66,8 @@ QVarLengthArray<ScreenScale, 4> screenScales()
     for (const QScreen* screen : screens) {
         const QRect qt = screen->geometry();
         const qreal ratio = screen->devicePixelRatio();
-        // Qt works a screen's size out from the device one and keeps its corner: the way back.
+        // Qt works a screen's size out from the device one and keeps its corner: the way back, but for
+        // Qt's rounding of the size.
         scales.append({qt, QRect(qt.topLeft(), (QSizeF(qt.size()) * ratio).toSize()), ratio});
     }
     return scales;

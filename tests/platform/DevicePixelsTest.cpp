@@ -15,6 +15,13 @@ const ScreenScale kDenseThenPlain[]{{{0, 0, 1280, 720}, {0, 0, 2560, 1440}, 2},
                                     {{2560, 0, 1920, 1080}, {2560, 0, 1920, 1080}, 1}};
 // A laptop at scale 1.5.
 const ScreenScale kOneAndAHalf[]{{{0, 0, 1280, 720}, {0, 0, 1920, 1080}, 1.5}};
+// 2560 by 1600 at scale 1.5, with monitors at scale 1 to its right and below it: Qt rounds its size to
+// 1707 by 1067, which rebuilds a device area a pixel wider and taller than the monitor, over the first
+// column of the right one and the first row of the lower one. The lower one begins further left: which
+// corner lies further right does not say who holds the row.
+const ScreenScale kRoundedWithNeighbours[]{{{320, 0, 1707, 1067}, {320, 0, 2561, 1601}, 1.5},
+                                           {{2880, 0, 1920, 1080}, {2880, 0, 1920, 1080}, 1},
+                                           {{0, 1600, 1920, 1080}, {0, 1600, 1920, 1080}, 1}};
 
 TEST(DevicePixels, APositionIsScaledByTheScreenThatHoldsIt)
 {
@@ -37,6 +44,9 @@ TEST(DevicePixels, APositionIsScaledByTheScreenThatHoldsIt)
         {"below the right monitor, nearer it than the left one", kDenseThenPlain, {3000, 1300}, {3000, 1300}},
         {"below the right monitor, nearer the left one", kDenseThenPlain, {2600, 1300}, {1300, 650}},
         {"at scale 1.5", kOneAndAHalf, {3, 3}, {2, 2}},
+        {"the first column of the monitor right of a rounded one", kRoundedWithNeighbours, {2880, 500}, {2880, 500}},
+        {"the first row of the monitor below a rounded one", kRoundedWithNeighbours, {1000, 1600}, {1000, 1600}},
+        {"the last pixel of a rounded monitor", kRoundedWithNeighbours, {2879, 1599}, {2026, 1066}},
         {"without screens", {}, {50, 60}, {50, 60}},
     };
     for (const Case& c : cases) {
@@ -49,7 +59,7 @@ TEST(DevicePixels, ABackAndForthComesBackToTheSamePixel)
 {
     for (const std::span<const ScreenScale> screens :
          {std::span<const ScreenScale>(kPlainThenDense), std::span<const ScreenScale>(kDenseThenPlain),
-          std::span<const ScreenScale>(kOneAndAHalf)}) {
+          std::span<const ScreenScale>(kOneAndAHalf), std::span<const ScreenScale>(kRoundedWithNeighbours)}) {
         for (const ScreenScale& screen : screens) {
             const QRect& d = screen.device;
             for (const QPoint device :
