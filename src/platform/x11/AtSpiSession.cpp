@@ -236,9 +236,10 @@ std::optional<AccessibleElement> AtSpiSession::elementUnderPointer(Deadline dead
     const std::optional<AtSpiObject> application = applicationOf(processOf(m_x, client), deadline);
     if (!application)
         return std::nullopt;
-    // The top-level window under the pointer is the window manager's frame, or the client it frames.
-    const ServerWindow shown{screenArea(display, client).value_or(QRect()),
-                             screenArea(display, child).value_or(QRect())};
+    // The top-level window under the pointer is the window manager's frame, or the client it frames
+    // (then both are one window: its area is asked for once).
+    const QRect clientArea = screenArea(display, client).value_or(QRect());
+    const ServerWindow shown{clientArea, client == child ? clientArea : screenArea(display, child).value_or(QRect())};
     const std::optional<Place> place = windowAt(*application, pointer, shown, deadline);
     if (!place)
         return std::nullopt;
