@@ -178,12 +178,11 @@ void FloatingPanel::sendShapeAgain()
         applyShape();
         return;
     }
-    // Qt sends the mask again on its own, but counted at the scale of the screen the panel left, and
-    // ignores the same mask set twice: clear it first.
+    // The X server has the mask counted at the scale of the screen the panel left. QWidget::setMask
+    // ignores an unchanged mask; the window's own sends it every time, at the scale of the screen now.
     const QRegion mask = handle->mask();
     if (mask.isEmpty())
         return;
-    handle->setMask(QRegion());
     handle->setMask(mask);
 }
 
