@@ -88,3 +88,37 @@ QPoint devicePosition(QPointF qt, std::span<const ScreenScale> screens)
         return pixelAt(qt);
     return pixelAt(QPointF(screen->device.topLeft()) + (qt - QPointF(screen->qt.topLeft())) * screen->ratio);
 }
+
+namespace {
+
+const ScreenScale* screenWithQtArea(const QRect& area, std::span<const ScreenScale> screens)
+{
+    const auto found = std::find_if(screens.begin(), screens.end(), [&](const ScreenScale& s) { return s.qt == area; });
+    return found == screens.end() ? nullptr : &*found;
+}
+
+QPoint throughScreen(QPoint device, const ScreenScale& screen)
+{
+    return (QPointF(screen.qt.topLeft()) + QPointF(device - screen.device.topLeft()) / screen.ratio).toPoint();
+}
+
+} // namespace
+
+QPoint qtWindowPosition(QPoint deviceTopLeft, QSize size, const QRect& current, std::span<const ScreenScale> screens)
+{
+    for (const ScreenScale& screen : screens) {
+        const QPoint at = throughScreen(deviceTopLeft, screen);
+        if (screen.qt.contains(QRect(at, size).center()))
+            return at;
+    }
+    const ScreenScale* own = screenWithQtArea(current, screens);
+    return own ? throughScreen(deviceTopLeft, *own) : deviceTopLeft;
+}
+
+QPoint deviceWindowPosition(QPoint qt, const QRect& current, std::span<const ScreenScale> screens)
+{
+    const ScreenScale* own = screenWithQtArea(current, screens);
+    if (!own)
+        return qt;
+    return pixelAt(QPointF(own->device.topLeft()) + QPointF(qt - own->qt.topLeft()) * own->ratio);
+}

@@ -92,4 +92,43 @@ TEST(DevicePixels, AQtPositionGoesToTheDevicePixelThatHoldsIt)
     }
 }
 
+// A window dragged from one monitor to the other: Qt places it through the screen that holds its centre,
+// so its corner, counted through that screen, lands on the pixel asked for.
+TEST(DevicePixels, AWindowIsMovedThroughTheScreenThatWillHoldIt)
+{
+    const QSize size(600, 360);
+    struct Case {
+        const char* name;
+        std::span<const ScreenScale> screens;
+        QRect current; // the Qt area of the screen the window is on
+        QPoint device;
+        QPoint qt;
+    };
+    const Case cases[] = {
+        {"within the dense monitor", kDenseThenPlain, kDenseThenPlain[0].qt, {100, 100}, {50, 50}},
+        {"within the plain monitor", kDenseThenPlain, kDenseThenPlain[0].qt, {2600, 100}, {2600, 100}},
+        {"its corner on the dense one, its centre on the plain one",
+         kDenseThenPlain,
+         kDenseThenPlain[0].qt,
+         {2400, 100},
+         {2400, 100}},
+        {"its corner on the plain one, its centre on the dense one",
+         kPlainThenDense,
+         kPlainThenDense[0].qt,
+         {1800, 100},
+         {1860, 50}},
+        {"on no monitor: through its own", kDenseThenPlain, kDenseThenPlain[1].qt, {100, 3000}, {100, 3000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint qt = qtWindowPosition(c.device, size, c.current, c.screens);
+        EXPECT_EQ(qt, c.qt);
+        // Qt's way back, through the screen that holds the centre.
+        const auto holder = std::find_if(c.screens.begin(), c.screens.end(),
+                                         [&](const ScreenScale& s) { return s.qt.contains(QRect(qt, size).center()); });
+        const QRect through = holder == c.screens.end() ? c.current : holder->qt;
+        EXPECT_EQ(deviceWindowPosition(qt, through, c.screens), c.device);
+    }
+}
+
 } // namespace
