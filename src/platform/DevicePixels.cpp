@@ -104,21 +104,14 @@ QPoint throughScreen(QPoint device, const ScreenScale& screen)
 
 } // namespace
 
-QPoint qtWindowPosition(QPoint deviceTopLeft, QSize size, const QRect& current, std::span<const ScreenScale> screens)
+QPoint qtWindowPosition(QPoint pointer, QPoint grip, QSize size, const QRect& current,
+                        std::span<const ScreenScale> screens)
 {
     for (const ScreenScale& screen : screens) {
-        const QPoint at = throughScreen(deviceTopLeft, screen);
+        const QPoint at = throughScreen(pointer, screen) - grip;
         if (screen.qt.contains(QRect(at, size).center()))
             return at;
     }
     const ScreenScale* own = screenWithQtArea(current, screens);
-    return own ? throughScreen(deviceTopLeft, *own) : deviceTopLeft;
-}
-
-QPoint deviceWindowPosition(QPoint qt, const QRect& current, std::span<const ScreenScale> screens)
-{
-    const ScreenScale* own = screenWithQtArea(current, screens);
-    if (!own)
-        return qt;
-    return pixelAt(QPointF(own->device.topLeft()) + QPointF(qt - own->qt.topLeft()) * own->ratio);
+    return (own ? throughScreen(pointer, *own) : pointer) - grip;
 }

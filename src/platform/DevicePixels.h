@@ -29,13 +29,11 @@ QPointF qtPosition(QPoint device, std::span<const ScreenScale> screens);
 QPoint devicePosition(QPointF qt, std::span<const ScreenScale> screens);
 
 // Where to move a top-level window of Qt size `size`, now on the screen whose Qt area is `current`, for
-// its corner to land on the pixel `deviceTopLeft`. Qt places a window through the screen that holds its
-// centre, else through the one it is on: a drag counted in Qt's pixels jumps where the screens' scales
-// differ, as Qt's areas of such screens leave gaps between them.
-QPoint qtWindowPosition(QPoint deviceTopLeft, QSize size, const QRect& current, std::span<const ScreenScale> screens);
-
-// Where a window's corner at `qt`, on the screen whose Qt area is `current`, lies in device pixels.
-QPoint deviceWindowPosition(QPoint qt, const QRect& current, std::span<const ScreenScale> screens);
+// the pointer at the pixel `pointer` to be `grip` Qt pixels into it. Qt places a window through the
+// screen that holds its centre, else through the one it is on: a drag counted in Qt's pixels alone
+// jumps where the screens' scales differ, as Qt's areas of such screens leave gaps between them.
+QPoint qtWindowPosition(QPoint pointer, QPoint grip, QSize size, const QRect& current,
+                        std::span<const ScreenScale> screens);
 
 // The pixel that holds `point`: a position on a screen of scale 2 may fall inside one.
 QPoint pixelAt(QPointF point);

@@ -132,24 +132,21 @@ void FloatingPanel::fitContent()
     setGeometry(fitted);
 }
 
-// Counted in device pixels: between monitors of different scales Qt's own pixels leave gaps, and a
-// drag counted in them would throw the panel about as it crosses.
 void FloatingPanel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        const auto screens = screenScales();
-        m_dragOffset = devicePosition(event->globalPosition(), screens)
-            - deviceWindowPosition(pos(), screen()->geometry(), screens);
-    }
+    if (event->button() == Qt::LeftButton)
+        m_dragOffset = event->globalPosition().toPoint() - pos();
     HostingWindow::mousePressEvent(event);
 }
 
 void FloatingPanel::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragOffset && (event->buttons() & Qt::LeftButton)) {
+        // Placed from the pointer's pixel: between monitors of different scales Qt's own pixels leave
+        // gaps, and a move counted in them alone would throw the panel about as it crosses.
         const auto screens = screenScales();
-        const QPoint corner = devicePosition(event->globalPosition(), screens) - *m_dragOffset;
-        move(qtWindowPosition(corner, size(), screen()->geometry(), screens));
+        move(qtWindowPosition(devicePosition(event->globalPosition(), screens), *m_dragOffset, size(),
+                              screen()->geometry(), screens));
         if (m_placed)
             m_placed->moveTopLeft(pos());
     }

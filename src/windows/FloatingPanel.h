@@ -60,7 +60,7 @@ private:
     const InputShape& m_inputShape;
     bool m_growsDownward = false;
     bool m_keepsRightEdge = false;
-    std::optional<QPoint> m_dragOffset; // from the window's corner to the pointer, in device pixels
+    std::optional<QPoint> m_dragOffset;
     std::optional<QRect> m_placed;
     std::optional<QRect> m_freeArea;
     std::optional<QRegion> m_contentShape;

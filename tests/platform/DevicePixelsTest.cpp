@@ -92,42 +92,39 @@ TEST(DevicePixels, AQtPositionGoesToTheDevicePixelThatHoldsIt)
     }
 }
 
-// A window dragged from one monitor to the other: Qt places it through the screen that holds its centre,
-// so its corner, counted through that screen, lands on the pixel asked for.
+// A window dragged from one monitor to the other by a grip 300 by 270 Qt pixels into it: Qt places it
+// through the screen that holds its centre, where the pointer then is that far into it.
 TEST(DevicePixels, AWindowIsMovedThroughTheScreenThatWillHoldIt)
 {
     const QSize size(600, 360);
+    const QPoint grip(300, 270);
     struct Case {
         const char* name;
         std::span<const ScreenScale> screens;
         QRect current; // the Qt area of the screen the window is on
-        QPoint device;
+        QPoint pointer;
         QPoint qt;
     };
     const Case cases[] = {
-        {"within the dense monitor", kDenseThenPlain, kDenseThenPlain[0].qt, {100, 100}, {50, 50}},
-        {"within the plain monitor", kDenseThenPlain, kDenseThenPlain[0].qt, {2600, 100}, {2600, 100}},
-        {"its corner on the dense one, its centre on the plain one",
-         kDenseThenPlain,
-         kDenseThenPlain[0].qt,
-         {2400, 100},
-         {2400, 100}},
-        {"its corner on the plain one, its centre on the dense one",
-         kPlainThenDense,
-         kPlainThenDense[0].qt,
-         {1800, 100},
-         {1860, 50}},
-        {"on no monitor: through its own", kDenseThenPlain, kDenseThenPlain[1].qt, {100, 3000}, {100, 3000}},
+        {"within the dense monitor", kDenseThenPlain, kDenseThenPlain[0].qt, {1000, 1000}, {200, 230}},
+        {"onto the plain monitor", kDenseThenPlain, kDenseThenPlain[0].qt, {3520, 540}, {3220, 270}},
+        {"its centre just over on the plain one", kDenseThenPlain, kDenseThenPlain[0].qt, {2600, 540}, {2300, 270}},
+        {"its centre still on the dense one", kPlainThenDense, kPlainThenDense[0].qt, {2000, 600}, {1660, 30}},
+        {"below every monitor: through its own", kDenseThenPlain, kDenseThenPlain[1].qt, {3000, 3000}, {2700, 2730}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QPoint qt = qtWindowPosition(c.device, size, c.current, c.screens);
+        const QPoint qt = qtWindowPosition(c.pointer, grip, size, c.current, c.screens);
         EXPECT_EQ(qt, c.qt);
-        // Qt's way back, through the screen that holds the centre.
+        // Qt's way back, through the screen that holds the centre: the pointer is at the grip.
         const auto holder = std::find_if(c.screens.begin(), c.screens.end(),
                                          [&](const ScreenScale& s) { return s.qt.contains(QRect(qt, size).center()); });
-        const QRect through = holder == c.screens.end() ? c.current : holder->qt;
-        EXPECT_EQ(deviceWindowPosition(qt, through, c.screens), c.device);
+        const ScreenScale& through = holder == c.screens.end()
+            ? *std::find_if(c.screens.begin(), c.screens.end(), [&](const ScreenScale& s) { return s.qt == c.current; })
+            : *holder;
+        const QPointF pointer = QPointF(through.qt.topLeft())
+            + QPointF(c.pointer - through.device.topLeft()) / through.ratio;
+        EXPECT_EQ(pointer - QPointF(qt), QPointF(grip));
     }
 }
 
