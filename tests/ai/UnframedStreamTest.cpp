@@ -48,6 +48,21 @@ private:
 class UnframedStreamTest : public ServiceFixture {
 protected:
     UnframedStreamTest() { trustLoopbackCertificate(); }
+
+    // Speech from the TLS service on `port`, once the request has ended within `withinMs`.
+    std::optional<std::optional<QByteArray>> speechOverTls(quint16 port, int withinMs)
+    {
+        ServiceEnvironment secure = environment();
+        secure.scheme = QStringLiteral("https");
+        secure.port = port;
+        SpeechService speech(secure);
+        QObject context;
+        std::optional<std::optional<QByteArray>> audio;
+        speech.fetchSpeechAudio(QStringLiteral("Read me"), &context,
+                                [&audio](const std::optional<QByteArray>& result) { audio = result; });
+        (void)QTest::qWaitFor([&] { return audio.has_value(); }, withinMs);
+        return audio;
+    }
 };
 
 // A body without framing ends where the connection ends: over TLS, only "[DONE]" or a finish reason
@@ -110,16 +125,9 @@ TEST_F(UnframedStreamTest, AnUnframedSpeechAnswerOverTlsIsSoundOnlyAfterCloseNot
         // The body is read before the end comes.
         tlsServer.enqueue(
             {{{0, FakeOpenAIServer::head(200, "OK", "audio/mpeg", false) + "ID3 whole"}, {100, {}}}, c.ending});
-        ServiceEnvironment secure = environment();
-        secure.scheme = QStringLiteral("https");
-        secure.port = tlsServer.port();
-        SpeechService speech(secure);
-        QObject context;
         LogCapture log;
-        std::optional<std::optional<QByteArray>> audio;
-        speech.fetchSpeechAudio(QStringLiteral("Read me"), &context,
-                                [&audio](const std::optional<QByteArray>& result) { audio = result; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return audio.has_value(); }, 10000)) << "no end";
+        const std::optional<std::optional<QByteArray>> audio = speechOverTls(tlsServer.port(), 10000);
+        ASSERT_TRUE(audio.has_value()) << "no end";
         EXPECT_EQ(*audio, c.audio);
         EXPECT_EQ(log.contains(QStringLiteral("ended before the answer was complete")), !c.audio)
             << log.lines().join('\n').toStdString();
@@ -174,16 +182,9 @@ TEST_F(UnframedStreamTest, ASpeechRefusalEndedByCloseNotifyIsToldAtOnce)
     CloseNotifyServer tlsServer("HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\n\r\n"
                                 R"({"error":{"message":"Incorrect API key provided: sk-test."}})");
     timeoutMs = 60'000;
-    ServiceEnvironment secure = environment();
-    secure.scheme = QStringLiteral("https");
-    secure.port = tlsServer.port();
-    SpeechService speech(secure);
-    QObject context;
     LogCapture log;
-    std::optional<std::optional<QByteArray>> audio;
-    speech.fetchSpeechAudio(QStringLiteral("Read me"), &context,
-                            [&audio](const std::optional<QByteArray>& result) { audio = result; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return audio.has_value(); }, 2000)) << "no end within 2 s of a 60 s time-out";
+    const std::optional<std::optional<QByteArray>> audio = speechOverTls(tlsServer.port(), 2000);
+    ASSERT_TRUE(audio.has_value()) << "no end within 2 s of a 60 s time-out";
     EXPECT_EQ(*audio, std::nullopt);
     EXPECT_TRUE(log.contains(QStringLiteral("The service says: Incorrect API key provided: sk-test.")))
         << log.lines().join('\n').toStdString();
