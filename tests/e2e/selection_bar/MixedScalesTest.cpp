@@ -280,6 +280,8 @@ void MixedScalesTest::showsEverythingOn(const Monitor& monitor, const Monitor& o
          << "mouseup"
          << "1";
     xdotool(drag);
+    // The moves wait in the queue while xdotool runs: the panel follows them only now.
+    (void)QTest::qWaitFor([&] { return other.device.contains(deviceRect(panel())); }, 5000);
     const QRect dragged = settledPanel();
     expectOn(other, dragged, "the dragged pop-up");
     expectShapeAt(other.ratio, "the dragged pop-up");
