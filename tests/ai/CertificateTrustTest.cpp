@@ -126,3 +126,21 @@ TEST_F(CertificateTrustTest, AuthoritiesOfTheSystemAndOfEveryFolderOfSslCertDirA
 }
 
 } // namespace
+
+namespace {
+
+// A session that ends just after the first bar quits while the authorities are still being read; the
+// process's exit handlers free the TLS library that reading uses.
+TEST(CertificateTrustAtQuit, ProcessThatEndsWhileTheAuthoritiesAreReadExitsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int run = 0; run < 5; ++run)
+        EXPECT_EXIT(
+            {
+                readCertificateTrustInBackground();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -20,18 +20,35 @@ namespace {
 
 using Authorities = std::shared_ptr<X509_STORE>;
 
+// The reading's thread, joined when the process ends: the TLS library it reads with is freed by an
+// exit handler, and a reading still running then (a quit just after the first bar) used freed memory.
+class ReadingThread {
+public:
+    explicit ReadingThread(std::thread thread)
+        : m_thread(std::move(thread))
+    {
+    }
+    ~ReadingThread() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
 QFuture<Authorities> trustReading()
 {
     static std::once_flag started;
     static QFuture<Authorities> reading;
     std::call_once(started, [] {
+        // Readied here, before the thread is kept below: exit handlers run in the reverse order of
+        // their making, so the join comes before the TLS library's clean-up.
+        readyCurl();
         QPromise<Authorities> promise;
         reading = promise.future();
-        std::thread([promise = std::move(promise)]() mutable {
+        static ReadingThread reader(std::thread([promise = std::move(promise)]() mutable {
             promise.start();
             promise.addResult(readCertificateAuthorities());
             promise.finish();
-        }).detach();
+        }));
     });
     return reading;
 }

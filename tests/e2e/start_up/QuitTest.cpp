@@ -1,5 +1,6 @@
 // The real program's clean quit empties its folder in the runtime folder, but for a journal of keys
-// another run keeps remapped: that run's only way back to the keyboard it found.
+// another run keeps remapped: that run's only way back to the keyboard it found. A quit just after the
+// first bar, while the network's start-up still runs off the GUI thread, ends as cleanly.
 #include "base/ProcessStatus.h"
 #include "e2e/RealProgram.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +58,24 @@ TEST_F(QuitTest, AnotherRunsJournalOfRemappedKeysOutlivesTheQuit)
     QFile kept(journal);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), lines);
+}
+
+// A logout right after the first bar: the bar starts reading the certificate authorities, which a quit
+// must not cut short under the exit handlers.
+TEST_F(QuitTest, SigtermJustAfterTheFirstBarEndsTheProgramCleanly)
+{
+    skipOnboarding();
+    XtermProgram xterm(QStringLiteral("logout right after the first bar"));
+    for (int run = 0; run < 6 && !HasFailure(); ++run) {
+        SCOPED_TRACE(run);
+        startProgram();
+        ASSERT_FALSE(showBar(xterm.cell(0), xterm.cell(12)).isEmpty()) << "the program never showed a bar";
+        ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+        ASSERT_TRUE(program.waitForFinished(5000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        xdotool({"mousemove", "1900", "1060"});
+    }
 }
 
 } // namespace
