@@ -1,6 +1,7 @@
 #include "ai/ChatTurn.h"
 
 #include "ai/APIKey.h"
+#include "ai/KeyMasking.h"
 #include "ai/ServiceErrorMessage.h"
 #include "ai/network/OpenAIClient.h"
 #include "ai/network/ServiceReply.h"
@@ -181,9 +182,12 @@ void ChatTurn::end(Outcome outcome, const QString& error, const QString& logged)
         return;
     m_ended = true;
     releaseReply();
+    // Some services repeat the whole key they refused in their words.
+    const QString& key = m_client->configuration().token;
+    const QString shown = withKeyMasked(error, key);
     if (outcome == Outcome::Failed && m_logsFailure)
-        logWarning(QStringLiteral("completion error ") + (logged.isEmpty() ? error : logged));
-    emit ended(outcome, error);
+        logWarning(QStringLiteral("completion error ") + (logged.isEmpty() ? shown : withKeyMasked(logged, key)));
+    emit ended(outcome, shown);
     deleteLater();
 }
 
