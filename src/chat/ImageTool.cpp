@@ -2,6 +2,7 @@
 
 #include "actions/JsonDecoding.h"
 #include "ai/APIKey.h"
+#include "ai/KeyMasking.h"
 #include "ai/ServiceErrorMessage.h"
 #include "ai/network/OpenAIClient.h"
 #include "ai/network/ServiceReply.h"
@@ -20,11 +21,12 @@ ImageAnswer failed(const QString& error)
     return {QString(), error};
 }
 
-ImageAnswer readAnswer(ServiceReply& reply, const QString& settingsFile)
+ImageAnswer readAnswer(ServiceReply& reply, const OpenAIConfiguration& configuration)
 {
     const QByteArray body = reply.readAll();
-    if (reply.isRefused())
-        return failed(refusalMessage(reply.status(), reply.reason(), body, settingsFile));
+    if (reply.isRefused()) // its words may repeat the whole key
+        return failed(withKeyMasked(refusalMessage(reply.status(), reply.reason(), body, configuration.settingsFile),
+                                    configuration.token));
     if (!reply.error().isEmpty())
         return failed(reply.error());
     const QJsonArray images = QJsonDocument::fromJson(body).object().value(QStringLiteral("data")).toArray();
@@ -62,5 +64,5 @@ ImageAnswer generateImage(const QString& arguments, OpenAIClient& client)
     QEventLoop loop;
     QObject::connect(reply.get(), &ServiceReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    return readAnswer(*reply, configuration.settingsFile);
+    return readAnswer(*reply, configuration);
 }

@@ -193,4 +193,47 @@ TEST_F(KeyProtectionTest, WithoutAKeyNothingIsSentAndTheMessageNamesTheSettingsF
     EXPECT_TRUE(first.requests().isEmpty());
 }
 
+// Some services repeat the whole key they refused; what the user reads and the log keep its ends at most.
+TEST_F(KeyProtectionTest, AKeyTheServiceRepeatsIsMaskedInTheMessageAndTheLog)
+{
+    const QByteArray key = "sk-proj-A1b2C3d4E5f6G7h8wxyz";
+    const QString masked = QStringLiteral("sk-p…wxyz");
+    settings.set(Keys::OpenAIAPIKey, QString::fromLatin1(key));
+    const auto json = [](int status, const QByteArray& body) {
+        return FakeOpenAIServer::plainAnswer(status, "Status", "application/json", body);
+    };
+    const struct {
+        const char* name;
+        FakeOpenAIServer::Answer answer;
+    } cases[] = {
+        {"a refused key", json(401, R"({"error":{"message":"Incorrect API key provided: )" + key + R"(."}})")},
+        {"an error that is a text", json(403, R"({"error":")" + key + R"( is not allowed here"})")},
+        {"an error object without a message",
+         json(400, R"({"error":{"code":"invalid_api_key","key":")" + key + R"("}})")},
+        {"escaped in the body", json(401, R"({"error":{"message":"Bad key \u0073k-proj-A1b2C3d4E5f6G7h8wxy\u007a"}})")},
+        {"an error inside the stream",
+         FakeOpenAIServer::streamedAnswer({R"(data: {"error":{"message":"Key )" + key + " was revoked.\"}}\n\n"})},
+        {"an error instead of a stream", json(200, R"({"error":{"message":"Key )" + key + R"( is disabled."}})")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        first.enqueue(c.answer);
+        LogCapture log;
+        const auto [pieces, error] = chat(secure());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->contains(masked)) << error->toStdString();
+        EXPECT_FALSE(error->contains(QString::fromLatin1(key))) << error->toStdString();
+        EXPECT_FALSE(log.lines().join('\n').contains(QString::fromLatin1(key))) << log.lines().join('\n').toStdString();
+        EXPECT_EQ(first.requests().last().header("authorization"), "Bearer " + key);
+    }
+
+    first.enqueue(json(401, R"({"error":{"message":"Incorrect API key provided: )" + key + R"(."}})"));
+    LogCapture log;
+    EXPECT_EQ(speak(secure()), std::nullopt);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Speech request failed: ")).size(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("The service says: Incorrect API key provided: ") + masked + '.'))
+        << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(log.lines().join('\n').contains(QString::fromLatin1(key)));
+}
+
 } // namespace

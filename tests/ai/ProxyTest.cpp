@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSslKey>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,17 @@ namespace {
 
 const char* const kProxyVariables[] = {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY",
                                        "all_proxy",   "ALL_PROXY",   "no_proxy",   "NO_PROXY"};
+
+// A certificate for localhost and 127.0.0.1 that no authority of the test vouches for.
+QSslConfiguration untrustedTls()
+{
+    QSslConfiguration tls = loopbackServerTls();
+    QFile key(QStringLiteral(AI_TEST_DATA "/untrusted-key.pem"));
+    EXPECT_TRUE(key.open(QIODevice::ReadOnly));
+    tls.setLocalCertificateChain(QSslCertificate::fromPath(QStringLiteral(AI_TEST_DATA "/untrusted-cert.pem")));
+    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+    return tls;
+}
 
 class ProxyTest : public ServiceFixture {
 protected:
@@ -203,6 +215,76 @@ TEST_F(ProxyTest, AFailureAtTheProxyNamesTheProxyAndNeverItsPassword)
         EXPECT_EQ(record.error, c.error);
     }
     EXPECT_TRUE(tlsServer.requests().isEmpty());
+}
+
+// A "#", "/", "?" or "@" left in a password, or brackets around an IPv4 address, make an address that
+// is not read as it was meant, and which curl would quote whole.
+TEST_F(ProxyTest, AnAddressThatCannotBeReadIsNamedWithoutItsPasswordAndSaysHowToWriteIt)
+{
+    const QString port = QString::number(proxy.port());
+    const struct {
+        const char* name;
+        QString address;
+        QString shown;
+    } cases[] = {
+        {"a # in the password", "http://someone:se#cret@127.0.0.1:" + port, "http://127.0.0.1:" + port},
+        {"a / in the password", "http://someone:se/cret@127.0.0.1:" + port, "http://127.0.0.1:" + port},
+        {"a ? in the password", "http://someone:se?cret@127.0.0.1:" + port, "http://127.0.0.1:" + port},
+        {"an @ in the password", "http://someone:se@cret@127.0.0.1:" + port, "http://127.0.0.1:" + port},
+        {"a password read as a port", "http://user.invalid:12#cret@127.0.0.1:" + port, "http://127.0.0.1:" + port},
+        {"a bracketed IPv4 address", "http://someone:secret@[127.0.0.1]:" + port, "http://[127.0.0.1]:" + port},
+        {"no scheme", "someone:se#cret@127.0.0.1:" + port, "http://127.0.0.1:" + port},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVariable variable("https_proxy", c.address.toUtf8());
+        LogCapture log;
+        const TurnRecord record = chat(secure());
+        EXPECT_EQ(record.error,
+                  QStringLiteral("The request to service.test:%1 failed: the address of the proxy \"%2\" "
+                                 "(https_proxy) could not be read. In the variable, a \"#\", \"/\", \"?\" or "
+                                 "\"@\" of the user name or password goes ")
+                          .arg(tlsServer.port())
+                          .arg(c.shown)
+                      + QStringLiteral("%-encoded (as %23, %2F, %3F and %40), and only an IPv6 address goes in "
+                                       "brackets."));
+        EXPECT_FALSE(log.lines().join('\n').contains(QStringLiteral("cret"))) << log.lines().join('\n').toStdString();
+    }
+    EXPECT_TRUE(proxy.requests().isEmpty());
+}
+
+// Over TLS the proxy shows its certificate before any tunnel is asked for: a failure then is the proxy's.
+TEST_F(ProxyTest, AnUntrustedCertificateIsBlamedOnThePeerThatShowedIt)
+{
+    FakeProxy untrustedProxy({{QStringLiteral("service.test"), QHostAddress::LocalHost}}, untrustedTls());
+    FakeProxy trustedProxy({{QStringLiteral("other.test"), QHostAddress::LocalHost}}, loopbackServerTls());
+    const QString untrusted = QString::fromLatin1(untrustedProxy.address());
+    const struct {
+        const char* name;
+        QByteArray proxyAddress;
+        QString host;
+        bool overTls;
+        QString error;
+    } cases[] = {
+        {"the proxy's, for a tunnel", untrustedProxy.address(), "service.test", true,
+         "The certificate of the proxy " + untrusted + " (https_proxy) is not trusted: "},
+        {"the proxy's, for a plain request", untrustedProxy.address(), "service.test", false,
+         "The certificate of the proxy " + untrusted + " (http_proxy) is not trusted: "},
+        {"the service's, through a trusted proxy", trustedProxy.address(), "other.test", true,
+         "The certificate of other.test is not trusted: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVariable variable(c.overTls ? "https_proxy" : "http_proxy", c.proxyAddress);
+        settings.set(Keys::OpenAIAPIHost, c.host);
+        (c.overTls ? tlsServer : server).enqueue(FakeOpenAIServer::chatAnswer({"unreached"}));
+        const TurnRecord record = chat(c.overTls ? secure() : environment());
+        EXPECT_EQ(record.outcome, ChatTurn::Outcome::Failed);
+        EXPECT_TRUE(record.error.startsWith(c.error)) << record.error.toStdString();
+    }
+    EXPECT_TRUE(untrustedProxy.requests().isEmpty());
+    EXPECT_TRUE(tlsServer.requests().isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 // tinyproxy, asking for credentials and opening tunnels to one port alone, in front of the test's

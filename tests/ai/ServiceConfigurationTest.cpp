@@ -42,6 +42,9 @@ TEST_F(ServiceConfigurationTest, HostSettingTakesAPortAndAPathPrefixButNoScheme)
         {"localhost:11434", "https://localhost:11434/v1/chat/completions"},
         {"example.com/openai", "https://example.com/openai/v1/chat/completions"},
         {"example.com/v1", "https://example.com/v1/v1/chat/completions"},
+        {"example.com/openai#", nullptr},
+        {"example.com/openai?key=1", nullptr},
+        {"example.com#/openai", nullptr},
         {"https://api.example.com", nullptr},
         {"http://localhost:11434/v1", nullptr},
     };

@@ -324,6 +324,18 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
          {},
          Outcome::Failed,
          "The answer of 127.0.0.1 began with a head larger than 64 KiB; it was not read."},
+        {"a host with a fragment",
+         FakeOpenAIServer::chatAnswer({"unreached"}),
+         {},
+         Outcome::Failed,
+         "The setting \"OpenAIAPIHost\" (in ",
+         QStringLiteral("127.0.0.1#")},
+        {"a host with a query",
+         FakeOpenAIServer::chatAnswer({"unreached"}),
+         {},
+         Outcome::Failed,
+         "The setting \"OpenAIAPIHost\" (in ",
+         QStringLiteral("127.0.0.1?")},
         {"a host with a scheme",
          FakeOpenAIServer::chatAnswer({"unreached"}),
          {},
@@ -357,6 +369,48 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
             EXPECT_TRUE(log.contains(QStringLiteral("completion error ") + fault.logged + record.error))
                 << log.lines().join('\n').toStdString();
         }
+    }
+}
+
+// The program adds "/v1" itself: a host setting ending in it posts to "/v1/v1/…", which a service does
+// not know.
+TEST_F(StreamChatTest, NotFoundSaysTheProgramAddsV1ItselfWhenTheHostSettingEndsInIt)
+{
+    const QString note = QStringLiteral(". The setting \"OpenAIAPIHost\" (in %1) ends in \"/v1\", which the "
+                                        "program adds itself: the request went to \"%2/v1/…\". Leave \"/v1\" out "
+                                        "of the setting.");
+    const struct {
+        const char* name;
+        const char* path; // after the host
+        int status;
+        QString error;
+        QByteArray requested;
+    } cases[] = {
+        {"/v1", "/v1", 404, "HTTP status 404 Not Found" + note.arg(settings.filePath(), "/v1"),
+         "/v1/v1/chat/completions"},
+        {"/v1/", "/v1/", 404, "HTTP status 404 Not Found" + note.arg(settings.filePath(), "/v1"),
+         "/v1//v1/chat/completions"},
+        {"a prefix ending in /v1", "/openai/v1", 404,
+         "HTTP status 404 Not Found" + note.arg(settings.filePath(), "/openai/v1"), "/openai/v1/v1/chat/completions"},
+        {"another prefix", "/openai", 404, "HTTP status 404 Not Found", "/openai/v1/chat/completions"},
+        {"a prefix ending in v1", "/apiv1", 404, "HTTP status 404 Not Found", "/apiv1/v1/chat/completions"},
+        {"/v1, refused for another reason", "/v1", 400, "HTTP status 400 Bad Request", "/v1/v1/chat/completions"},
+    };
+    // The port goes in the setting, before the path: the environment's would follow the path.
+    ServiceEnvironment defaultPort = environment();
+    defaultPort.port = 80;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.set(Keys::OpenAIAPIHost,
+                     QStringLiteral("127.0.0.1:%1%2").arg(server.port()).arg(QString::fromLatin1(c.path)));
+        server.enqueue(FakeOpenAIServer::plainAnswer(c.status, c.status == 404 ? "Not Found" : "Bad Request",
+                                                     "text/html", "<h1>Nothing here</h1>"));
+        TurnRecord record;
+        streamInto(record, OpenAIPrompt(QStringLiteral("{selected.text}"), QStringLiteral("gpt-4o"), defaultPort),
+                   QStringLiteral("abc"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return record.outcome.has_value(); }, 10000)) << "no end";
+        EXPECT_EQ(record.error, c.error);
+        EXPECT_EQ(server.requests().last().path, c.requested);
     }
 }
 

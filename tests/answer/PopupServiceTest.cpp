@@ -11,6 +11,7 @@
 #include "ai/ServiceFixture.h"
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/LoopbackTls.h"
+#include "support/LogCapture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -131,6 +132,26 @@ TEST_F(PopupServiceTest, ARefusedRequestShowsTheServiceMessageInsteadOfWaiting)
             return false;
         },
         10000));
+}
+
+TEST_F(PopupServiceTest, AKeyTheServiceRepeatsIsShownAndLoggedMasked)
+{
+    const QString key = QStringLiteral("sk-proj-A1b2C3d4E5f6G7h8wxyz");
+    settings.set(Keys::OpenAIAPIKey, key);
+    server.enqueue(FakeOpenAIServer::plainAnswer(401, "Unauthorized", "application/json",
+                                                 R"({"error":{"message":"Incorrect API key provided: )" + key.toLatin1()
+                                                     + R"(.","type":"invalid_request_error"}})"));
+    LogCapture log;
+    auto view = openPopup();
+    ASSERT_TRUE(waitForNote(*view));
+    EXPECT_EQ(notes(*view),
+              QStringList{QStringLiteral("No answer: The service did not accept the API key (HTTP status 401 "
+                                         "Unauthorized). Check \"OpenAIAPIKey\" in the settings file ")
+                          + settings.filePath()
+                          + QStringLiteral(". The service says: Incorrect API key provided: sk-p…wxyz.")});
+    EXPECT_TRUE(log.contains(QStringLiteral("Incorrect API key provided: sk-p…wxyz.")));
+    EXPECT_FALSE(log.lines().join('\n').contains(key)) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("quillmoth-popup-key-masked.png")));
 }
 
 TEST_F(PopupServiceTest, AnAnswerCutShortIsMarkedIncomplete)

@@ -1,6 +1,7 @@
 #include "ai/ChatTurn.h"
 
 #include "ai/APIKey.h"
+#include "ai/KeyMasking.h"
 #include "ai/ServiceErrorMessage.h"
 #include "ai/network/OpenAIClient.h"
 #include "ai/network/ServiceReply.h"
@@ -116,8 +117,12 @@ void ChatTurn::readToEnd()
         return;
     if (m_reply->isRefused()) {
         const int status = m_reply->status();
-        const QString message = refusalMessage(status, m_reply->reason(), m_heldBody,
-                                               m_client->configuration().settingsFile);
+        const OpenAIConfiguration& configuration = m_client->configuration();
+        QString message = refusalMessage(status, m_reply->reason(), m_heldBody, configuration.settingsFile);
+        const QString doubledVersion = status == 404 ? configuration.doubledVersionNote() : QString();
+        if (!doubledVersion.isEmpty())
+            message += (message.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
+                + doubledVersion;
         // The log keeps the status too: the service's words alone do not tell a bad key from a bad host.
         const QString statusText = QStringLiteral("HTTP status ") + QString::number(status);
         end(Outcome::Failed, message,
@@ -181,9 +186,12 @@ void ChatTurn::end(Outcome outcome, const QString& error, const QString& logged)
         return;
     m_ended = true;
     releaseReply();
+    // Some services repeat the whole key they refused in their words.
+    const QString& key = m_client->configuration().token;
+    const QString shown = withKeyMasked(error, key);
     if (outcome == Outcome::Failed && m_logsFailure)
-        logWarning(QStringLiteral("completion error ") + (logged.isEmpty() ? error : logged));
-    emit ended(outcome, error);
+        logWarning(QStringLiteral("completion error ") + (logged.isEmpty() ? shown : withKeyMasked(logged, key)));
+    emit ended(outcome, shown);
     deleteLater();
 }
 

@@ -102,10 +102,15 @@ EnvironmentProxy firstSet(std::initializer_list<const char*> names)
     return {};
 }
 
+// Without a scheme, curl takes the address for an HTTP proxy's.
+QString withScheme(const QString& address)
+{
+    return address.contains(QLatin1String("://")) ? address : QStringLiteral("http://") + address;
+}
+
 QUrl proxyUrl(const QString& address)
 {
-    // Without a scheme, curl takes the address for an HTTP proxy's.
-    return QUrl(address.contains(QLatin1String("://")) ? address : QStringLiteral("http://") + address);
+    return QUrl(withScheme(address));
 }
 
 } // namespace
@@ -124,12 +129,28 @@ EnvironmentProxy EnvironmentProxy::forUrl(const QUrl& url)
     return proxy;
 }
 
+bool EnvironmentProxy::isReadable() const
+{
+    // An unencoded "#", "/" or "?" in a password ends the authority early: what is read then is
+    // another host, or a host with a port made of the password's first characters.
+    const QUrl url = proxyUrl(address);
+    return url.isValid() && !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment()
+        && (url.path().isEmpty() || url.path() == QLatin1String("/"));
+}
+
 QString EnvironmentProxy::shown() const
 {
-    const QUrl url = proxyUrl(address);
-    const QString where = url.isValid() && !url.host().isEmpty()
-        ? url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-        : QStringLiteral("\"%1\"").arg(address);
+    QString where = withScheme(address);
+    if (isReadable()) {
+        where = QUrl(where).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath);
+    } else {
+        // The user information ends at the last "@", wherever its parts were meant to end.
+        const qsizetype authority = where.indexOf(QLatin1String("://")) + 3;
+        const qsizetype at = where.lastIndexOf(QLatin1Char('@'));
+        if (at >= authority)
+            where.remove(authority, at + 1 - authority);
+        where = QLatin1Char('"') + where + QLatin1Char('"');
+    }
     return where + QStringLiteral(" (") + variable + QLatin1Char(')');
 }
 

@@ -13,8 +13,12 @@ struct EnvironmentProxy {
 
     static EnvironmentProxy forUrl(const QUrl& url);
 
+    // Whether the address reads as a proxy's: a host, perhaps a port, user information, a final "/",
+    // and nothing after them.
+    bool isReadable() const;
     // As a message names it: "http://proxy.example:3128 (https_proxy)", without the user name and
-    // password the address may carry.
+    // password the address may carry; an address that cannot be read is quoted as given, up to its
+    // last "@".
     QString shown() const;
     bool carriesCredentials() const;
 };

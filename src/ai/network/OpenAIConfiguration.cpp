@@ -25,8 +25,9 @@ OpenAIConfiguration OpenAIConfiguration::make(const ServiceEnvironment& environm
 
 QUrl OpenAIConfiguration::url(const QString& path) const
 {
-    // "https://host" would make a host named "https" of it.
-    if (host.contains(QLatin1String("://")))
+    // "https://host" would make a host named "https" of it; after a "#" or "?" the program's own path
+    // would be no path at all, and the request would go to the setting's.
+    if (host.contains(QLatin1String("://")) || host.contains(QLatin1Char('#')) || host.contains(QLatin1Char('?')))
         return QUrl();
     // The scheme's own port is left out, so the Host header names the bare host.
     const QString authority = port == defaultPort(scheme) ? host : host + QLatin1Char(':') + QString::number(port);
@@ -46,6 +47,21 @@ QString OpenAIConfiguration::addressProblem() const
                "The program adds \"/v1/…\" itself: \"example.com/v1\" would post to "
                "\"/v1/v1/chat/completions\".")
         .arg(Keys::OpenAIAPIHost.name, settingsFile, host);
+}
+
+QString OpenAIConfiguration::doubledVersionNote() const
+{
+    const qsizetype slash = host.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString();
+    QString prefix = host.sliced(slash);
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    if (!prefix.endsWith(QLatin1String("/v1")))
+        return QString();
+    return QStringLiteral("The setting \"%1\" (in %2) ends in \"/v1\", which the program adds itself: the request "
+                          "went to \"%3/v1/…\". Leave \"/v1\" out of the setting.")
+        .arg(Keys::OpenAIAPIHost.name, settingsFile, prefix);
 }
 
 ServiceRequest OpenAIConfiguration::jsonRequest(const QString& path, const QJsonObject& body) const

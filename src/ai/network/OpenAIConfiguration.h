@@ -34,6 +34,10 @@ struct OpenAIConfiguration {
     // form it takes.
     QString addressProblem() const;
 
+    // Why a request may have found nothing (404) when the host setting's path ends in "/v1", which the
+    // program adds itself; empty for any other host.
+    QString doubledVersionNote() const;
+
     // A JSON POST of `body` to `path`, carrying the bearer key and the extra headers, ended by the
     // time-out.
     ServiceRequest jsonRequest(const QString& path, const QJsonObject& body) const;

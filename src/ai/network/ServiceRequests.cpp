@@ -1,6 +1,7 @@
 #include "ai/ServiceRequests.h"
 
 #include "ai/APIKey.h"
+#include "ai/KeyMasking.h"
 #include "ai/ServiceErrorMessage.h"
 #include "ai/network/CertificateTrust.h"
 #include "ai/network/OpenAIConfiguration.h"
@@ -50,16 +51,17 @@ void requestSpeechAudio(const ServiceEnvironment& environment, const QString& te
     ServiceRequest request = configuration.jsonRequest(path, body);
     request.headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("audio/mpeg")});
     auto* reply = new ServiceReply(request, QCoreApplication::instance());
-    QObject::connect(reply, &ServiceReply::finished, reply, [reply, done, settingsFile = configuration.settingsFile] {
+    QObject::connect(reply, &ServiceReply::finished, reply, [reply, done, configuration] {
         reply->deleteLater();
         const QByteArray audio = reply->readAll();
         QString failure = reply->error();
         if (failure.isEmpty() && reply->status() != 200)
-            failure = refusalMessage(reply->status(), reply->reason(), audio, settingsFile);
+            failure = refusalMessage(reply->status(), reply->reason(), audio, configuration.settingsFile);
         else if (failure.isEmpty() && !reply->connectionFault().isEmpty())
             failure = reply->connectionFault(); // the sound may be cut short: none is better
         else if (failure.isEmpty() && audio.isEmpty())
             failure = QStringLiteral("the service's answer held no sound");
+        failure = withKeyMasked(failure, configuration.token); // some services repeat the whole key they refused
         if (!failure.isEmpty())
             logWarning(QStringLiteral("Speech request failed: ") + failure);
         done(failure.isEmpty() ? std::optional<QByteArray>(audio) : std::nullopt);

@@ -24,6 +24,12 @@ QString TransferFailure::message() const
     const QString hostAndPort = host + QLatin1Char(':') + QString::number(url.port(defaultPort(url.scheme())));
     const QString proxyName = QStringLiteral("the proxy ") + proxy.shown();
     const bool proxied = !proxy.address.isEmpty();
+    // curl's words would quote the address whole, its password included.
+    if (proxied && !proxy.isReadable())
+        return QStringLiteral("The request to ") + hostAndPort + QStringLiteral(" failed: the address of ") + proxyName
+            + QStringLiteral(" could not be read. In the variable, a \"#\", \"/\", \"?\" or \"@\" of the user "
+                             "name or password goes %-encoded (as %23, %2F, %3F and %40), and only an IPv6 "
+                             "address goes in brackets.");
     // The proxy's refusal to open a tunnel comes as a failure to receive.
     if (proxied && proxyStatus >= 300) {
         const bool credentialsRefused = proxyStatus == 407 || proxyStatus == 401;
@@ -55,8 +61,13 @@ QString TransferFailure::message() const
     }
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("No connection to %1%2 within %3.").arg(hostAndPort, through, seconds(connectTimeout));
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return withDetail(QStringLiteral("The certificate of %1 is not trusted").arg(host), detail);
+    case CURLE_PEER_FAILED_VERIFICATION: {
+        // A proxy over TLS is verified before it is asked for a tunnel, so no answer to CONNECT means
+        // it was the proxy's certificate.
+        const bool proxyOverTls = proxy.address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        const QString peer = proxyOverTls && proxyStatus == 0 ? proxyName : host;
+        return withDetail(QStringLiteral("The certificate of %1 is not trusted").arg(peer), detail);
+    }
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
