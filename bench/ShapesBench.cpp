@@ -33,6 +33,13 @@ QString longFence(qsizetype characters)
     return QStringLiteral("```cpp\n") + line.repeated(characters / line.size());
 }
 
+// A block of markup, which runs on to its end marker and is shown as its text.
+QString longMarkup(qsizetype characters)
+{
+    const QString line = QStringLiteral("  <p class=\"row\">value <b>42</b></p>\n");
+    return QStringLiteral("<script>\n") + line.repeated(characters / line.size());
+}
+
 QString longParagraph(qsizetype characters)
 {
     const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
@@ -102,6 +109,11 @@ void renderNestedLists(benchmark::State& state)
 void streamLongFence(benchmark::State& state)
 {
     measure(state, longFence, [](const QString& answer) { streamInPieces(answer, 20); });
+}
+
+void streamLongMarkup(benchmark::State& state)
+{
+    measure(state, longMarkup, [](const QString& answer) { streamInPieces(answer, 20); });
 }
 
 // What the end of an answer costs when a code block was cut while it streamed: the block drawn again
@@ -180,6 +192,7 @@ BENCHMARK(streamNestedQuotes)->Apply([](auto* b) { doubling(b, 500, 16'000); });
 BENCHMARK(renderNestedQuotes)->Apply([](auto* b) { doubling(b, 2'000, 64'000); });
 BENCHMARK(renderNestedLists)->Apply([](auto* b) { doubling(b, 2'000, 64'000); });
 BENCHMARK(streamLongFence)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
+BENCHMARK(streamLongMarkup)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(drawLongFenceWholeOnceEnded)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(streamLongParagraph)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(streamLongToken)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });

@@ -1,6 +1,7 @@
 // Any answer converts, renders and is cut while it streams: quotes and lists stay within the nesting
-// kept, the cuts are the same however the text arrives, no part runs past the bound, and the parts
-// between natural cuts render, one after the other, exactly as the whole.
+// kept, no markup of the answer's own reaches the display, the cuts are the same however the text
+// arrives, no part runs past the bound, and the parts between natural cuts render, one after the
+// other, exactly as the whole.
 #include "FuzzCheck.h"
 
 #include "markdown/MarkdownConversion.h"
@@ -39,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QString html = markdownToHtml(text);
     FUZZ_CHECK(deepestNesting(html) <= ParsedMarkdown::maximumNesting);
+    // The answer's own markup is shown as text: every tag is one the renderer writes for Markdown.
+    static const QRegularExpression foreignTag(QStringLiteral(
+        R"(<(?!/?(?:p|h[1-6]|ul|ol|li|blockquote|pre|code|hr|br|em|strong|s|a|table|thead|tbody|tr|th|td)[\s/>]))"));
+    FUZZ_CHECK(!html.contains(foreignTag));
     (void)MarkdownConversion::plainText(text);
     (void)MarkdownConversion::commonMark(text);
 

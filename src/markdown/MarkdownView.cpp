@@ -30,6 +30,23 @@ QFont baseFont()
     return font;
 }
 
+// Removes `line` and the line break after it from the start of `document`, when they stand there.
+void removeLeadingLine(QTextDocument& document, const QString& line)
+{
+    if (line.isEmpty())
+        return;
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        if (document.characterAt(int(at)) != line[at])
+            return;
+    }
+    const QChar after = document.characterAt(int(line.size()));
+    if (after != QChar::ParagraphSeparator && after != QChar::LineSeparator)
+        return;
+    QTextCursor cursor(&document);
+    cursor.setPosition(int(line.size()) + 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
 } // namespace
 
 MarkdownView::MarkdownView(QWidget* parent)
@@ -111,7 +128,7 @@ void MarkdownView::renderAgainWhole(const QString& markdown)
     QTextCursor edit(document());
     edit.beginEditBlock();
     removeTail();
-    appendHtml(markdownToHtml(markdown.sliced(from->source)));
+    appendHtml(markdownToHtml(markdown.sliced(from->source)), {});
     edit.endEditBlock();
     m_cut = MarkdownStreamCut(longestTail); // nothing waits any more
     m_nextCut = 0;
@@ -180,7 +197,7 @@ void MarkdownView::renderStep(const QString& markdown)
             ++to;
         if (cuts[to].position - start > budget && budget < longestStep)
             break; // a step draws one part at least, however long
-        appendHtml(markdownToHtml(part(markdown, m_nextCut, to)));
+        appendPart(markdown, m_nextCut, to);
         if (cuts[to].forced && !m_firstForcedPart)
             m_firstForcedPart = Seam{start, m_tailPosition};
         budget -= cuts[to].position - start;
@@ -188,7 +205,7 @@ void MarkdownView::renderStep(const QString& markdown)
         m_tailPosition = document()->characterCount() - 1;
     }
     if (!rendersMore())
-        appendHtml(markdownToHtml(part(markdown, m_nextCut, cuts.size())));
+        appendPart(markdown, m_nextCut, cuts.size());
     edit.endEditBlock();
     m_shownLength = markdown.size();
     contentChanged();
@@ -213,18 +230,28 @@ QString MarkdownView::part(const QString& markdown, size_t from, size_t to) cons
     return text;
 }
 
-// Adds the blocks of `html` after everything shown. Inserted HTML takes the formats of the blocks
-// it lands in, so the new blocks are built apart and the formats of the blocks at both seams restored.
-void MarkdownView::appendHtml(const QString& html)
+void MarkdownView::appendPart(const QString& markdown, size_t from, size_t to)
+{
+    // Raw HTML is shown as the text it is: the line that opens it again after a cut is not the answer's.
+    const MarkdownStreamCut::Cut& start = m_cut.cuts()[from];
+    appendHtml(markdownToHtml(part(markdown, from, to)), start.closing.isEmpty() ? start.reopening : QString());
+}
+
+// Adds the blocks of `html`, less its `hiddenLine` at the start, after everything shown. Inserted HTML
+// takes the formats of the blocks it lands in, so the new blocks are built apart and the formats of the
+// blocks at both seams restored.
+void MarkdownView::appendHtml(const QString& html, const QString& hiddenLine)
 {
     if (document()->isEmpty()) {
         document()->setHtml(html);
+        removeLeadingLine(*document(), hiddenLine);
         return;
     }
     QTextDocument blocks;
     blocks.setDefaultStyleSheet(document()->defaultStyleSheet());
     blocks.setDefaultFont(document()->defaultFont());
     blocks.setHtml(html);
+    removeLeadingLine(blocks, hiddenLine);
 
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);

@@ -63,7 +63,8 @@ private:
     void renderAgainWhole(const QString& markdown);
     void renderVerbatimBlocksWhole(const QString& markdown, Seam from);
     QString part(const QString& markdown, size_t from, size_t to) const;
-    void appendHtml(const QString& html);
+    void appendPart(const QString& markdown, size_t from, size_t to);
+    void appendHtml(const QString& html, const QString& hiddenLine);
     void removeTail();
     void restoreBlockFormat(int position, const QTextBlockFormat& format);
     void contentChanged();

@@ -440,6 +440,50 @@ TEST_F(PopupViewTest, ScreenshotOfADeeplyNestedAnswer)
     QApplication::setPalette(saved);
 }
 
+// The words an answer wrote in markup are shown as written, while it streams and once it ends.
+TEST_F(PopupViewTest, RawHtmlInAnAnswerIsShownAsTheTextItIs)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 36));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(dark);
+    QWidget host;
+    auto view = makeView(false, QStringLiteral("Raw HTML"));
+    view->setParent(&host);
+    host.show();
+    view->show();
+    const QString answer = QStringLiteral(
+        "Use List<String> here and Map<K, V> there. Press <kbd>Enter</kbd> to send.\n\n"
+        "<!-- a note to itself -->\n\n"
+        "<div class=\"box\">\n  <p>Hello</p>\n</div>\n\n"
+        "<script>alert(1)</script>\n\n"
+        "A [real link](https://example.com) stays a link.");
+    for (qsizetype at = 0; at < answer.size(); at += 16)
+        send(*view, 0, answer.mid(at, 16));
+    MarkdownView* markdown = lastBubble(*view)->markdownView();
+    const QStringList shapes = {QStringLiteral("Use List<String> here and Map<K, V> there."),
+                                QStringLiteral("Press <kbd>Enter</kbd> to send."),
+                                QStringLiteral("<!-- a note to itself -->"),
+                                QStringLiteral("<div class=\"box\">"),
+                                QStringLiteral("  <p>Hello</p>"),
+                                QStringLiteral("<script>alert(1)</script>")};
+    for (const QString& shape : shapes)
+        EXPECT_TRUE(markdown->toPlainText().contains(shape)) << "streaming: " << shape.toStdString();
+    streamer.requests[0].finish();
+    nextFrame(*view);
+    const QString shown = markdown->toPlainText().replace(QChar::LineSeparator, u'\n');
+    for (const QString& shape : shapes)
+        EXPECT_TRUE(shown.contains(shape)) << "finished: " << shape.toStdString();
+    EXPECT_TRUE(markdown->toHtml().contains(QStringLiteral("href=\"https://example.com\"")));
+    view->setFixedSize(view->sizeHint());
+    const QString path = QDir::temp().filePath(QStringLiteral("quillmoth-popup-raw-html.png"));
+    EXPECT_TRUE(view->grab().save(path));
+    view.reset();
+    QApplication::setPalette(saved);
+}
+
 TEST_F(PopupViewTest, ScreenshotOfALongAnswer)
 {
     QPalette dark;

@@ -212,6 +212,35 @@ TEST(LongBlocks, AFenceLongerThanWhatIsRenderedWholeIsDrawnWholeOnceTheAnswerEnd
     EXPECT_EQ(collapsed(view.document()->toPlainText()), collapsed(whole.document()->toPlainText()));
 }
 
+// Raw HTML that runs to its end marker is shown as its text: while it streams, the line that opens it
+// again after each cut is read, not shown.
+TEST(LongBlocks, RawHtmlLongerThanTheTailShowsItsOpeningOnceWhileItStreams)
+{
+    const std::pair<const char*, const char*> blocks[] = {
+        {"<!--", "-->"}, {"<script>", "</script>"}, {"<pre>", "</pre>"}, {"<![CDATA[", "]]>"}};
+    const QString line = QStringLiteral("  let value = compute(value, 42); // ok\n\n");
+    for (const auto& [opening, end] : blocks) {
+        SCOPED_TRACE(opening);
+        const QString answer = QStringLiteral("Intro.\n\n") + QString::fromUtf8(opening) + u'\n'
+            + line.repeated(3 * MarkdownView::longestTail / line.size()) + QString::fromUtf8(end)
+            + QStringLiteral("\n\nAfter.");
+        MarkdownView whole;
+        whole.setMarkdown(answer);
+        ASSERT_EQ(whole.document()->toPlainText().count(QString::fromUtf8(opening)), 1);
+
+        MarkdownView view;
+        for (qsizetype n = 64; n < answer.size(); n += 64) {
+            view.streamMarkdown(answer.left(n), n > 64);
+            ASSERT_LE(view.document()->toPlainText().count(QString::fromUtf8(opening)), 1) << "at " << n;
+        }
+        view.streamMarkdown(answer, true);
+        EXPECT_EQ(view.document()->toPlainText().count(QString::fromUtf8(opening)), 1);
+        EXPECT_EQ(collapsed(view.document()->toPlainText()), collapsed(whole.document()->toPlainText()));
+        view.finishMarkdown(answer);
+        EXPECT_EQ(view.document()->toPlainText(), whole.document()->toPlainText());
+    }
+}
+
 TEST(LongBlocks, BlocksBeyondWhatIsRenderedWholeKeepTheirText)
 {
     const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");

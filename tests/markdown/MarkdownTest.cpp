@@ -30,6 +30,9 @@ TEST(MarkdownHtml, RendersTheFiveExtensionsForTheTextBrowser)
         {"see www.example.com", {"<a href=\"http://www.example.com\">www.example.com</a>"}, {}},
         {"<script>alert(1)</script>\n\ntext <b>bold</b> <iframe src=x>", {"bold"}, {"<script", "<b>", "<iframe"}},
         {"[click](javascript:alert(1))", {"<a href=\"\">click</a>"}, {"javascript"}},
+        {"<a href=\"javascript:alert(1)\">click</a> and\n\n<a href=\"https://example.com\">block</a>",
+         {"click", "block"},
+         {"<a "}},
         {"![secret picture](/etc/passwd \"t\")", {"secret picture"}, {"<img", "/etc/passwd"}},
     };
     for (const Case& c : cases) {
@@ -62,7 +65,64 @@ TEST(MarkdownView, ShowsStrikeThroughTablesAndTaskListsAsRichText)
     for (QTextFrame* frame : doc.rootFrame()->childFrames())
         hasTable |= qobject_cast<QTextTable*>(frame) != nullptr;
     EXPECT_TRUE(hasTable);
-    EXPECT_FALSE(doc.toPlainText().contains(QStringLiteral("alert")));
+    EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("<script>alert(1)</script>")));
+}
+
+// The text a view shows, its lines broken by line feeds however the document breaks them.
+QString shownText(const MarkdownView& view)
+{
+    return view.document()->toPlainText().replace(QChar::LineSeparator, u'\n');
+}
+
+// An answer's raw HTML is words it wrote (generics, a key name, a note to itself, a snippet of markup):
+// the view shows them as written, wherever they stand, and runs, links or formats none of them.
+TEST(MarkdownView, ShowsRawHtmlAsTheTextItIs)
+{
+    struct Case {
+        const char* markdown;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Use List<String> here and Map<K, V> there.", "Use List<String> here and Map<K, V> there."},
+        {"Press <kbd>Enter</kbd> to send.", "Press <kbd>Enter</kbd> to send."},
+        {"Before <!-- a note --> after.", "Before <!-- a note --> after."},
+        {"<!-- a note -->\n\nText.", "<!-- a note -->\nText."},
+        {"<!--\na note\n\nover lines\n-->", "<!--\na note\n\nover lines\n-->"},
+        {"<div class=\"box\">\n  <p>Hi</p>\n</div>\n\nAfter.", "<div class=\"box\">\n  <p>Hi</p>\n</div>\nAfter."},
+        {"<script>alert(1)</script>", "<script>alert(1)</script>"},
+        {"<b>bold</b> and <a href=\"https://example.com\">a link</a>",
+         "<b>bold</b> and <a href=\"https://example.com\">a link</a>"},
+        {"<img src=\"/etc/passwd\">", "<img src=\"/etc/passwd\">"},
+        {"# Version <small>2</small>", "Version <small>2</small>"},
+        {"> Quoted <T> type", "Quoted <T> type"},
+        {"- item <em>one</em>\n\n  <div>in the item</div>", "item <em>one</em>\n<div>in the item</div>"},
+        {"| a | b |\n|---|---|\n| x<br>y | <T> |", "x<br>y"},
+        {"[see <b>this</b>](https://example.com)", "see <b>this</b>"},
+        {"<div>\r\n<p>crlf</p>\r\n</div>", "<div>\n<p>crlf</p>\n</div>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        MarkdownView view;
+        view.setMarkdown(QString::fromUtf8(c.markdown));
+        EXPECT_TRUE(shownText(view).contains(QString::fromUtf8(c.shown))) << shownText(view).toStdString();
+        EXPECT_FALSE(view.toHtml().contains(QStringLiteral("<img")));
+    }
+
+    // A link written in markup is not a link; one written in Markdown still is.
+    MarkdownView view;
+    view.setMarkdown(QStringLiteral("<a href=\"https://example.com/raw\">raw</a> [md](https://example.com/md)"));
+    EXPECT_FALSE(view.toHtml().contains(QStringLiteral("href=\"https://example.com/raw\"")));
+    EXPECT_TRUE(view.toHtml().contains(QStringLiteral("href=\"https://example.com/md\"")));
+}
+
+// A line of markup too long for the view wraps like any paragraph: none of its words is cut off.
+TEST(MarkdownView, ALongLineOfMarkupWraps)
+{
+    MarkdownView view;
+    view.setTextWidth(300);
+    view.setMarkdown(QStringLiteral("<p>") + QStringLiteral("many words ").repeated(60) + QStringLiteral("</p>"));
+    EXPECT_LE(view.document()->idealWidth(), 300);
+    EXPECT_TRUE(shownText(view).startsWith(QStringLiteral("<p>many words")));
 }
 
 TEST(MarkdownStreamCut, CutsOnlyBeforeBlocksThatCannotChangeWhatCameBefore)

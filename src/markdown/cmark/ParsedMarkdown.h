@@ -25,7 +25,7 @@ public:
     cmark_node* document() const { return m_document; }
     _cmark_llist* extensions() const; // what the HTML renderer needs to render the extensions' nodes
 
-    // The renderer's options: cmark's safe mode drops raw HTML and unsafe link targets.
+    // The renderers' options: cmark's safe mode, which empties unsafe link targets.
     static int options();
 
 private:
