@@ -56,6 +56,20 @@ static void BM_StepBoundWithLongNames(benchmark::State& state)
 }
 BENCHMARK(BM_StepBoundWithLongNames)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The same bound with a one-key name of N characters, found in the context: the time to the bound
+// must not grow with N.
+static void BM_StepBoundWithLongKey(benchmark::State& state)
+{
+    const QString key(state.range(0), QLatin1Char('a'));
+    const QString templateText = QStringLiteral("{{#l}}{{#l}}{{#l}}{{%1}}{{/l}}{{/l}}{{/l}}").arg(key);
+    const QString arguments = QStringLiteral(R"({"l":[%1],"%2":"x"})")
+                                  .arg(QStringList(100, QStringLiteral("1")).join(QLatin1Char(',')), key);
+    const FakePreferredLanguages languages;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderToolTemplate(templateText, arguments, languages));
+}
+BENCHMARK(BM_StepBoundWithLongKey)->Arg(1)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

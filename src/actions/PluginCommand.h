@@ -7,10 +7,11 @@
 #include <chrono>
 #include <optional>
 
-// How long a plug-in command may run: once `timeLimit` has passed it is asked to terminate, and a
-// child still running `terminationGrace` after that is killed, so no child can hold its caller. A
-// child that writes more than `outputLimit` bytes is killed at once: what it wrote up to the limit is
-// its output.
+// How long a plug-in command may run: once `timeLimit` has passed its process group is asked to
+// terminate, and killed once the child has ended or `terminationGrace` has passed, so neither the
+// child nor anything it started can hold its caller or run on. A child that writes more than
+// `outputLimit` bytes is killed at once, with its group: what it wrote up to the limit is its output,
+// and no more than that is ever held.
 struct PluginCommandLimits {
     std::chrono::milliseconds timeLimit{60'000};
     std::chrono::milliseconds terminationGrace{3'000};
@@ -27,12 +28,13 @@ struct PluginCommandRun {
 // application's own "PATH"; none when the application has no "PATH".
 std::optional<QString> pluginSearchPath();
 
-// Runs a plug-in command as a child process and blocks the calling thread, which must not be the GUI
-// thread, until the child has ended. The child's environment is exactly `environment` with "PATH"
-// set to pluginSearchPath() (or removed when there is none); `directory`, when not empty, is its
-// working folder. Its exit status is not looked at: what it wrote is the result, also after a
-// termination at the time limit. The run ends with the child: what a descendant of it writes later
-// is not waited for.
+// Runs a plug-in command as a child process, in a process group of its own, and blocks the calling
+// thread, which must not be the GUI thread, until the child has ended. The child's environment is
+// exactly `environment` with "PATH" set to pluginSearchPath() (or removed when there is none);
+// `directory`, when not empty, is its working folder. Its exit status is not looked at: what it wrote
+// is the result, also after a termination at the time limit. The run ends with the child: what a
+// descendant of it writes later is not waited for, and a descendant of a child that ended within the
+// limits is left running.
 PluginCommandRun runPluginCommand(const QString& directory, const QString& command, const QStringList& arguments,
                                   const QMap<QString, QString>& environment, const PluginCommandLimits& limits = {});
 

@@ -211,6 +211,9 @@ QString printed(const QVariant& value)
     }
 }
 
+// A search of a map for a key of up to this many characters costs what a search for a short one does.
+constexpr qsizetype charactersPerStep = 64;
+
 class Renderer {
 public:
     explicit Renderer(const QVariant& root) { m_stack.push_back(&root); }
@@ -277,8 +280,8 @@ private:
     }
 
     // What `keys` name, or null: the first key is looked for from the innermost section out, the
-    // others inside what it found. Each search of a map is a step, since a name may hold any number
-    // of keys; false once the steps are spent.
+    // others inside what it found. Each search of a map costs steps, since a name may hold any number
+    // of keys of any length; false once the steps are spent.
     bool lookUp(const QStringList& keys, const QVariant** found)
     {
         if (keys.isEmpty()) {
@@ -287,17 +290,21 @@ private:
         }
         *found = nullptr;
         for (auto item = m_stack.rbegin(); item != m_stack.rend() && !*found; ++item) {
-            if (!step())
+            if (!search(keys.front()))
                 return false;
             *found = member(**item, keys.front());
         }
         for (qsizetype i = 1; *found && i < keys.size(); ++i) {
-            if (!step())
+            if (!search(keys.at(i)))
                 return false;
             *found = member(**found, keys.at(i));
         }
         return true;
     }
+
+    // A search of a map compares `key` with the keys it passes, up to its whole length: one step,
+    // and one more for every further charactersPerStep of the key.
+    bool search(const QString& key) { return step(1 + key.size() / charactersPerStep); }
 
     static const QVariant* member(const QVariant& value, const QString& key)
     {
@@ -308,9 +315,10 @@ private:
         return found == map->cend() ? nullptr : &*found;
     }
 
-    bool step()
+    bool step(qint64 count = 1)
     {
-        if (++m_steps <= maxSteps)
+        m_steps += count;
+        if (m_steps <= maxSteps)
             return true;
         m_result.error = QStringLiteral("rendering takes more than %1 steps").arg(maxSteps);
         return false;

@@ -17,7 +17,7 @@ namespace TemplateEngine {
 
 constexpr int maxNesting = 64;                      // sections open inside each other
 constexpr qsizetype maxOutput = qsizetype(1) << 20; // characters
-constexpr qint64 maxSteps = 4'000'000;              // tags, texts and key searches, every repetition counted
+constexpr qint64 maxSteps = 4'000'000; // tags, texts and key searches (by the key's length), every repetition counted
 
 // A run of the rendered text: the template's own text, or a value from the context.
 struct Piece {

@@ -1,16 +1,37 @@
 #include "actions/PluginCommand.h"
 #include "support/QtPrinters.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// Whether the process `pid` is gone, or a zombie with nothing left to run, within a few seconds.
+bool endsSoon(pid_t pid)
+{
+    const QDeadlineTimer deadline(5s);
+    for (;;) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray fields = stat.readAll();
+        if (fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z")
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
 
 class PluginCommandTest : public ::testing::Test {
 protected:
@@ -179,6 +200,44 @@ TEST_F(PluginCommandTest, ChildWritingWithoutEndIsKilledAtTheOutputLimitAndItsSt
         ASSERT_TRUE(run.output) << c.commands.toStdString();
         EXPECT_LE(run.output->toUtf8().size(), c.limit);
         EXPECT_TRUE(run.output->startsWith(c.expected)) << run.output->left(40).toStdString();
+    }
+}
+
+// A child's children are in its process group: past a limit the whole group ends, not the child alone.
+TEST_F(PluginCommandTest, PastALimitTheChildsChildrenEndWithIt)
+{
+    struct Case {
+        const char* name;
+        QByteArray commands; // each starts a descendant that writes nothing and writes its id to "started"
+        PluginCommandLimits limits;
+    };
+    const Case cases[] = {
+        {"time limit", "sleep 100 & echo $! > started\nsleep 100\n", {300ms, 10s}},
+        {"grace period, termination ignored by all",
+         "(trap '' TERM; sleep 100) & echo $! > started\ntrap '' TERM\nsleep 100\n",
+         {300ms, 300ms}},
+        {"output limit, both outputs written without end",
+         "sleep 100 & echo $! > started\nyes out & yes err >&2\n",
+         {60s, 10s, 64 * 1024}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path("work/started"));
+        script("work/tool", c.commands);
+        QElapsedTimer clock;
+        clock.start();
+        const PluginCommandRun run = runPluginCommand(path("work"), "tool", {}, {}, c.limits);
+        EXPECT_LT(clock.elapsed(), 9'000) << c.name;
+        ASSERT_TRUE(run.output) << c.name;
+        EXPECT_LE(run.output->size(), c.limits.outputLimit) << c.name;
+
+        QFile started(path("work/started"));
+        ASSERT_TRUE(started.open(QIODevice::ReadOnly)) << c.name;
+        const pid_t descendant = started.readAll().trimmed().toInt();
+        ASSERT_GT(descendant, 0) << c.name;
+        if (!endsSoon(descendant)) {
+            ::kill(descendant, SIGKILL);
+            ADD_FAILURE() << "the child's own child ran on past the " << c.name;
+        }
     }
 }
 

@@ -178,6 +178,10 @@ TEST_F(RenderToolTemplate, NestingOutputAndWorkAreBoundedWithAVisibleReason)
     const QString deepArguments = QString(R"({"l":[%1],"k":[%2],"a":%3"x"%4})")
                                       .arg(QStringList(160, "1").join(","), QStringList(5000, "1").join(","),
                                            QString(R"({"a":)").repeated(999), QString("}").repeated(999));
+    // A key of 100,000 characters, looked up in 5,000 passes: it costs a step for each 64 characters.
+    const QString longKey(100'000, QLatin1Char('k'));
+    const QString longKeyArguments = QString(R"({"k":[%1],"%2":"x","a":{"%2":true}})")
+                                         .arg(QStringList(5000, "1").join(","), longKey);
     const Case cases[] = {
         {"20,000 nested sections", QString("{{#a}}").repeated(20'000) + QString("{{/a}}").repeated(20'000),
          R"({"a":true})", "sections are nested deeper than 64"},
@@ -200,6 +204,11 @@ TEST_F(RenderToolTemplate, NestingOutputAndWorkAreBoundedWithAVisibleReason)
         {"an inverted section of 1,000 keys in 5,000 passes",
          "{{#k}}{{^" + thousandKeys + "}}{{/" + thousandKeys + "}}{{/k}}", deepArguments,
          "rendering takes more than 4000000 steps"},
+        {"a variable of a 100,000-character key in 5,000 passes", "{{#k}}{{" + longKey + "}}{{/k}}", longKeyArguments,
+         "rendering takes more than 4000000 steps"},
+        {"a section whose second key has 100,000 characters, in 5,000 passes",
+         "{{#k}}{{#a." + longKey + "}}{{/a." + longKey + "}}{{/k}}", longKeyArguments,
+         "rendering takes more than 4000000 steps"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -212,6 +221,9 @@ TEST_F(RenderToolTemplate, NestingOutputAndWorkAreBoundedWithAVisibleReason)
     const QString deepest = QString("{{#a}}").repeated(64) + "in" + QString("{{/a}}").repeated(64);
     EXPECT_EQ(renderToolTemplate(deepest, R"({"a":true})", languages), "in");
     EXPECT_EQ(renderToolTemplate("{{" + thousandKeys + "}}", deepArguments, languages), "x");
+    EXPECT_EQ(renderToolTemplate("{{" + longKey + "}}{{#a." + longKey + "}}!{{/a." + longKey + "}}", longKeyArguments,
+                                 languages),
+              "x!");
     EXPECT_EQ(renderToolTemplate("{{#l}}x{{/l}}", QString(R"({"l":%1})").arg(hundredThousand), languages),
               QString(100'000, QLatin1Char('x')));
 }
