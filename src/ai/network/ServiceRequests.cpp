@@ -30,7 +30,7 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
 }
 
 void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice, double speed,
-                        std::function<void(const std::optional<QByteArray>&)> done)
+                        std::function<void(const SpeechAudio&)> done)
 {
     const OpenAIConfiguration configuration = OpenAIConfiguration::make(environment);
     const QString path = QStringLiteral("/v1/audio/speech");
@@ -39,7 +39,7 @@ void requestSpeechAudio(const ServiceEnvironment& environment, const QString& te
                                                          : configuration.addressProblem();
     if (!unsent.isEmpty()) {
         logWarning(QStringLiteral("Speech not requested: ") + unsent);
-        QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(std::nullopt); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [done, unsent] { done({.failure = unsent}); });
         return;
     }
     const QJsonObject body{{QStringLiteral("model"), QStringLiteral("tts-1")},
@@ -59,10 +59,10 @@ void requestSpeechAudio(const ServiceEnvironment& environment, const QString& te
         else if (failure.isEmpty() && !reply->connectionFault().isEmpty())
             failure = reply->connectionFault(); // the sound may be cut short: none is better
         else if (failure.isEmpty() && audio.isEmpty())
-            failure = QStringLiteral("the service's answer held no sound");
+            failure = QStringLiteral("The service's answer held no sound.");
         if (!failure.isEmpty())
             logWarning(QStringLiteral("Speech request failed: ") + failure);
-        done(failure.isEmpty() ? std::optional<QByteArray>(audio) : std::nullopt);
+        done(failure.isEmpty() ? SpeechAudio{.audio = audio} : SpeechAudio{.failure = failure});
     });
 }
 
