@@ -20,9 +20,8 @@ static void BM_EndlessWriterPeakMemory(benchmark::State& state)
     double growth = 0;
     for (auto _ : state) {
         const double before = peakResidentMiB();
-        const PluginCommandRun run =
-            runPluginCommand(QString(), QStringLiteral("/bin/sh"), {QStringLiteral("-c"), "yes out & exec yes err >&2"},
-                             {});
+        const PluginCommandRun run = runPluginCommand(QString(), QStringLiteral("/bin/sh"),
+                                                      {QStringLiteral("-c"), "yes out & exec yes err >&2"}, {});
         growth = peakResidentMiB() - before;
         benchmark::DoNotOptimize(run);
     }

@@ -2,6 +2,7 @@
 
 #include "ai/ChatTurn.h"
 #include "ai/ServiceEnvironment.h"
+#include "ai/SpeechAudio.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,10 +24,11 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
 
 // Asks the service's speech endpoint for `text` read by `voice` at `speed`; `done` gets, on a later
 // turn, the body of a status-200 answer that has one and that no fault of the connection ended (see
-// ServiceReply::connectionFault), else nothing. Without a key nothing is sent, and a redirect to
-// another origin is not followed; both are logged.
+// ServiceReply::connectionFault), else why there is none, worded as a failed answer's is (a refusal
+// with the service's own message). Without a key nothing is sent, and a redirect to another origin
+// is not followed. Every failure is logged too.
 void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice, double speed,
-                        std::function<void(const std::optional<QByteArray>&)> done);
+                        std::function<void(const SpeechAudio&)> done);
 
 // POSTs the JSON `body` of the usage event `event` to `endpoint`; a failure is logged, and no more. A
 // redirect to another origin is not followed.

@@ -15,7 +15,7 @@ public:
                                                    ChatTurn::PieceHandler onPiece,
                                                    std::function<void(ChatTurn::Outcome, const QString&)> onEnd) = 0;
     virtual void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice,
-                                    double speed, std::function<void(const std::optional<QByteArray>&)> done) = 0;
+                                    double speed, std::function<void(const SpeechAudio&)> done) = 0;
     virtual void postUsageEvent(const QUrl& endpoint, const QByteArray& body, const QString& event) = 0;
     virtual void readServiceTrustInBackground() = 0;
 };

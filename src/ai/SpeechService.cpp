@@ -15,9 +15,9 @@ namespace {
 
 constexpr std::chrono::seconds kCacheLife{120};
 
-void deliverLater(QObject* context, const SpeechService::AudioHandler& done, const std::optional<QByteArray>& audio)
+void deliverLater(QObject* context, const SpeechService::AudioHandler& done, const QByteArray& audio)
 {
-    QTimer::singleShot(0, context, [done, audio] { done(audio); });
+    QTimer::singleShot(0, context, [done, audio] { done({.audio = audio}); });
 }
 
 } // namespace
@@ -43,13 +43,13 @@ void SpeechService::fetchSpeechAudio(const QString& text, QObject* context, Audi
     // service destroyed meanwhile, which then hears nothing of it.
     const QPointer<QObject> caller(context);
     const std::weak_ptr<bool> service = m_alive;
-    requestSpeech(text, voice, speed, [this, service, key, caller, done](const std::optional<QByteArray>& audio) {
+    requestSpeech(text, voice, speed, [this, service, key, caller, done](const SpeechAudio& result) {
         if (service.expired())
             return;
-        if (audio)
-            m_speechCache.insert(key, VoiceData{*audio, m_environment.clock->steadyNow()});
+        if (result.audio)
+            m_speechCache.insert(key, VoiceData{*result.audio, m_environment.clock->steadyNow()});
         if (caller)
-            done(audio);
+            done(result);
     });
 }
 

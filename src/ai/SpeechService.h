@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/ServiceEnvironment.h"
+#include "ai/SpeechAudio.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QObject;
 
@@ -23,14 +23,14 @@ struct VoiceData {
 // for 120 seconds per text, voice and speed. Lives on the GUI thread; answers arrive asynchronously.
 class SpeechService {
 public:
-    using AudioHandler = std::function<void(const std::optional<QByteArray>& audio)>;
+    using AudioHandler = std::function<void(const SpeechAudio& result)>;
 
     explicit SpeechService(ServiceEnvironment environment);
     SpeechService(const SpeechService&) = delete;
     SpeechService& operator=(const SpeechService&) = delete;
 
-    // Calls `done` on a later turn with the audio, or nothing when none could be had (no failure is
-    // logged); never after `context` is destroyed. Voice and speed come from the settings.
+    // Calls `done` on a later turn with the audio, or why none could be had; never after `context` is
+    // destroyed. Voice and speed come from the settings; a failure is not kept.
     void fetchSpeechAudio(const QString& text, QObject* context, AudioHandler done);
 
     // Drops every entry stored more than 120 seconds ago.
@@ -41,8 +41,8 @@ public:
     static QString speechCacheKey(const QString& text, const QString& voice, double speed);
 
     // Asks the service; `done` gets, on a later turn, the body of a status-200 answer that has one,
-    // else nothing. Without a key nothing is sent, and a redirect to another origin is not followed;
-    // both are logged.
+    // else why there is none. Without a key nothing is sent, and a redirect to another origin is not
+    // followed; every failure is logged.
     void requestSpeech(const QString& text, const QString& voice, double speed, AudioHandler done);
 
 private:

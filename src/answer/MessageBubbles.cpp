@@ -132,6 +132,13 @@ QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget*
     return label;
 }
 
+QLabel* makeFailureText(QWidget* parent)
+{
+    QLabel* label = makeConversationText(QString(), QFont::Normal, parent);
+    label->setStyleSheet(QStringLiteral("color: #FF6B5E;"));
+    return label;
+}
+
 ReadAloudTextBox::ReadAloudTextBox(const QString& text, QWidget* parent)
     : BubbleFrame(withOpacity(kGray, 0.08), parent)
     , m_text(text)
@@ -190,7 +197,7 @@ AnswerBubble::AnswerBubble(const QUuid& id, QWidget* parent)
     , m_playSpinner(new ActivityIndicator(20, m_playButton))
     , m_waitingRow(new QWidget(this))
     , m_waitingText(makeConversationText(QString(), QFont::Normal, m_waitingRow))
-    , m_failure(makeConversationText(QString(), QFont::Normal, this))
+    , m_failure(makeFailureText(this))
     , m_incomplete(makeCaption(QString(), this))
 {
     auto* header = new QHBoxLayout;
@@ -211,7 +218,6 @@ AnswerBubble::AnswerBubble(const QUuid& id, QWidget* parent)
     column()->addWidget(m_waitingRow);
 
     m_failure->setPalette(palette());
-    m_failure->setStyleSheet(QStringLiteral("color: #FF6B5E;"));
     column()->addWidget(m_failure);
     m_incomplete->setWordWrap(true);
     column()->addWidget(m_incomplete);

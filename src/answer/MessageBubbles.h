@@ -28,6 +28,8 @@ private:
 
 // A plain text of the conversation in an 18-point font, wrapped, laid out by its own letters' direction.
 QLabel* makeConversationText(const QString& text, QFont::Weight weight, QWidget* parent = nullptr);
+// An empty text of the conversation in the colour of a failure.
+QLabel* makeFailureText(QWidget* parent = nullptr);
 
 // The selected text of a read-aloud pop-up, laid out a piece at a time as the reader gets to it:
 // however long the selection (or however costly its letters: a million combining marks), no step

@@ -20,6 +20,7 @@ void PopupSpeechController::startSpeech(const QString& text)
         m_audioURL.clear();
         emit audioURLChanged();
     }
+    setFailure(QString());
     // Loading is set here rather than a turn later, so a second press at once is already refused.
     setLoading(true);
     fetchSpeech(text, ++m_generation);
@@ -28,25 +29,26 @@ void PopupSpeechController::startSpeech(const QString& text)
 void PopupSpeechController::fetchSpeech(const QString& text, quint64 generation)
 {
     const QPointer<PopupSpeechController> self(this);
-    auto finishOnMainQueue = [self, generation](std::optional<QString> path) {
-        MainQueue::post([self, generation, path] {
+    auto finishOnMainQueue = [self, generation](std::optional<QString> path, QString failure) {
+        MainQueue::post([self, generation, path, failure] {
             if (self)
-                self->finish(generation, path);
+                self->finish(generation, path, failure);
         });
     };
-    m_fetchSpeechAudio(text, [text, finishOnMainQueue](std::optional<QByteArray> audio) {
-        if (!audio) {
-            finishOnMainQueue(std::nullopt);
+    m_fetchSpeechAudio(text, [text, finishOnMainQueue](SpeechAudio result) {
+        if (!result.audio) {
+            finishOnMainQueue(std::nullopt, result.failure);
             return;
         }
         // The file is written off the GUI thread.
-        QThreadPool::globalInstance()->start([audio = std::move(*audio), text, finishOnMainQueue] {
-            finishOnMainQueue(SpeechFile::writeSpeechFile(audio, text));
+        QThreadPool::globalInstance()->start([audio = std::move(*result.audio), text, finishOnMainQueue] {
+            const std::optional<QString> path = SpeechFile::writeSpeechFile(audio, text);
+            finishOnMainQueue(path, path ? QString() : tr("The speech could not be saved in the temporary folder."));
         });
     });
 }
 
-void PopupSpeechController::finish(quint64 generation, const std::optional<QString>& path)
+void PopupSpeechController::finish(quint64 generation, const std::optional<QString>& path, const QString& failure)
 {
     if (generation != m_generation)
         return;
@@ -54,6 +56,7 @@ void PopupSpeechController::finish(quint64 generation, const std::optional<QStri
         m_audioURL = QUrl::fromLocalFile(*path);
         emit audioURLChanged();
     }
+    setFailure(failure);
     setLoading(false);
 }
 
@@ -63,4 +66,12 @@ void PopupSpeechController::setLoading(bool loading)
         return;
     m_isLoading = loading;
     emit isLoadingChanged(loading);
+}
+
+void PopupSpeechController::setFailure(const QString& failure)
+{
+    if (m_failure == failure)
+        return;
+    m_failure = failure;
+    emit failureChanged();
 }

@@ -131,6 +131,7 @@ PopupView::PopupView(PopupServices services, const QString& text, const LLMActio
         m_followUpDivider->show();
     });
     connect(m_speech, &PopupSpeechController::audioURLChanged, this, &PopupView::updatePlayerRow);
+    connect(m_speech, &PopupSpeechController::failureChanged, this, &PopupView::updatePlayerRow);
     connect(m_speech, &PopupSpeechController::isLoadingChanged, this, [this](bool loading) {
         if (m_player)
             m_player->setLoading(loading);
@@ -222,7 +223,14 @@ QWidget* PopupView::buildFollowUpRow()
 
 QWidget* PopupView::buildPlayerRow()
 {
-    QWidget* row = paddedRow(m_card, {20, 10, 20, 10}).first;
+    // The failure of a read-aloud shows where its player would, above an idle one.
+    auto* row = new QWidget(m_card);
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(20, 10, 20, 10);
+    layout->setSpacing(8);
+    m_speechFailure = makeFailureText(row);
+    m_speechFailure->hide();
+    layout->addWidget(m_speechFailure);
     row->setFixedWidth(kCardWidth);
     return row;
 }
@@ -281,6 +289,11 @@ void PopupView::showNotice(const QString& text)
 QString PopupView::notice() const
 {
     return m_noticeRow->isHidden() ? QString() : m_notice->text();
+}
+
+QString PopupView::speechFailure() const
+{
+    return m_speechFailure->isHidden() ? QString() : m_speechFailure->text();
 }
 
 void PopupView::setActiveSpeechMessageId(std::optional<QUuid> id)
@@ -476,16 +489,20 @@ void PopupView::scrollToEnd()
 
 void PopupView::updatePlayerRow()
 {
-    const bool shown = !m_speech->audioURL().isEmpty() || m_showReadAloudOnly;
-    if (shown && !m_player) {
+    const bool playerShown = !m_speech->audioURL().isEmpty() || m_showReadAloudOnly;
+    if (playerShown && !m_player) {
         m_player = new AudioPlayerView(m_services.player, m_speech->audioURL(), m_speech->isLoading(), {}, m_playerRow);
         m_playerRow->layout()->addWidget(m_player);
-    } else if (shown) {
+    } else if (playerShown) {
         m_player->setAudioURL(m_speech->audioURL());
     } else {
         // Removing the player releases its model, and its audio stops; the next file gets a new one.
         delete std::exchange(m_player, nullptr);
     }
+    const QString failure = m_speech->failure();
+    m_speechFailure->setText(failure.isEmpty() ? QString() : tr("Not read aloud: %1").arg(failure));
+    m_speechFailure->setVisible(!failure.isEmpty());
+    const bool shown = playerShown || !failure.isEmpty();
     m_playerRow->setVisible(shown);
     m_playerDivider->setVisible(shown);
     if (m_hasAppeared)

@@ -79,6 +79,8 @@ public:
     AnswerBubble* answerBubble(const QUuid& id) const { return m_answerBubbles.value(id); }
     QWidget* followUpRow() const { return m_followUpRow; }
     QWidget* playerRow() const { return m_playerRow; }
+    // Why the last read-aloud gave nothing to play, as shown; empty when it is not shown.
+    QString speechFailure() const;
     QWidget* toolbar() const { return m_toolbar; }
     CloseButton* closeButton() const { return m_closeButton; }
 
@@ -150,6 +152,7 @@ private:
     QWidget* m_followUpDivider = nullptr;
     TextInputView* m_followUpInput = nullptr;
     QWidget* m_playerRow = nullptr;
+    QLabel* m_speechFailure = nullptr;
     QWidget* m_noticeRow = nullptr;
     QLabel* m_notice = nullptr;
     QWidget* m_playerDivider = nullptr;

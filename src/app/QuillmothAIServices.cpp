@@ -91,9 +91,9 @@ DedicatedWindowServices QuillmothAIServices::dedicatedWindowServices()
         .streamer = streamer,
         .logFeatureUsage = [this](const QString& name) { events().logFeatureUsage(name); },
         .speechAudio =
-            [this](const QString& text, std::function<void(std::optional<QByteArray>)> done) {
+            [this](const QString& text, std::function<void(SpeechAudio)> done) {
                 speech.fetchSpeechAudio(text, QCoreApplication::instance(),
-                                        [done](const std::optional<QByteArray>& audio) { done(audio); });
+                                        [done](const SpeechAudio& result) { done(result); });
             },
         .player = AudioPlayerServices{.urlOpener = platform.urlOpener},
         .temporaryDirectory = &Paths::temporaryDirectory,

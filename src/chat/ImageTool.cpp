@@ -2,8 +2,6 @@
 
 #include "actions/JsonDecoding.h"
 #include "ai/APIKey.h"
-#include "ai/KeyMasking.h"
-#include "ai/ServiceErrorMessage.h"
 #include "ai/network/OpenAIClient.h"
 #include "ai/network/ServiceReply.h"
 
@@ -24,9 +22,8 @@ ImageAnswer failed(const QString& error)
 ImageAnswer readAnswer(ServiceReply& reply, const OpenAIConfiguration& configuration)
 {
     const QByteArray body = reply.readAll();
-    if (reply.isRefused()) // its words may repeat the whole key
-        return failed(withKeyMasked(refusalMessage(reply.status(), reply.reason(), body, configuration.settingsFile),
-                                    configuration.token));
+    if (reply.isRefused())
+        return failed(configuration.refusal(reply.status(), reply.reason(), body));
     if (!reply.error().isEmpty())
         return failed(reply.error());
     const QJsonArray images = QJsonDocument::fromJson(body).object().value(QStringLiteral("data")).toArray();

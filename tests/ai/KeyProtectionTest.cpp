@@ -48,9 +48,9 @@ protected:
         QObject context;
         bool answered = false;
         std::optional<QByteArray> audio;
-        speech.fetchSpeechAudio(QStringLiteral("Read me"), &context, [&](const std::optional<QByteArray>& result) {
+        speech.fetchSpeechAudio(QStringLiteral("Read me"), &context, [&](const SpeechAudio& result) {
             answered = true;
-            audio = result;
+            audio = result.audio;
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
         return audio;

@@ -68,7 +68,7 @@ protected:
         QObject context;
         std::optional<std::optional<QByteArray>> audio;
         speech.fetchSpeechAudio(QStringLiteral("Read me"), &context,
-                                [&](const std::optional<QByteArray>& result) { audio = result; });
+                                [&](const SpeechAudio& result) { audio = result.audio; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return audio.has_value(); }, 10000)) << "no answer";
         return audio.value_or(std::nullopt);
     }

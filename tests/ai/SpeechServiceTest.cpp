@@ -17,17 +17,18 @@ protected:
         return FakeOpenAIServer::plainAnswer(200, "OK", "audio/mpeg", bytes);
     }
 
-    // Fetches and waits for the answer.
+    // Fetches and waits for the answer: the audio, or none.
     std::optional<QByteArray> fetch(const QString& text)
     {
         bool answered = false;
-        std::optional<QByteArray> result;
-        service.fetchSpeechAudio(text, &context, [&](const std::optional<QByteArray>& audio) {
+        SpeechAudio result;
+        service.fetchSpeechAudio(text, &context, [&](const SpeechAudio& answer) {
             answered = true;
-            result = audio;
+            result = answer;
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "no answer";
-        return result;
+        EXPECT_NE(result.audio.has_value(), !result.failure.isEmpty()) << "audio or why there is none";
+        return result.audio;
     }
 
     QObject context;
@@ -120,18 +121,19 @@ TEST_F(SpeechServiceTest, RefusalsEmptyAnswersAndTimeOutsGiveNothingAndAreNotKep
 
     for (qsizetype attempt = 0; attempt < failures.size(); ++attempt) {
         bool answered = false;
-        std::optional<QByteArray> result{QByteArray("unset")};
-        impatient.fetchSpeechAudio(QStringLiteral("Hello"), &context, [&](const std::optional<QByteArray>& audio) {
+        SpeechAudio result{QByteArray("unset"), {}};
+        impatient.fetchSpeechAudio(QStringLiteral("Hello"), &context, [&](const SpeechAudio& answer) {
             answered = true;
-            result = audio;
+            result = answer;
         });
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "attempt " << attempt;
-        EXPECT_FALSE(result.has_value()) << "attempt " << attempt;
+        EXPECT_FALSE(result.audio.has_value()) << "attempt " << attempt;
+        EXPECT_FALSE(result.failure.isEmpty()) << "attempt " << attempt;
     }
     bool answered = false;
-    impatient.fetchSpeechAudio(QStringLiteral("Hello"), &context, [&](const std::optional<QByteArray>& audio) {
+    impatient.fetchSpeechAudio(QStringLiteral("Hello"), &context, [&](const SpeechAudio& answer) {
         answered = true;
-        EXPECT_EQ(audio, QByteArray("ID3 at last"));
+        EXPECT_EQ(answer.audio, QByteArray("ID3 at last"));
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
     EXPECT_EQ(server.requests().size(), 4);
@@ -211,8 +213,7 @@ TEST_F(SpeechServiceTest, AnswerForADestroyedCallerIsKeptButNotDelivered)
     server.enqueue(audio("ID3"));
     bool called = false;
     auto caller = std::make_unique<QObject>();
-    service.fetchSpeechAudio(QStringLiteral("Hello"), caller.get(),
-                             [&](const std::optional<QByteArray>&) { called = true; });
+    service.fetchSpeechAudio(QStringLiteral("Hello"), caller.get(), [&](const SpeechAudio&) { called = true; });
     ASSERT_TRUE(server.waitForRequests(1));
     caller.reset();
     // Probe the cache without asking the service again: with no usable host a miss gives nothing.
@@ -230,8 +231,7 @@ TEST_F(SpeechServiceTest, ServiceDestroyedWhileItAsksHearsNothingOfTheAnswer)
     bool called = false;
     {
         SpeechService leaving{environment()};
-        leaving.fetchSpeechAudio(QStringLiteral("Hello"), &context,
-                                 [&](const std::optional<QByteArray>&) { called = true; });
+        leaving.fetchSpeechAudio(QStringLiteral("Hello"), &context, [&](const SpeechAudio&) { called = true; });
         ASSERT_TRUE(server.waitForRequests(1));
     }
     // The answer still arrives; nothing of the service it was for is touched.

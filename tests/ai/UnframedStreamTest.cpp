@@ -59,7 +59,7 @@ protected:
         QObject context;
         std::optional<std::optional<QByteArray>> audio;
         speech.fetchSpeechAudio(QStringLiteral("Read me"), &context,
-                                [&audio](const std::optional<QByteArray>& result) { audio = result; });
+                                [&audio](const SpeechAudio& result) { audio = result.audio; });
         (void)QTest::qWaitFor([&] { return audio.has_value(); }, withinMs);
         return audio;
     }

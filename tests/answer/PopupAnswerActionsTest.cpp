@@ -29,7 +29,7 @@ protected:
             .settings = settings,
             .logFeatureUsage = [this](const QString& name) { journal.add(QStringLiteral("event ") + name); },
             .speechAudio =
-                [this](const QString& spoken, std::function<void(std::optional<QByteArray>)> done) {
+                [this](const QString& spoken, std::function<void(SpeechAudio)> done) {
                     spokenTexts.append(spoken);
                     pendingSpeech = std::move(done);
                 },
@@ -54,7 +54,7 @@ protected:
     FakeAudioFiles files;
     ManualTimers timers;
     QStringList spokenTexts;
-    std::function<void(std::optional<QByteArray>)> pendingSpeech;
+    std::function<void(SpeechAudio)> pendingSpeech;
 };
 
 TEST_F(PopupAnswerActionsTest, ToolbarActsOnTheLatestAnswerOnceItArrives)
@@ -123,11 +123,15 @@ TEST_F(PopupAnswerActionsTest, APlayButtonSpeaksItsAnswerOnceAtATime)
     emit view->playClicked(answer); // ignored while loading
     EXPECT_EQ(spokenTexts.size(), 1);
 
-    pendingSpeech(std::nullopt);
+    // A failure is told, and the button may be pressed again, which clears it.
+    pendingSpeech({.failure = QStringLiteral("The service refused.")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->speech().isLoading(); }));
     EXPECT_EQ(view->activeSpeechMessageId(), std::nullopt);
+    EXPECT_EQ(view->speechFailure(), QStringLiteral("Not read aloud: The service refused."));
     emit view->playClicked(answer);
     EXPECT_EQ(spokenTexts.size(), 2);
+    EXPECT_TRUE(view->speech().isLoading());
+    EXPECT_EQ(view->speechFailure(), QString());
 }
 
 TEST_F(PopupAnswerActionsTest, PlayIsInertWhileTheAnswerWaitsAndOnceItFailed)

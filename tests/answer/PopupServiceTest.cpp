@@ -1,7 +1,10 @@
 // The answer pop-up against the fake AI service on loopback, through the real chat client.
 #include "ai/AnswerLimit.h"
+#include "ai/SpeechService.h"
+#include "answer/ActivityIndicator.h"
 #include "answer/MessageBubbles.h"
 #include "answer/OpenAIAnswerStreamer.h"
+#include "answer/PopupAnswerActions.h"
 #include "answer/PopupView.h"
 #include "answer/QuietServices.h"
 #include "markdown/MarkdownView.h"
@@ -17,9 +20,14 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
+
+// What the service itself answers at a path it does not serve.
+const QByteArray kNoSpeechEndpoint =
+    R"json({"error":{"message":"Invalid URL (POST /v1/audio/speech)","type":"invalid_request_error"}})json";
 
 class PopupServiceTest : public ServiceFixture {
 protected:
@@ -91,8 +99,30 @@ protected:
         return buttons;
     }
 
+    // A pop-up whose ▶ and read-aloud go, as in the program, through the speech requests to the
+    // service of `speechEnvironment`.
+    std::unique_ptr<PopupView> openSpeakingPopup(const ServiceEnvironment& speechEnvironment, bool readAloudOnly)
+    {
+        speech = std::make_unique<SpeechService>(speechEnvironment);
+        PopupServices services = quietPopupServices(streamer, settings, opener);
+        services.speechAudio = [this](const QString& text, std::function<void(SpeechAudio)> done) {
+            speech->fetchSpeechAudio(text, QCoreApplication::instance(),
+                                     [done](const SpeechAudio& result) { done(result); });
+        };
+        const LLMAction action(readAloudOnly ? LLMAction::Kind::respondToThis : LLMAction::Kind::fixSpellingAndGrammar);
+        auto view = std::make_unique<PopupView>(std::move(services), QStringLiteral("Teh text"), action, readAloudOnly,
+                                                readAloudOnly, std::make_unique<CustomCodeSyntaxHighlighter>());
+        attachAnswerActions(*view,
+                            {fakes.clipboard, fakes.picker, fakes.notes, fakes.accessibility, [](const QString&) {},
+                             [] {}, nullptr, [](const QString&) {}});
+        view->show();
+        return view;
+    }
+
     OpenAIAnswerStreamer streamer{environment()};
     FakeUrlOpener opener;
+    AnswerActionFakes fakes;
+    std::unique_ptr<SpeechService> speech;
 };
 
 TEST_F(PopupServiceTest, StreamsTheAnswerAndAFollowUp)
@@ -317,6 +347,88 @@ TEST_F(PopupServiceTest, ARefusedKeyARateLimitAndAServiceFaultReadDifferently)
                                     "reached."),
                      QStringLiteral("No answer: The service had a fault (HTTP status 500 Internal Server "
                                     "Error). Try again later. The service says: The server had an error.")}));
+}
+
+// ▶ on an answer whose speech the service refuses (a server without a speech endpoint answers
+// 404), or that never reaches the service: the pop-up says why, worded as a failed answer is, and the
+// button is idle again, so that a second press asks again.
+TEST_F(PopupServiceTest, ASpeechFailureIsShownAndPlayCanBePressedAgain)
+{
+    const quint16 refusing = FakeOpenAIServer::refusingPort();
+    const struct {
+        const char* name;
+        std::optional<FakeOpenAIServer::Answer> answer; // none: nothing listens where speech goes
+        QString shown;
+    } cases[] = {
+        {"a refused key",
+         FakeOpenAIServer::plainAnswer(
+             401, "Unauthorized", "application/json",
+             R"({"error":{"message":"Incorrect API key provided.","type":"invalid_request_error"}})"),
+         "Not read aloud: The service did not accept the API key (HTTP status 401 Unauthorized). Check "
+         "\"OpenAIAPIKey\" in the settings file "
+             + settings.filePath() + ". The service says: Incorrect API key provided."},
+        {"no speech endpoint, in the service's words",
+         FakeOpenAIServer::plainAnswer(404, "Not Found", "application/json", kNoSpeechEndpoint),
+         "Not read aloud: Invalid URL (POST /v1/audio/speech)"},
+        {"no speech endpoint, without words",
+         FakeOpenAIServer::plainAnswer(404, "Not Found", "text/plain", "404 page not found"),
+         "Not read aloud: HTTP status 404 Not Found"},
+        {"silence", FakeOpenAIServer::Answer{{}, FakeOpenAIServer::Ending::Stall},
+         "Not read aloud: The request timed out: nothing came from 127.0.0.1 for 0.3 s."},
+        {"a refused connection", std::nullopt,
+         QStringLiteral("Not read aloud: The connection to 127.0.0.1:%1 was refused.").arg(refusing)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype asked = server.requests().size();
+        server.enqueue(FakeOpenAIServer::chatAnswer({"Read this."}));
+        ServiceEnvironment speaking = environment();
+        speaking.timeout = std::chrono::milliseconds(300);
+        if (c.answer) {
+            server.enqueue(*c.answer);
+            server.enqueue(*c.answer);
+        } else {
+            speaking.port = refusing;
+        }
+        auto view = openSpeakingPopup(speaking, false);
+        ASSERT_TRUE(waitForAnswer(*view, QStringLiteral("Read this.")));
+        AnswerBubble* bubble = lastBubble(*view);
+        QSignalSpy loading(&view->speech(), &PopupSpeechController::isLoadingChanged);
+        for (int press = 1; press <= 2; ++press) {
+            QTest::mouseClick(bubble->playButton(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return loading.size() == 2 * press; }, 10000)) << "press " << press;
+            EXPECT_EQ(view->speechFailure(), c.shown);
+            EXPECT_TRUE(view->playerRow()->isVisible());
+            EXPECT_EQ(view->findChild<AudioPlayerView*>(), nullptr) << "no sound to play";
+            EXPECT_EQ(view->activeSpeechMessageId(), std::nullopt);
+            EXPECT_TRUE(bubble->playButton()->isEnabled());
+            EXPECT_FALSE(bubble->playButton()->findChild<ActivityIndicator*>()->isVisible());
+        }
+        if (c.answer) {
+            EXPECT_EQ(server.requests().size(), asked + 3); // the answer, and speech twice
+        }
+        if (&c == &cases[0]) {
+            EXPECT_TRUE(screenshot(*view, QStringLiteral("quillmoth-popup-speech-refused.png")));
+        }
+    }
+}
+
+// The bar's Read Aloud opens a read-aloud pop-up that speaks at once: its failure is told above a
+// player that stands idle.
+TEST_F(PopupServiceTest, AReadAloudPopupTellsItsFailureAboveAnIdlePlayer)
+{
+    server.enqueue(FakeOpenAIServer::plainAnswer(404, "Not Found", "application/json", kNoSpeechEndpoint));
+    auto view = openSpeakingPopup(environment(), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->speechFailure().isEmpty(); }, 10000));
+    EXPECT_EQ(view->speechFailure(), QStringLiteral("Not read aloud: Invalid URL (POST /v1/audio/speech)"));
+    ASSERT_EQ(server.requests().size(), 1);
+    expectJsonPost(server.requests()[0], "/v1/audio/speech");
+    auto* player = view->findChild<AudioPlayerView*>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(view->speech().isLoading());
+    EXPECT_FALSE(player->findChild<QWidget*>(QStringLiteral("loadingRow"))->isVisible());
+    EXPECT_TRUE(player->findChild<QWidget*>(QStringLiteral("playerRow"))->isVisible());
+    EXPECT_TRUE(screenshot(*view, QStringLiteral("quillmoth-popup-read-aloud-failed.png")));
 }
 
 } // namespace

@@ -353,11 +353,9 @@ TEST_F(PopupViewTest, AReadAloudSelectionIsLaidOutAsFarAsItIsScrolled)
 // model and silences it, and the next file gets a new one.
 TEST_F(PopupViewTest, ANewSpeechRequestRemovesThePlayerAndItsAudio)
 {
-    std::function<void(std::optional<QByteArray>)> deliver;
+    std::function<void(SpeechAudio)> deliver;
     PopupServices services = quietPopupServices(streamer, settings, opener);
-    services.speechAudio = [&](const QString&, std::function<void(std::optional<QByteArray>)> done) {
-        deliver = std::move(done);
-    };
+    services.speechAudio = [&](const QString&, std::function<void(SpeechAudio)> done) { deliver = std::move(done); };
     services.player.engines = files.factory();
     services.player.timers = timers.factory();
     PopupView view(std::move(services), QStringLiteral("text"), LLMAction(LLMAction::Kind::summarize), false, false,
@@ -366,7 +364,7 @@ TEST_F(PopupViewTest, ANewSpeechRequestRemovesThePlayerAndItsAudio)
     auto speak = [&](const QString& text) {
         const auto sound = files.add(*SpeechFile::writeSpeechFile("mp3", text), 10);
         view.speech().startSpeech(text);
-        deliver(QByteArrayLiteral("mp3"));
+        deliver({.audio = QByteArrayLiteral("mp3")});
         EXPECT_TRUE(QTest::qWaitFor([&] { return sound->playing; }, 5000));
         return sound;
     };

@@ -14,7 +14,7 @@ inline PopupServices quietPopupServices(AnswerStreamer& streamer, SettingsStore&
         .streamer = streamer,
         .settings = settings,
         .logFeatureUsage = [](const QString&) {},
-        .speechAudio = [](const QString&, std::function<void(std::optional<QByteArray>)>) {},
+        .speechAudio = [](const QString&, std::function<void(SpeechAudio)>) {},
         .closePanel = [] {},
         .player = AudioPlayerServices{.urlOpener = opener},
     };

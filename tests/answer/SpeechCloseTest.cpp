@@ -48,7 +48,7 @@ protected:
         const QString path = makeToneMp3(home.path({}), QStringLiteral("speech-%1.mp3").arg(++made), seconds);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        pendingSpeech.takeFirst()(file.readAll());
+        pendingSpeech.takeFirst()({.audio = file.readAll()});
     }
 
     static AudioPlayerView* player(PopupView* popup) { return popup->findChild<AudioPlayerView*>(); }
@@ -77,7 +77,7 @@ protected:
 
     ScriptedAnswerStreamer streamer;
     FakeUrlOpener opener;
-    QList<std::function<void(std::optional<QByteArray>)>> pendingSpeech;
+    QList<std::function<void(SpeechAudio)>> pendingSpeech;
     int made = 0;
     AnswerActionFakes answerActions;
     DedicatedWindows windows{services()};
@@ -87,7 +87,7 @@ private:
     {
         DedicatedWindowServices s = quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
                                                                  home.path({}), answerActions);
-        s.speechAudio = [this](const QString&, std::function<void(std::optional<QByteArray>)> done) {
+        s.speechAudio = [this](const QString&, std::function<void(SpeechAudio)> done) {
             pendingSpeech.append(std::move(done));
         };
         return s;

@@ -76,11 +76,11 @@ TEST_F(SpeechTest, AnUnusableFolderGivesNoFile)
 struct ManualSpeech {
     struct Pending {
         QString text;
-        std::function<void(std::optional<QByteArray>)> done;
+        std::function<void(SpeechAudio)> done;
     };
     PopupSpeechController::SpeechAudioSource source()
     {
-        return [this](const QString& text, std::function<void(std::optional<QByteArray>)> done) {
+        return [this](const QString& text, std::function<void(SpeechAudio)> done) {
             pending.append({text, std::move(done)});
         };
     }
@@ -98,7 +98,7 @@ TEST_F(SpeechTest, ControllerPublishesTheFileOfASuccessfulRequest)
     ASSERT_EQ(speech.pending.size(), 1);
     EXPECT_EQ(speech.pending[0].text, QStringLiteral("read me"));
 
-    speech.pending[0].done(QByteArrayLiteral("mp3"));
+    speech.pending[0].done({.audio = QByteArrayLiteral("mp3")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }, 5000));
     ASSERT_TRUE(controller.audioURL().isLocalFile());
     EXPECT_EQ(readAll(controller.audioURL().toLocalFile()), QByteArrayLiteral("mp3"));
@@ -107,16 +107,41 @@ TEST_F(SpeechTest, ControllerPublishesTheFileOfASuccessfulRequest)
     EXPECT_TRUE(controller.audioURL().isEmpty()); // cleared before any network activity
 }
 
-TEST_F(SpeechTest, AFailedRequestLeavesNoFile)
+TEST_F(SpeechTest, AFailedRequestLeavesNoFileAndTellsWhyUntilTheNextStarts)
 {
     ManualSpeech speech;
     PopupSpeechController controller(speech.source());
     controller.startSpeech(QString());
-    speech.pending[0].done(std::nullopt);
+    speech.pending[0].done({.failure = QStringLiteral("HTTP status 404 Not Found")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }, 5000));
     EXPECT_TRUE(controller.audioURL().isEmpty());
+    EXPECT_EQ(controller.failure(), QStringLiteral("HTTP status 404 Not Found"));
     EXPECT_TRUE(controller.hasStarted());
     EXPECT_EQ(controller.text(), QString());
+
+    controller.startSpeech(QStringLiteral("again"));
+    EXPECT_EQ(controller.failure(), QString());
+    speech.pending[1].done({.audio = QByteArrayLiteral("mp3")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }, 5000));
+    EXPECT_FALSE(controller.audioURL().isEmpty());
+    EXPECT_EQ(controller.failure(), QString());
+}
+
+TEST_F(SpeechTest, AudioThatCannotBeWrittenIsAFailure)
+{
+    QDir().mkpath(home.path(QStringLiteral("QuillmothAI")));
+    QFile::setPermissions(home.path(QStringLiteral("QuillmothAI")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile blocker(speechFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    ManualSpeech speech;
+    PopupSpeechController controller(speech.source());
+    controller.startSpeech(QStringLiteral("read me"));
+    speech.pending[0].done({.audio = QByteArrayLiteral("mp3")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }, 5000));
+    EXPECT_TRUE(controller.audioURL().isEmpty());
+    EXPECT_FALSE(controller.failure().isEmpty());
 }
 
 TEST_F(SpeechTest, OnlyTheNewestRequestSetsTheAudio)
@@ -126,9 +151,9 @@ TEST_F(SpeechTest, OnlyTheNewestRequestSetsTheAudio)
     controller.startSpeech(QStringLiteral("old"));
     controller.startSpeech(QStringLiteral("new"));
 
-    speech.pending[1].done(QByteArrayLiteral("new audio"));
+    speech.pending[1].done({.audio = QByteArrayLiteral("new audio")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }, 5000));
-    speech.pending[0].done(QByteArrayLiteral("old audio")); // the older request ends last
+    speech.pending[0].done({.audio = QByteArrayLiteral("old audio")}); // the older request ends last
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
 
@@ -141,9 +166,10 @@ TEST_F(SpeechTest, AnOlderRequestEndingFirstKeepsTheNewerOneLoading)
     PopupSpeechController controller(speech.source());
     controller.startSpeech(QStringLiteral("old"));
     controller.startSpeech(QStringLiteral("new"));
-    speech.pending[0].done(std::nullopt);
+    speech.pending[0].done({.failure = QStringLiteral("too early")});
     QCoreApplication::processEvents();
     EXPECT_TRUE(controller.isLoading());
+    EXPECT_EQ(controller.failure(), QString());
 }
 
 } // namespace

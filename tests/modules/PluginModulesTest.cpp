@@ -66,12 +66,13 @@ TEST(PluginModules, EachPartMapsItsLibrariesOnItsFirstUse)
              SettingsStore settings(folder.filePath(QStringLiteral("settings.json")));
              ServiceEnvironment environment;
              environment.settings = &settings;
-             std::optional<std::optional<QByteArray>> answer;
+             std::optional<SpeechAudio> answer;
              requestSpeechAudio(environment, QStringLiteral("Hello"), QStringLiteral("alloy"), 1.0,
-                                [&answer](const std::optional<QByteArray>& audio) { answer = audio; });
+                                [&answer](const SpeechAudio& result) { answer = result; });
              EXPECT_FALSE(answer) << "answered before the next turn";
              EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }));
-             EXPECT_FALSE(answer && answer->has_value()) << "no audio without a key";
+             EXPECT_FALSE(answer && answer->audio) << "no audio without a key";
+             EXPECT_TRUE(answer && answer->failure.startsWith(QStringLiteral("No API key is set.")));
          }},
         {"audio",
          {"libQt6Multimedia", "libmpg123"},

@@ -117,12 +117,7 @@ void ChatTurn::readToEnd()
         return;
     if (m_reply->isRefused()) {
         const int status = m_reply->status();
-        const OpenAIConfiguration& configuration = m_client->configuration();
-        QString message = refusalMessage(status, m_reply->reason(), m_heldBody, configuration.settingsFile);
-        const QString doubledVersion = status == 404 ? configuration.doubledVersionNote() : QString();
-        if (!doubledVersion.isEmpty())
-            message += (message.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
-                + doubledVersion;
+        const QString message = m_client->configuration().refusal(status, m_reply->reason(), m_heldBody);
         // The log keeps the status too: the service's words alone do not tell a bad key from a bad host.
         const QString statusText = QStringLiteral("HTTP status ") + QString::number(status);
         end(Outcome::Failed, message,

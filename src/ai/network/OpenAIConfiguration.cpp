@@ -1,7 +1,9 @@
 #include "ai/network/OpenAIConfiguration.h"
 
 #include "ai/APIKey.h"
+#include "ai/KeyMasking.h"
 #include "ai/ServiceEnvironment.h"
+#include "ai/ServiceErrorMessage.h"
 #include "ai/network/OriginRedirects.h"
 #include "shared/SettingsKeys.h"
 #include "shared/SettingsStore.h"
@@ -62,6 +64,16 @@ QString OpenAIConfiguration::doubledVersionNote() const
     return QStringLiteral("The setting \"%1\" (in %2) ends in \"/v1\", which the program adds itself: the request "
                           "went to \"%3/v1/…\". Leave \"/v1\" out of the setting.")
         .arg(Keys::OpenAIAPIHost.name, settingsFile, prefix);
+}
+
+QString OpenAIConfiguration::refusal(int status, const QByteArray& reason, const QByteArray& body) const
+{
+    QString message = refusalMessage(status, reason, body, settingsFile);
+    const QString doubledVersion = status == 404 ? doubledVersionNote() : QString();
+    if (!doubledVersion.isEmpty())
+        message += (message.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) + doubledVersion;
+    // Some services repeat the whole key they refused.
+    return withKeyMasked(message, token);
 }
 
 ServiceRequest OpenAIConfiguration::jsonRequest(const QString& path, const QJsonObject& body) const

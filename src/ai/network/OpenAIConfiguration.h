@@ -38,6 +38,10 @@ struct OpenAIConfiguration {
     // program adds itself; empty for any other host.
     QString doubledVersionNote() const;
 
+    // The service's refusal (`status` and its `body`) in the words a user is shown: refusalMessage's,
+    // with the key masked and, after a 404, the note on a doubled "/v1".
+    QString refusal(int status, const QByteArray& reason, const QByteArray& body) const;
+
     // A JSON POST of `body` to `path`, carrying the bearer key and the extra headers, ended by the
     // time-out.
     ServiceRequest jsonRequest(const QString& path, const QJsonObject& body) const;

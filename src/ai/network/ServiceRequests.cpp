@@ -1,8 +1,6 @@
 #include "ai/ServiceRequests.h"
 
 #include "ai/APIKey.h"
-#include "ai/KeyMasking.h"
-#include "ai/ServiceErrorMessage.h"
 #include "ai/network/CertificateTrust.h"
 #include "ai/network/OpenAIConfiguration.h"
 #include "ai/network/OpenAIPrompt.h"
@@ -31,7 +29,7 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
 }
 
 void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice, double speed,
-                        std::function<void(const std::optional<QByteArray>&)> done)
+                        std::function<void(const SpeechAudio&)> done)
 {
     const OpenAIConfiguration configuration = OpenAIConfiguration::make(environment);
     const QString path = QStringLiteral("/v1/audio/speech");
@@ -40,7 +38,7 @@ void requestSpeechAudio(const ServiceEnvironment& environment, const QString& te
                                                          : configuration.addressProblem();
     if (!unsent.isEmpty()) {
         logWarning(QStringLiteral("Speech not requested: ") + unsent);
-        QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(std::nullopt); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [done, unsent] { done({.failure = unsent}); });
         return;
     }
     const QJsonObject body{{QStringLiteral("model"), QStringLiteral("tts-1")},
@@ -56,15 +54,14 @@ void requestSpeechAudio(const ServiceEnvironment& environment, const QString& te
         const QByteArray audio = reply->readAll();
         QString failure = reply->error();
         if (failure.isEmpty() && reply->status() != 200)
-            failure = refusalMessage(reply->status(), reply->reason(), audio, configuration.settingsFile);
+            failure = configuration.refusal(reply->status(), reply->reason(), audio);
         else if (failure.isEmpty() && !reply->connectionFault().isEmpty())
             failure = reply->connectionFault(); // the sound may be cut short: none is better
         else if (failure.isEmpty() && audio.isEmpty())
-            failure = QStringLiteral("the service's answer held no sound");
-        failure = withKeyMasked(failure, configuration.token); // some services repeat the whole key they refused
+            failure = QStringLiteral("The service's answer held no sound.");
         if (!failure.isEmpty())
             logWarning(QStringLiteral("Speech request failed: ") + failure);
-        done(failure.isEmpty() ? std::optional<QByteArray>(audio) : std::nullopt);
+        done(failure.isEmpty() ? SpeechAudio{.audio = audio} : SpeechAudio{.failure = failure});
     });
 }
 

@@ -1,5 +1,5 @@
 // The program's network senders: they load the network module on first use. Without it nothing is
-// sent: an answer fails with the reason, speech comes back empty, usage events are dropped.
+// sent: an answer and speech fail saying why, usage events are dropped.
 #include "ai/ServiceRequestsPlugin.h"
 #include "platform/PluginModule.h"
 #include "platform/ProgramBuild.h"
@@ -18,6 +18,8 @@ ServiceRequestsPlugin* networkModule()
     return module.instance<ServiceRequestsPlugin>();
 }
 
+const QString kNotLoaded = QStringLiteral("the network module could not be loaded");
+
 } // namespace
 
 std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, const QString& promptTemplate,
@@ -30,19 +32,19 @@ std::function<void()> streamChatAnswer(const ServiceEnvironment& environment, co
     auto cancelled = std::make_shared<bool>(false);
     QTimer::singleShot(0, QCoreApplication::instance(), [cancelled, onEnd = std::move(onEnd)] {
         if (!*cancelled)
-            onEnd(ChatTurn::Outcome::Failed, QStringLiteral("the network module could not be loaded"));
+            onEnd(ChatTurn::Outcome::Failed, kNotLoaded);
     });
     return [cancelled] { *cancelled = true; };
 }
 
 void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice, double speed,
-                        std::function<void(const std::optional<QByteArray>&)> done)
+                        std::function<void(const SpeechAudio&)> done)
 {
     if (ServiceRequestsPlugin* network = networkModule()) {
         network->requestSpeechAudio(environment, text, voice, speed, std::move(done));
         return;
     }
-    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done)] { done({.failure = kNotLoaded}); });
 }
 
 void postUsageEvent(const QUrl& endpoint, const QByteArray& body, const QString& event)

@@ -18,7 +18,7 @@ public:
     }
 
     void requestSpeechAudio(const ServiceEnvironment& environment, const QString& text, const QString& voice,
-                            double speed, std::function<void(const std::optional<QByteArray>&)> done) override
+                            double speed, std::function<void(const SpeechAudio&)> done) override
     {
         ::requestSpeechAudio(environment, text, voice, speed, std::move(done));
     }
