@@ -4,15 +4,14 @@
 #include "base/FileChangeWatch.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "shared/SettingsFileReading.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -48,6 +47,12 @@ SettingsStore::~SettingsStore() = default;
 QString SettingsStore::userFile()
 {
     return QDir(Paths::configDirectory()).filePath(QStringLiteral("settings.json"));
+}
+
+QString SettingsStore::readFailure() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_unreadable;
 }
 
 QJsonValue SettingsStore::value(const QString& name) const
@@ -173,51 +178,21 @@ void SettingsStore::announce(const QStringList& names) const
         Qt::QueuedConnection);
 }
 
-// Called with the mutex held. A file that is not a JSON object is moved aside, never overwritten; one
-// that cannot be read is left as it is, and nothing is written over it until it can be.
+// Called with the mutex held. A file that cannot be read is left as it is, and nothing is written
+// over it until it can be: at start-up the defaults apply, later the values held stay.
 QJsonObject SettingsStore::readFile(bool startUp) const
 {
-    // Only "nothing there" is an absence, a link whose target does not exist yet included: a file
-    // that cannot be looked at (a folder on the way without its search bit, a loop of links) may
-    // hold the user's key, and is one that cannot be read.
-    struct stat status {};
-    const int lookError = ::stat(QFile::encodeName(m_filePath).constData(), &status) == 0 ? 0 : errno;
-    if (lookError == ENOENT) {
+    const SettingsFileReading reading = readSettingsFile(m_filePath);
+    if (reading.failure.isEmpty()) {
         m_unreadable.clear();
-        return {};
+        return reading.values;
     }
-    QFile file(m_filePath);
-    QByteArray bytes;
-    if (lookError == 0 && file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (lookError != 0 || file.error() != QFileDevice::NoError) {
-        cannotRead(lookError != 0 ? qt_error_string(lookError) : file.errorString(), startUp);
-        return startUp ? QJsonObject() : m_values;
-    }
-    m_unreadable.clear();
-    file.close();
-    // An empty file holds nothing to lose at start-up; later it is more likely an outside editor
-    // caught between truncating and writing, so what we hold is kept.
-    if (bytes.trimmed().isEmpty())
-        return startUp ? QJsonObject() : m_values;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject())
-        return document.object();
-
-    keepAside(bytes,
-              error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString(),
-              startUp);
-    if (startUp)
-        return {};
-    // Edited from outside into something unreadable: keep what we had, and write it back so the
-    // next start still has it. The unreadable file stays beside it.
-    writeFile(m_values);
-    return m_values;
+    cannotRead(reading.failure, startUp);
+    return startUp ? QJsonObject() : m_values;
 }
 
-// Called with the mutex held. Logged once while the same reason lasts, for the refused writes too:
-// each of them tries the file again.
+// Called with the mutex held. Logged and told once while the same reason lasts, for the refused
+// writes too: each of them tries the file again.
 void SettingsStore::cannotRead(const QString& reason, bool startUp) const
 {
     if (reason == m_unreadable)
@@ -227,25 +202,12 @@ void SettingsStore::cannotRead(const QString& reason, bool startUp) const
     logWarning(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ") + reason
                + (startUp ? QStringLiteral("; using defaults and leaving the file as it is")
                           : QStringLiteral("; keeping the values held and leaving the file as it is")));
-}
-
-// The copy may hold the service key: it is the user's alone. A link (a dotfile manager's) stays
-// where it is, and its content is copied aside.
-void SettingsStore::keepAside(const QByteArray& bytes, const QString& reason, bool startUp) const
-{
-    const QString aside = m_filePath + QStringLiteral(".invalid-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const bool kept = QFileInfo(m_filePath).isSymLink()
-        ? !writeFileAtomically(aside, bytes, owner)
-        : QFile::rename(m_filePath, aside) && QFile::setPermissions(aside, owner);
-    if (kept)
-        logWarning(
-            QStringLiteral("Settings file is not valid (") + reason + QStringLiteral("); kept as ") + aside
-            + (startUp ? QStringLiteral(" and using defaults") : QStringLiteral(" and keeping the values held")));
-    else
-        logWarning(QStringLiteral("Settings file is not valid (") + reason
-                   + QStringLiteral(") and could not be moved aside"));
+    // At start-up no one listens yet: the owner asks readFailure().
+    if (startUp)
+        return;
+    auto* self = const_cast<SettingsStore*>(this);
+    QMetaObject::invokeMethod(
+        self, [self, reason] { emit self->readFailed(reason); }, Qt::QueuedConnection);
 }
 
 bool SettingsStore::writeFile(const QJsonObject& values) const
@@ -256,8 +218,15 @@ bool SettingsStore::writeFile(const QJsonObject& values) const
     }
     // It may hold the service key: the file and its folder are the user's alone, even after a hand edit.
     const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        logWarning(QStringLiteral("Could not make the settings folder ") + folder + QStringLiteral(" private"));
+    if (::chmod(QFile::encodeName(folder).constData(), 0700) == 0) {
+        m_privateFailure.clear();
+    } else {
+        const QString reason = qt_error_string(errno);
+        if (reason != m_privateFailure) // once while it lasts, not at every write
+            logWarning(QStringLiteral("Could not make the settings folder ") + folder + QStringLiteral(" private: ")
+                       + reason);
+        m_privateFailure = reason;
+    }
     const std::optional<QString> failure = writeFileAtomically(m_filePath,
                                                                QJsonDocument(values).toJson(QJsonDocument::Indented),
                                                                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
