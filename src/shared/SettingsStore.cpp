@@ -21,6 +21,9 @@
 
 namespace {
 
+// Tries at a write that another writer keeps overtaking before it is given up.
+constexpr int kWriteAttempts = 3;
+
 // Why a write was refused while the file cannot be read; the same words each time, so it is said once.
 QString unreadableFailure(const QString& reason)
 {
@@ -77,13 +80,7 @@ void SettingsStore::setValue(const QString& name, const QJsonValue& value)
     QStringList changed;
     {
         QMutexLocker lock(&m_mutex);
-        changed = takeInChanges(true);
-        if (!m_values.contains(name) || m_values.value(name) != value) {
-            m_values.insert(name, value);
-            writeFile(m_values);
-            if (!changed.contains(name))
-                changed.append(name);
-        }
+        changed = change(name, value);
     }
     announce(changed);
 }
@@ -93,15 +90,35 @@ void SettingsStore::remove(const QString& name)
     QStringList changed;
     {
         QMutexLocker lock(&m_mutex);
-        changed = takeInChanges(true);
-        if (m_values.contains(name)) {
-            m_values.remove(name);
-            writeFile(m_values);
-            if (!changed.contains(name))
-                changed.append(name);
-        }
+        changed = change(name, std::nullopt);
     }
     announce(changed);
+}
+
+// Called with the mutex held. A file another writer changed while ours was being written (an editor
+// saving) is left as it made it: the change is made again on what it holds now.
+QStringList SettingsStore::change(const QString& name, const std::optional<QJsonValue>& value)
+{
+    QStringList changed;
+    const auto note = [&changed](const QStringList& names) {
+        for (const QString& each : names) {
+            if (!changed.contains(each))
+                changed.append(each);
+        }
+    };
+    note(takeInChanges(true));
+    if (value ? m_values.contains(name) && m_values.value(name) == *value : !m_values.contains(name))
+        return changed;
+    for (int attempt = 1;; ++attempt) {
+        if (value)
+            m_values.insert(name, *value);
+        else
+            m_values.remove(name);
+        note({name});
+        if (writeFile(m_values, attempt == kWriteAttempts) != Written::Overtaken)
+            return changed;
+        note(takeInChanges(true));
+    }
 }
 
 void SettingsStore::registerDefault(const QString& name, const QJsonValue& value)
@@ -210,11 +227,13 @@ void SettingsStore::cannotRead(const QString& reason, bool startUp) const
         self, [self, reason] { emit self->readFailed(reason); }, Qt::QueuedConnection);
 }
 
-bool SettingsStore::writeFile(const QJsonObject& values) const
+// Called with the mutex held. Overtaken, the file is left to the writer that changed it since the
+// last look, unless this is the last try, which is told as a failure.
+SettingsStore::Written SettingsStore::writeFile(const QJsonObject& values, bool lastTry) const
 {
     if (!m_unreadable.isEmpty()) {
         reportWriteFailure(unreadableFailure(m_unreadable));
-        return false;
+        return Written::Failed;
     }
     // It may hold the service key: the file and its folder are the user's alone, even after a hand edit.
     const QString folder = QFileInfo(m_filePath).absolutePath();
@@ -227,15 +246,24 @@ bool SettingsStore::writeFile(const QJsonObject& values) const
                        + reason);
         m_privateFailure = reason;
     }
-    const std::optional<QString> failure = writeFileAtomically(m_filePath,
-                                                               QJsonDocument(values).toJson(QJsonDocument::Indented),
-                                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    bool overtaken = false;
+    const auto unchangedSinceLook = [this, &overtaken]() -> std::optional<QString> {
+        overtaken = m_watch->changedSinceLook();
+        if (overtaken)
+            return QStringLiteral("it kept changing while it was written");
+        return std::nullopt;
+    };
+    const std::optional<QString> failure = writeFileAtomically(
+        m_filePath, QJsonDocument(values).toJson(QJsonDocument::Indented),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner, unchangedSinceLook);
     if (!failure) {
         m_writeFailure.clear();
-        return true;
+        return Written::Yes;
     }
+    if (overtaken && !lastTry)
+        return Written::Overtaken;
     reportWriteFailure(*failure);
-    return false;
+    return Written::Failed;
 }
 
 // Called with the mutex held. Logged once while the same failure lasts; every refused change is

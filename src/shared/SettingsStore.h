@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FileChangeWatch;
 class QSocketNotifier;
@@ -99,7 +100,9 @@ private:
     QStringList takeInChanges(bool beforeWrite) const;
     QJsonObject readFile(bool startUp) const;
     void cannotRead(const QString& reason, bool startUp) const;
-    bool writeFile(const QJsonObject& values) const;
+    QStringList change(const QString& name, const std::optional<QJsonValue>& value);
+    enum class Written { Yes, Failed, Overtaken };
+    Written writeFile(const QJsonObject& values, bool lastTry) const;
     void reportWriteFailure(const QString& reason) const;
     void announce(const QStringList& names) const;
 

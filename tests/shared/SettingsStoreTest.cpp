@@ -21,12 +21,14 @@
 #include <cstdio>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,6 +38,20 @@
 #define UNDER_ADDRESS_SANITIZER
 #endif
 #endif
+
+namespace {
+// What the next sync of a file's data does first: another program writing the settings file while
+// the program's new one goes to the disk. The sync below stands in for the C library's in this test
+// program.
+std::function<void()> duringNextSync;
+} // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    if (const std::function<void()> act = std::exchange(duringNextSync, {}))
+        act();
+    return int(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -276,16 +292,22 @@ TEST_F(SettingsStoreTest, AHandEditThatCannotBeReadIsLeftInPlaceUntilMended)
 }
 
 // An editor that saves in two steps (truncating the file, then writing it, as nano does) while the
-// program writes a change: the editor's text is what the file holds, and what the store takes in.
+// program writes a change: the editor's text is what the file holds, and what the store takes in. The
+// program's change is made on the edit only when the edit is whole by the time the file is read again.
 TEST_F(SettingsStoreTest, AnEditorsTwoStepSaveWinsOverAChangeWrittenMeanwhile)
 {
     const QByteArray edited = R"({"OpenAIAPIKey": "sk-kept", "OpenAIVoice": "echo", "showOnSelection": true})";
+    const qsizetype half = edited.size() / 2;
     const struct {
         const char* when;
-        qsizetype firstPart; // what the editor has written when the program writes
+        bool duringWrite;    // the editor begins while the program's new file goes to the disk, else before
+        qsizetype firstPart; // what the editor has written by the time the program's write goes on
     } cases[] = {
-        {"between truncating and writing", 0},
-        {"halfway through the editor's write", edited.size() / 2},
+        {"truncated before the program looks", false, 0},
+        {"half written before the program looks", false, half},
+        {"truncated while the program's file is written", true, 0},
+        {"half written while the program's file is written", true, half},
+        {"written whole while the program's file is written", true, edited.size()},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.when);
@@ -296,21 +318,36 @@ TEST_F(SettingsStoreTest, AnEditorsTwoStepSaveWinsOverAChangeWrittenMeanwhile)
         SettingsStore store(file);
         ASSERT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("nova"));
 
-        const int editor = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_TRUNC);
-        ASSERT_GE(editor, 0);
-        ASSERT_EQ(::write(editor, edited.constData(), size_t(each.firstPart)), each.firstPart);
+        int editor = -1;
+        const auto beginSave = [&] {
+            editor = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_TRUNC);
+            ::write(editor, edited.constData(), size_t(each.firstPart));
+        };
+        if (each.duringWrite)
+            duringNextSync = beginSave;
+        else
+            beginSave();
         store.set(Keys::showOnSelection, false);
+        ASSERT_GE(editor, 0);
         const qsizetype rest = edited.size() - each.firstPart;
         ASSERT_EQ(::write(editor, edited.constData() + each.firstPart, size_t(rest)), rest);
         ::close(editor);
 
-        EXPECT_EQ(readFile(file), edited);
-        EXPECT_EQ(entries(folder), QStringList{QStringLiteral("settings.json")});
+        const bool changeMadeOnTheEdit = rest == 0;
         QSignalSpy changes(&store, &SettingsStore::valueChanged);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("OpenAIVoice")}); }, 3000));
+        if (changeMadeOnTheEdit) {
+            EXPECT_EQ(readJson(file).value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("echo"));
+            EXPECT_FALSE(readJson(file).value(QStringLiteral("showOnSelection")).toBool(true));
+        } else {
+            EXPECT_EQ(readFile(file), edited);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("OpenAIVoice")}); }, 3000));
+        }
+        EXPECT_EQ(entries(folder), QStringList{QStringLiteral("settings.json")});
         EXPECT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("echo"));
-        EXPECT_TRUE(store.get(Keys::showOnSelection)) << "the change written meanwhile gave way to the edit";
+        EXPECT_EQ(store.get(Keys::showOnSelection), !changeMadeOnTheEdit)
+            << "a change written over a partial edit gives way to it";
+        EXPECT_EQ(readJson(file).value(QStringLiteral("OpenAIAPIKey")).toString(), QStringLiteral("sk-kept"));
     }
 }
 
