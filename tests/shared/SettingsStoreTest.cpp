@@ -245,6 +245,7 @@ TEST_F(SettingsStoreTest, AHandEditThatCannotBeReadIsLeftInPlaceUntilMended)
         {"a missing comma after a word of two-byte letters", false, "{\"OpenAIVoice\": \"écho\" \"x\": 1}",
          QStringLiteral("not valid JSON at line 1, column 24 (unterminated object)")},
         {"an empty file at start", true, "", QStringLiteral("the file is empty")},
+        {"a file emptied while running", false, "", QStringLiteral("the file is empty")},
         {"a list while running", false, R"(["sk-kept"])", QStringLiteral("not a JSON object")},
     };
     for (const auto& each : cases) {
