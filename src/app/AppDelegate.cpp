@@ -35,7 +35,8 @@ void AppDelegate::configureAtLaunch()
     // An accessory application is what a tray application with only tool windows already is here.
     applyDarkAppearance();
 
-    if (m_settings.get(Keys::hasCompletedOnboarding)) {
+    // A settings file that cannot be read is a known user's whose values are unknown: no welcome.
+    if (m_settings.get(Keys::hasCompletedOnboarding) || !m_settings.readFailure().isEmpty()) {
         checkAccessibilityAndStartMonitoring();
         return;
     }

@@ -9,7 +9,8 @@ class SettingsStore;
 class WindowManager;
 
 // The launch sequence: set up the analytics client and the dark appearance, then either open the
-// onboarding window (first start) or start the selection services.
+// onboarding window (first start: no settings file, or one without a finished onboarding) or start the
+// selection services.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:

@@ -8,12 +8,27 @@ SettingsWriteNotice::SettingsWriteNotice(SettingsStore& settings, NotificationCe
     , m_settings(settings)
     , m_notifications(notifications)
 {
+    connect(&settings, &SettingsStore::readFailed, this, &SettingsWriteNotice::tellUnreadable);
     connect(&settings, &SettingsStore::writeFailed, this, &SettingsWriteNotice::tell);
+    if (const QString failure = settings.readFailure(); !failure.isEmpty())
+        tellUnreadable(failure);
+}
+
+void SettingsWriteNotice::tellUnreadable(const QString& reason)
+{
+    //: Notification title when the settings file could not be read
+    m_notifications.postNotification(tr("Settings File Not Read"),
+                                     //: Notification text; %1 is the settings file, %2 why it could not be read
+                                     tr("QuillmothAI could not read %1 (%2). It leaves the file as it is and "
+                                        "saves no change to it; once the file is mended, its settings are read "
+                                        "again.")
+                                         .arg(m_settings.filePath(), reason));
 }
 
 void SettingsWriteNotice::tell(const QString& reason)
 {
-    if (m_told)
+    // A change refused because the file cannot be read: the user has been told why.
+    if (m_told || !m_settings.readFailure().isEmpty())
         return;
     m_told = true;
     //: Notification title when the settings file could not be written

@@ -5,15 +5,18 @@
 class NotificationCenter;
 class SettingsStore;
 
-// Tells the user, with a desktop notification, that a change of the settings could not be saved
-// (a full disk, a folder that is not writable), and which file kept its earlier values; once per
-// start, however many writes fail.
+// Tells the user, with a desktop notification, that changes of the settings are not being saved.
+// A settings file that cannot be read (a slip in a hand edit) is told with the store's reason (for
+// text that does not parse, the line and column), once for each reason, at start-up too; the
+// changes it refuses are not told again. A change that could not be written for another reason (a
+// full disk, a folder that is not writable) is told once per start, however many writes fail.
 class SettingsWriteNotice : public QObject {
     Q_OBJECT
 public:
     SettingsWriteNotice(SettingsStore& settings, NotificationCenter& notifications, QObject* parent = nullptr);
 
 private:
+    void tellUnreadable(const QString& reason);
     void tell(const QString& reason);
 
     SettingsStore& m_settings;

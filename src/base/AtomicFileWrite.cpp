@@ -5,8 +5,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes,
-                                           std::optional<QFileDevice::Permissions> permissions)
+                                           std::optional<QFileDevice::Permissions> permissions,
+                                           const std::function<std::optional<QString>()>& beforeReplacing)
 {
     // QSaveFile follows a link itself: its temporary file is made beside what the link leads to.
     QSaveFile file(path);
@@ -22,6 +27,13 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
     // Not committed, the new file is removed with `file` and the old one stays.
     if (file.write(bytes) != bytes.size() || !file.flush())
         return file.errorString();
+    if (beforeReplacing) {
+        // The commit syncs too, but the wait for the disk comes before the question here, not after.
+        if (::fdatasync(file.handle()) != 0)
+            return qt_error_string(errno);
+        if (std::optional<QString> reason = beforeReplacing())
+            return reason;
+    }
     if (!file.commit())
         return file.errorString();
     return std::nullopt;

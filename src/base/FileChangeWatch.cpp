@@ -27,6 +27,12 @@ bool sameTime(const timespec& a, const timespec& b)
 }
 } // namespace
 
+bool FileChangeWatch::sameStamp(const Stamp& a, const Stamp& b)
+{
+    return a.lookError == b.lookError && a.device == b.device && a.inode == b.inode && a.size == b.size
+        && sameTime(a.modified, b.modified) && sameTime(a.changed, b.changed);
+}
+
 FileChangeWatch::FileChangeWatch(const QString& filePath)
     : m_filePath(filePath)
     , m_fileName(QFileInfo(filePath).fileName().toLocal8Bit())
@@ -127,12 +133,15 @@ FileChangeWatch::Stamp FileChangeWatch::currentStamp() const
     return {0, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
+bool FileChangeWatch::changedSinceLook() const
+{
+    return !sameStamp(currentStamp(), m_stamp);
+}
+
 bool FileChangeWatch::stampChanged()
 {
     const Stamp now = currentStamp();
-    const bool changed = now.lookError != m_stamp.lookError || now.device != m_stamp.device
-        || now.inode != m_stamp.inode || now.size != m_stamp.size || !sameTime(now.modified, m_stamp.modified)
-        || !sameTime(now.changed, m_stamp.changed);
+    const bool changed = !sameStamp(now, m_stamp);
     m_stamp = now;
     return changed;
 }

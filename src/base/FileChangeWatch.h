@@ -25,6 +25,9 @@ public:
     // longer be looked at: for the moment before it is written over, where a missed event would cost
     // an edit. The folder a link leads to, when it could not be watched, is tried again first.
     bool takeChangedLooking();
+    // True when the file is no longer as it was seen at the last look, without taking the change: for
+    // the last moment before the file is replaced.
+    bool changedSinceLook() const;
 
     // The descriptor that becomes readable on a change, for an event-loop notifier; -1 without inotify.
     int descriptor() const { return m_fd; }
@@ -43,6 +46,7 @@ private:
 
     bool drainEvents();
     void followLink();
+    static bool sameStamp(const Stamp& a, const Stamp& b);
     Stamp currentStamp() const;
     bool stampChanged();
 

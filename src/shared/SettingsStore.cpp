@@ -4,15 +4,14 @@
 #include "base/FileChangeWatch.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "shared/SettingsFileReading.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -21,6 +20,9 @@
 #include <cerrno>
 
 namespace {
+
+// Tries at a write that another writer keeps overtaking before it is given up.
+constexpr int kWriteAttempts = 3;
 
 // Why a write was refused while the file cannot be read; the same words each time, so it is said once.
 QString unreadableFailure(const QString& reason)
@@ -50,6 +52,12 @@ QString SettingsStore::userFile()
     return QDir(Paths::configDirectory()).filePath(QStringLiteral("settings.json"));
 }
 
+QString SettingsStore::readFailure() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_unreadable;
+}
+
 QJsonValue SettingsStore::value(const QString& name) const
 {
     refreshIfChanged();
@@ -72,13 +80,7 @@ void SettingsStore::setValue(const QString& name, const QJsonValue& value)
     QStringList changed;
     {
         QMutexLocker lock(&m_mutex);
-        changed = takeInChanges(true);
-        if (!m_values.contains(name) || m_values.value(name) != value) {
-            m_values.insert(name, value);
-            writeFile(m_values);
-            if (!changed.contains(name))
-                changed.append(name);
-        }
+        changed = change(name, value);
     }
     announce(changed);
 }
@@ -88,15 +90,35 @@ void SettingsStore::remove(const QString& name)
     QStringList changed;
     {
         QMutexLocker lock(&m_mutex);
-        changed = takeInChanges(true);
-        if (m_values.contains(name)) {
-            m_values.remove(name);
-            writeFile(m_values);
-            if (!changed.contains(name))
-                changed.append(name);
-        }
+        changed = change(name, std::nullopt);
     }
     announce(changed);
+}
+
+// Called with the mutex held. A file another writer changed while ours was being written (an editor
+// saving) is left as it made it: the change is made again on what it holds now.
+QStringList SettingsStore::change(const QString& name, const std::optional<QJsonValue>& value)
+{
+    QStringList changed;
+    const auto note = [&changed](const QStringList& names) {
+        for (const QString& each : names) {
+            if (!changed.contains(each))
+                changed.append(each);
+        }
+    };
+    note(takeInChanges(true));
+    if (value ? m_values.contains(name) && m_values.value(name) == *value : !m_values.contains(name))
+        return changed;
+    for (int attempt = 1;; ++attempt) {
+        if (value)
+            m_values.insert(name, *value);
+        else
+            m_values.remove(name);
+        note({name});
+        if (writeFile(m_values, attempt == kWriteAttempts) != Written::Overtaken)
+            return changed;
+        note(takeInChanges(true));
+    }
 }
 
 void SettingsStore::registerDefault(const QString& name, const QJsonValue& value)
@@ -173,51 +195,21 @@ void SettingsStore::announce(const QStringList& names) const
         Qt::QueuedConnection);
 }
 
-// Called with the mutex held. A file that is not a JSON object is moved aside, never overwritten; one
-// that cannot be read is left as it is, and nothing is written over it until it can be.
+// Called with the mutex held. A file that cannot be read is left as it is, and nothing is written
+// over it until it can be: at start-up the defaults apply, later the values held stay.
 QJsonObject SettingsStore::readFile(bool startUp) const
 {
-    // Only "nothing there" is an absence, a link whose target does not exist yet included: a file
-    // that cannot be looked at (a folder on the way without its search bit, a loop of links) may
-    // hold the user's key, and is one that cannot be read.
-    struct stat status {};
-    const int lookError = ::stat(QFile::encodeName(m_filePath).constData(), &status) == 0 ? 0 : errno;
-    if (lookError == ENOENT) {
+    const SettingsFileReading reading = readSettingsFile(m_filePath);
+    if (reading.failure.isEmpty()) {
         m_unreadable.clear();
-        return {};
+        return reading.values;
     }
-    QFile file(m_filePath);
-    QByteArray bytes;
-    if (lookError == 0 && file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (lookError != 0 || file.error() != QFileDevice::NoError) {
-        cannotRead(lookError != 0 ? qt_error_string(lookError) : file.errorString(), startUp);
-        return startUp ? QJsonObject() : m_values;
-    }
-    m_unreadable.clear();
-    file.close();
-    // An empty file holds nothing to lose at start-up; later it is more likely an outside editor
-    // caught between truncating and writing, so what we hold is kept.
-    if (bytes.trimmed().isEmpty())
-        return startUp ? QJsonObject() : m_values;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject())
-        return document.object();
-
-    keepAside(bytes,
-              error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString(),
-              startUp);
-    if (startUp)
-        return {};
-    // Edited from outside into something unreadable: keep what we had, and write it back so the
-    // next start still has it. The unreadable file stays beside it.
-    writeFile(m_values);
-    return m_values;
+    cannotRead(reading.failure, startUp);
+    return startUp ? QJsonObject() : m_values;
 }
 
-// Called with the mutex held. Logged once while the same reason lasts, for the refused writes too:
-// each of them tries the file again.
+// Called with the mutex held. Logged and told once while the same reason lasts, for the refused
+// writes too: each of them tries the file again.
 void SettingsStore::cannotRead(const QString& reason, bool startUp) const
 {
     if (reason == m_unreadable)
@@ -227,46 +219,51 @@ void SettingsStore::cannotRead(const QString& reason, bool startUp) const
     logWarning(QStringLiteral("Could not read settings file ") + m_filePath + QStringLiteral(": ") + reason
                + (startUp ? QStringLiteral("; using defaults and leaving the file as it is")
                           : QStringLiteral("; keeping the values held and leaving the file as it is")));
+    // At start-up no one listens yet: the owner asks readFailure().
+    if (startUp)
+        return;
+    auto* self = const_cast<SettingsStore*>(this);
+    QMetaObject::invokeMethod(
+        self, [self, reason] { emit self->readFailed(reason); }, Qt::QueuedConnection);
 }
 
-// The copy may hold the service key: it is the user's alone. A link (a dotfile manager's) stays
-// where it is, and its content is copied aside.
-void SettingsStore::keepAside(const QByteArray& bytes, const QString& reason, bool startUp) const
-{
-    const QString aside = m_filePath + QStringLiteral(".invalid-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const bool kept = QFileInfo(m_filePath).isSymLink()
-        ? !writeFileAtomically(aside, bytes, owner)
-        : QFile::rename(m_filePath, aside) && QFile::setPermissions(aside, owner);
-    if (kept)
-        logWarning(
-            QStringLiteral("Settings file is not valid (") + reason + QStringLiteral("); kept as ") + aside
-            + (startUp ? QStringLiteral(" and using defaults") : QStringLiteral(" and keeping the values held")));
-    else
-        logWarning(QStringLiteral("Settings file is not valid (") + reason
-                   + QStringLiteral(") and could not be moved aside"));
-}
-
-bool SettingsStore::writeFile(const QJsonObject& values) const
+// Called with the mutex held. Overtaken, the file is left to the writer that changed it since the
+// last look, unless this is the last try, which is told as a failure.
+SettingsStore::Written SettingsStore::writeFile(const QJsonObject& values, bool lastTry) const
 {
     if (!m_unreadable.isEmpty()) {
         reportWriteFailure(unreadableFailure(m_unreadable));
-        return false;
+        return Written::Failed;
     }
     // It may hold the service key: the file and its folder are the user's alone, even after a hand edit.
     const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        logWarning(QStringLiteral("Could not make the settings folder ") + folder + QStringLiteral(" private"));
-    const std::optional<QString> failure = writeFileAtomically(m_filePath,
-                                                               QJsonDocument(values).toJson(QJsonDocument::Indented),
-                                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (::chmod(QFile::encodeName(folder).constData(), 0700) == 0) {
+        m_privateFailure.clear();
+    } else {
+        const QString reason = qt_error_string(errno);
+        if (reason != m_privateFailure) // once while it lasts, not at every write
+            logWarning(QStringLiteral("Could not make the settings folder ") + folder + QStringLiteral(" private: ")
+                       + reason);
+        m_privateFailure = reason;
+    }
+    bool overtaken = false;
+    const auto unchangedSinceLook = [this, &overtaken]() -> std::optional<QString> {
+        overtaken = m_watch->changedSinceLook();
+        if (overtaken)
+            return QStringLiteral("it kept changing while it was written");
+        return std::nullopt;
+    };
+    const std::optional<QString> failure = writeFileAtomically(
+        m_filePath, QJsonDocument(values).toJson(QJsonDocument::Indented),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner, unchangedSinceLook);
     if (!failure) {
         m_writeFailure.clear();
-        return true;
+        return Written::Yes;
     }
+    if (overtaken && !lastTry)
+        return Written::Overtaken;
     reportWriteFailure(*failure);
-    return false;
+    return Written::Failed;
 }
 
 // Called with the mutex held. Logged once while the same failure lasts; every refused change is

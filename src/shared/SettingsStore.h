@@ -10,13 +10,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FileChangeWatch;
 class QSocketNotifier;
 
 // The user-defaults database: one JSON document, written atomically on every change and re-read when
 // it is changed from outside, a change made since the last read always taken in before a write. A
-// file that cannot be read, or cannot even be looked at, is never written over. A link stays a link:
+// file that cannot be read (not valid JSON, empty, not a regular file, too large, or not even to be
+// looked at) is never written over nor moved, and is read again when it changes. A link stays a link:
 // what it leads to is written, and made by the first write when it does not exist yet. Defaults live
 // in a registration domain that is never written to disk.
 // Safe to read from any thread; change signals are delivered on the store's own thread.
@@ -30,6 +32,9 @@ public:
     static QString userFile();
 
     QString filePath() const { return m_filePath; }
+    // Why the file, which is there, could not be read at the last look; empty when it could, or when
+    // there is none.
+    QString readFailure() const;
 
     // Raw access by stored name: the stored value, else the registered default, else undefined.
     QJsonValue value(const QString& name) const;
@@ -75,6 +80,9 @@ signals:
     // a file that cannot be read among the reasons. Once per refused change, though logged once while
     // the same reason lasts. Delivered on the store's thread.
     void writeFailed(const QString& reason);
+    // The file became one that cannot be read, for this reason (as readFailure() tells): once while the
+    // same reason lasts; not for the look made at construction. Delivered on the store's thread.
+    void readFailed(const QString& reason);
 
 private:
     template <typename T>
@@ -92,9 +100,10 @@ private:
     QStringList takeInChanges(bool beforeWrite) const;
     QJsonObject readFile(bool startUp) const;
     void cannotRead(const QString& reason, bool startUp) const;
-    bool writeFile(const QJsonObject& values) const;
+    QStringList change(const QString& name, const std::optional<QJsonValue>& value);
+    enum class Written { Yes, Failed, Overtaken };
+    Written writeFile(const QJsonObject& values, bool lastTry) const;
     void reportWriteFailure(const QString& reason) const;
-    void keepAside(const QByteArray& bytes, const QString& reason, bool startUp) const;
     void announce(const QStringList& names) const;
 
     QString m_filePath;
@@ -107,6 +116,8 @@ private:
     mutable QString m_unreadable;
     // Why the last write failed, as logged; empty after one that did not.
     mutable QString m_writeFailure;
+    // Why the folder could not be made private at the last write, as logged; empty when it could.
+    mutable QString m_privateFailure;
     std::unique_ptr<FileChangeWatch> m_watch;
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -21,6 +21,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
@@ -153,6 +156,23 @@ TEST_F(StartUp, LaterLaunchWithoutTrustShowsTheAlertOnceAndGoesOn)
             : QStringList{"trust test", "alert", "prompt", "launch returned", "monitor installed", "hot key"};
         EXPECT_EQ(entries.mid(entries.lastIndexOf("trust test")), expected) << button.toStdString();
     }
+}
+
+// Its values are unknown, the user is not: the welcome is not shown again over a slip in a hand edit.
+TEST_F(StartUp, ASettingsFileThatDoesNotParseIsNoFirstLaunch)
+{
+    const QString file = home.path(QStringLiteral("edited/settings.json"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile edited(file);
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write("{\"hasCompletedOnboarding\": true,}");
+    edited.close();
+    SettingsStore unreadable(file);
+    AppDelegate launcher{unreadable, manager, analytics, accessibility, selectionGestureMonitor};
+    launcher.configureAtLaunch();
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(journal.entries(), QStringList({"trust test", "monitor installed", "hot key"}));
 }
 
 TEST_F(StartUp, ServicesStartedBeforeOnboardingCompletesRaiseNoAlert)

@@ -21,9 +21,37 @@
 #include <cstdio>
 #include <functional>
 #include <string_view>
+#include <utility>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+
+namespace {
+// What the next sync of a file's data does first: another program writing the settings file while
+// the program's new one goes to the disk. The sync below stands in for the C library's in this test
+// program.
+std::function<void()> duringNextSync;
+} // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    if (const std::function<void()> act = std::exchange(duringNextSync, {}))
+        act();
+    return int(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -85,6 +113,16 @@ QString linkText(const QString& path)
     char text[4096];
     const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
     return length < 0 ? QString() : QFile::decodeName(QByteArray(text, length));
+}
+
+// Bounds a child's memory, so that a read without end fails in it. Not under AddressSanitizer, which
+// reserves far more address space than it uses.
+void limitMemory()
+{
+#ifndef UNDER_ADDRESS_SANITIZER
+    const rlimit limit{rlim_t(4) << 30, rlim_t(4) << 30};
+    ::setrlimit(RLIMIT_AS, &limit);
+#endif
 }
 
 QStringList entries(const QString& folder)
@@ -160,33 +198,6 @@ TEST_F(SettingsStoreTest, WrongKindReadsDefaultAndIsNotRewritten)
     EXPECT_EQ(readFile(file), original);
 }
 
-TEST_F(SettingsStoreTest, InvalidJsonIsKeptAsideLoggedAndDefaultsApply)
-{
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    const QByteArray broken = R"({"showOnSelection": false, "OpenAIAPIKey": "sk-in-a-broken-file", )";
-    writeFile(file, broken);
-    // As an editor may leave it; the copy kept aside may hold the key, and is the user's alone.
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    LogCapture log;
-    SettingsStore store(file);
-    EXPECT_TRUE(store.get(Keys::showOnSelection));
-    EXPECT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.contains(QStringLiteral("kept as")));
-    EXPECT_TRUE(log.contains(QStringLiteral("and using defaults")));
-
-    const QStringList aside = QDir(QFileInfo(file).absolutePath())
-                                  .entryList({QStringLiteral("settings.json.invalid-*")}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(QFileInfo(file).absolutePath() + QLatin1Char('/') + aside.first()), broken);
-    EXPECT_EQ(QFile::permissions(QFileInfo(file).absolutePath() + QLatin1Char('/') + aside.first())
-                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-              QFile::Permissions());
-
-    store.set(Keys::launchAtLogin, true);
-    EXPECT_EQ(readFile(QFileInfo(file).absolutePath() + QLatin1Char('/') + aside.first()), broken)
-        << "a later write must not touch the kept copy";
-}
-
 TEST_F(SettingsStoreTest, OutsideEditIsSeenByTheNextReadAndAnnounced)
 {
     SettingsStore store(file);
@@ -213,32 +224,132 @@ TEST_F(SettingsStoreTest, OutsideEditIsAnnouncedWithoutARead)
         QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("showOnSelection")}); }, 3000));
 }
 
-TEST_F(SettingsStoreTest, OutsideEditIntoInvalidJsonKeepsCurrentValues)
+// A hand edit that does not parse (a trailing comma, the commonest slip) or leaves nothing is a file
+// that cannot be read: it stays where it is, byte for byte, nothing is written over it, the reason is
+// logged and told once with where the text stops, and mending it brings its values back.
+TEST_F(SettingsStoreTest, AHandEditThatCannotBeReadIsLeftInPlaceUntilMended)
 {
-    SettingsStore store(file);
-    store.setStringList(PlainSettings::pinnedActions, {QStringLiteral("quillmothai.copy")});
-    LogCapture log;
-    writeFile(file, "not json");
-    EXPECT_EQ(store.stringList(PlainSettings::pinnedActions), QStringList{QStringLiteral("quillmothai.copy")});
-    EXPECT_TRUE(log.contains(QStringLiteral("kept as")));
-    EXPECT_TRUE(log.contains(QStringLiteral("and keeping the values held")));
-    EXPECT_FALSE(log.contains(QStringLiteral("defaults")));
+    const QByteArray before = R"({"OpenAIAPIKey": "sk-kept", "OpenAIVoice": "nova"})";
+    const QByteArray mended = "{\n    \"OpenAIAPIKey\": \"sk-kept\",\n    \"OpenAIVoice\": \"echo\"\n}\n";
+    const QByteArray trailingComma = "{\n    \"OpenAIAPIKey\": \"sk-kept\",\n    \"OpenAIVoice\": \"echo\",\n}\n";
+    const struct {
+        const char* how;
+        bool atStart;
+        QByteArray broken;
+        QString reason;
+    } cases[] = {
+        {"a trailing comma at start", true, trailingComma,
+         QStringLiteral("not valid JSON at line 4, column 1 (object is missing after a comma)")},
+        {"a trailing comma while running", false, trailingComma,
+         QStringLiteral("not valid JSON at line 4, column 1 (object is missing after a comma)")},
+        {"a missing comma after a word of two-byte letters", false, "{\"OpenAIVoice\": \"écho\" \"x\": 1}",
+         QStringLiteral("not valid JSON at line 1, column 24 (unterminated object)")},
+        {"an empty file at start", true, "", QStringLiteral("the file is empty")},
+        {"a file emptied while running", false, "", QStringLiteral("the file is empty")},
+        {"a list while running", false, R"(["sk-kept"])", QStringLiteral("not a JSON object")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.how);
+        const QString folder = QFileInfo(file).absolutePath();
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(file, each.atStart ? each.broken : before);
+        LogCapture log;
+        SettingsStore store(file);
+        QSignalSpy told(&store, &SettingsStore::readFailed);
+        if (!each.atStart) {
+            writeFile(file, each.broken);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 3000));
+            EXPECT_EQ(told.first().first().toString(), each.reason);
+        }
+        EXPECT_EQ(store.readFailure(), each.reason);
+        EXPECT_EQ(store.get(Keys::OpenAIVoice), each.atStart ? QStringLiteral("shimmer") : QStringLiteral("nova"))
+            << "the defaults at start, the values held later";
 
-    SettingsStore restarted(file);
-    EXPECT_EQ(restarted.stringList(PlainSettings::pinnedActions), QStringList{QStringLiteral("quillmothai.copy")});
+        QSignalSpy failures(&store, &SettingsStore::writeFailed);
+        store.set(Keys::showOnSelection, false);
+        store.set(Keys::OpenAITTSSpeed, 1.5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(failures.size(), 2);
+        EXPECT_EQ(told.size(), each.atStart ? 0 : 1) << "told once while the reason lasts";
+        EXPECT_EQ(readFile(file), each.broken);
+        EXPECT_EQ(entries(folder), QStringList{QStringLiteral("settings.json")}) << "nothing moved or copied aside";
+        ASSERT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("Could not read settings file ") + file + QStringLiteral(": ") + each.reason));
+
+        QSignalSpy changes(&store, &SettingsStore::valueChanged);
+        writeFile(file, mended);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("OpenAIVoice")}); }, 3000));
+        EXPECT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("echo"));
+        EXPECT_EQ(store.get(Keys::OpenAIAPIKey), QStringLiteral("sk-kept"));
+        EXPECT_EQ(store.readFailure(), QString());
+        store.set(Keys::launchAtLogin, true);
+        const QJsonObject written = readJson(file);
+        EXPECT_EQ(written.value(QStringLiteral("OpenAIAPIKey")).toString(), QStringLiteral("sk-kept"));
+        EXPECT_TRUE(written.value(QStringLiteral("launchAtLogin")).toBool());
+    }
 }
 
-TEST_F(SettingsStoreTest, FileEmptiedFromOutsideKeepsCurrentValues)
+// An editor that saves in two steps (truncating the file, then writing it, as nano does) while the
+// program writes a change: the editor's text is what the file holds, and what the store takes in. The
+// program's change is made on the edit only when the edit is whole by the time the file is read again.
+TEST_F(SettingsStoreTest, AnEditorsTwoStepSaveWinsOverAChangeWrittenMeanwhile)
 {
-    SettingsStore store(file);
-    store.set(Keys::OpenAIVoice, QStringLiteral("nova"));
-    store.setStringList(PlainSettings::pinnedActions, {QStringLiteral("quillmothai.copy")});
-    writeFile(file, "");
-    EXPECT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("nova"));
-    store.set(Keys::showOnSelection, false);
-    SettingsStore restarted(file);
-    EXPECT_EQ(restarted.stringList(PlainSettings::pinnedActions), QStringList{QStringLiteral("quillmothai.copy")})
-        << "a later write must not leave only its own key";
+    const QByteArray edited = R"({"OpenAIAPIKey": "sk-kept", "OpenAIVoice": "echo", "showOnSelection": true})";
+    const qsizetype half = edited.size() / 2;
+    const struct {
+        const char* when;
+        bool duringWrite;    // the editor begins while the program's new file goes to the disk, else before
+        qsizetype firstPart; // what the editor has written by the time the program's write goes on
+    } cases[] = {
+        {"truncated before the program looks", false, 0},
+        {"half written before the program looks", false, half},
+        {"truncated while the program's file is written", true, 0},
+        {"half written while the program's file is written", true, half},
+        {"written whole while the program's file is written", true, edited.size()},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.when);
+        const QString folder = QFileInfo(file).absolutePath();
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(file, R"({"OpenAIAPIKey": "sk-kept", "OpenAIVoice": "nova"})");
+        SettingsStore store(file);
+        ASSERT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("nova"));
+
+        int editor = -1;
+        const auto beginSave = [&] {
+            editor = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_TRUNC);
+            ::write(editor, edited.constData(), size_t(each.firstPart));
+        };
+        if (each.duringWrite)
+            duringNextSync = beginSave;
+        else
+            beginSave();
+        store.set(Keys::showOnSelection, false);
+        ASSERT_GE(editor, 0);
+        const qsizetype rest = edited.size() - each.firstPart;
+        ASSERT_EQ(::write(editor, edited.constData() + each.firstPart, size_t(rest)), rest);
+        ::close(editor);
+
+        const bool changeMadeOnTheEdit = rest == 0;
+        QSignalSpy changes(&store, &SettingsStore::valueChanged);
+        if (changeMadeOnTheEdit) {
+            EXPECT_EQ(readJson(file).value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("echo"));
+            EXPECT_FALSE(readJson(file).value(QStringLiteral("showOnSelection")).toBool(true));
+        } else {
+            EXPECT_EQ(readFile(file), edited);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return changes.contains(QVariantList{QStringLiteral("OpenAIVoice")}); }, 3000));
+        }
+        EXPECT_EQ(entries(folder), QStringList{QStringLiteral("settings.json")});
+        EXPECT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("echo"));
+        EXPECT_EQ(store.get(Keys::showOnSelection), !changeMadeOnTheEdit)
+            << "a change written over a partial edit gives way to it";
+        EXPECT_EQ(readJson(file).value(QStringLiteral("OpenAIAPIKey")).toString(), QStringLiteral("sk-kept"));
+    }
 }
 
 TEST_F(SettingsStoreTest, ObserversHearEveryChangeSynchronously)
@@ -453,6 +564,78 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeListedHidesNothing)
     EXPECT_EQ(written.value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("fable"));
 }
 
+// A named pipe is never opened (the start would wait for a writer), a device never read (a link to
+// /dev/zero never ends), a file past the size a settings file has never loaded: each is one that
+// cannot be read, and what is there stays. The probe runs under a time-out and a bound on its memory,
+// so that a store that waits or reads without end fails here rather than takes the machine.
+TEST_F(SettingsStoreTest, WhatIsNoSettingsFileIsNeitherReadNorWrittenOver)
+{
+    const QByteArray large = R"({"OpenAIAPIKey": "sk-kept", "padding": ")" + QByteArray(4 * 1024 * 1024, 'x') + "\"}";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString reason;
+    } cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); },
+         QStringLiteral("not a regular file")},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file)); },
+         QStringLiteral("not a regular file")},
+        {"a file over 4 MiB", [&] { writeFile(file, large); }, QStringLiteral("larger than 4 MiB")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const QString folder = QFileInfo(file).absolutePath();
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        each.make();
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &before), 0);
+
+        QProcess probe;
+        probe.setChildProcessModifier(limitMemory);
+        probe.start(QStringLiteral(SETTINGS_PROBE), {QStringLiteral("change"), file});
+        ASSERT_TRUE(probe.waitForFinished(10000)) << "the probe never finished";
+        const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+        const QString log = QString::fromUtf8(probe.readAllStandardError());
+        EXPECT_EQ(probe.exitCode(), 0) << log.toStdString();
+        EXPECT_EQ(
+            output.count(QStringLiteral("write failed: it could not be read: ") + each.reason + QLatin1Char('\n')), 2)
+            << output.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("settings file ")), 1) << "said once: " << log.toStdString();
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(entries(folder), QStringList{QStringLiteral("settings.json")});
+    }
+}
+
+// A settings folder the user does not own cannot be made private: that is logged once, not at every
+// write. Only root can give the folder away; the probe then runs without the power over what others own.
+TEST_F(SettingsStoreTest, AFolderThatCannotBeMadePrivateIsLoggedOnce)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    if (::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "only root can give the folder to another user";
+
+    QProcess probe;
+    probe.setChildProcessModifier([] { ::prctl(PR_CAPBSET_DROP, CAP_FOWNER, 0, 0, 0); });
+    probe.start(QStringLiteral(SETTINGS_PROBE), {QStringLiteral("change"), file});
+    ASSERT_TRUE(probe.waitForFinished(10000));
+    const QString log = QString::fromUtf8(probe.readAllStandardError());
+    EXPECT_EQ(probe.exitCode(), 0) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Could not make the settings folder ") + folder
+                        + QStringLiteral(" private: Operation not permitted")),
+              1)
+        << log.toStdString();
+    EXPECT_EQ(readJson(file).value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("fable"))
+        << "the changes are written all the same";
+}
+
 // A dotfile manager's link into a repository that holds no settings file yet: the first change makes
 // the file there, through the link. The new file is made beside the target and renamed over it, the
 // links stay as they were, and only our own folder is made private.
@@ -609,24 +792,25 @@ TEST_F(LinkedSettingsTest, AChangeNoEventTellsIsTakenInBeforeAWrite)
               QStringLiteral("sk-v1"));
 }
 
-TEST_F(LinkedSettingsTest, AnInvalidLinkedFileIsCopiedAsideAndTheLinkKept)
+// The link stays in a folder the user cannot write, where nothing could ever be put beside it: the
+// file it leads to, which does not parse, is left as it is all the same.
+TEST_F(LinkedSettingsTest, ALinkedFileThatDoesNotParseIsNeverReplaced)
 {
-    const QByteArray broken = R"({"OpenAIAPIKey": "sk-in-a-broken-file", )";
+    const QByteArray broken = "{\n    \"OpenAIAPIKey\": \"sk-in-a-broken-file\",\n}\n";
     writeFile(target, broken);
-    LogCapture log;
-    SettingsStore store(file);
-    EXPECT_TRUE(log.contains(QStringLiteral("kept as")));
-    const QDir folder(QFileInfo(file).absolutePath());
-    const QStringList aside = folder.entryList({QStringLiteral("settings.json.invalid-*")}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(folder.filePath(aside.first())), broken);
-    EXPECT_EQ(QFile::permissions(folder.filePath(aside.first()))
-                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-              QFile::Permissions());
+    const QString folder = QFileInfo(file).absolutePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
 
-    store.set(Keys::OpenAIVoice, QStringLiteral("alloy"));
+    const ProbeRun run = runBoundProbe(QStringLiteral("change"), file);
+    const QString reason = QStringLiteral("not valid JSON at line 3, column 1 (object is missing after a comma)");
+    EXPECT_EQ(run.output.count(QStringLiteral("write failed: it could not be read: ") + reason + QLatin1Char('\n')), 2)
+        << run.output.toStdString();
+    EXPECT_EQ(run.log.count(QStringLiteral("settings file ")), 1) << "said once: " << run.log.toStdString();
+    EXPECT_EQ(readFile(target), broken);
     EXPECT_TRUE(QFileInfo(file).isSymLink());
-    EXPECT_EQ(readJson(target).value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("alloy"));
+    EXPECT_EQ(modeOf(folder), 0500);
+    EXPECT_EQ(entries(QFileInfo(target).absolutePath()), QStringList{QStringLiteral("settings.json")});
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
 }
 
 TEST_F(LinkedSettingsTest, AFileMadeThroughTheLinkIsWatched)
