@@ -10,7 +10,8 @@
 // then by a hiccup of its own, in CPU time too (a virtual machine's host takes its processor away): a
 // first row measures those on a fixed piece of work, the floor under every step. A step over 100 ms, on
 // a machine whose hiccups stay under that, or a flood that took more than 2 GiB (it is stopped there,
-// before it takes the machine), is reported and makes this program exit with a failure.
+// before it takes the machine), is reported and makes this program exit with a failure. The last rows
+// stream one long answer each, from a fast service, and time its steps the same way (see longAnswer).
 #include "OffscreenBenchmarks.h"
 #include "ThreadTime.h"
 #include "ai/AnswerLimit.h"
