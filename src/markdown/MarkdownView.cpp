@@ -167,7 +167,9 @@ void MarkdownView::joinCodeSeam(const QString& markdown, Seam seam)
     QTextCursor cursor(document());
     cursor.setPosition(closing.position() - 1);
     cursor.setPosition(inLine ? opening.position() : closing.position(), QTextCursor::KeepAnchor);
-    m_tailPosition -= cursor.selectionEnd() - cursor.selectionStart();
+    // The end drawn last now goes on from the line before the seam.
+    m_tailPosition = seam.position < m_tailPosition ? m_tailPosition - (cursor.selectionEnd() - cursor.selectionStart())
+                                                    : cursor.selectionStart();
     cursor.removeSelectedText();
     cursor.setBlockFormat(lineBefore);
 }
