@@ -10,9 +10,11 @@
 // then by a hiccup of its own, in CPU time too (a virtual machine's host takes its processor away): a
 // first row measures those on a fixed piece of work, the floor under every step. A step over 100 ms, on
 // a machine whose hiccups stay under that, or a flood that took more than 2 GiB (it is stopped there,
-// before it takes the machine), is reported and makes this program exit with a failure.
+// before it takes the machine), is reported and makes this program exit with a failure. The last rows
+// stream one long answer each, from a fast service, and time its steps the same way (see longAnswer).
 #include "OffscreenBenchmarks.h"
 #include "ThreadTime.h"
+#include "ai/AnswerLimit.h"
 #include "answer/DedicatedWindows.h"
 #include "answer/OpenAIAnswerStreamer.h"
 #include "answer/PopupView.h"
@@ -31,6 +33,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMetaEnum>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 
@@ -220,6 +225,8 @@ public:
 
     // The steps since the last call.
     static Steps take() { return std::exchange(instance()->m_steps, {}); }
+    // How many steps ended since then: the index the step under way will have.
+    static size_t taken() { return instance()->m_steps.cpuMs.size(); }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -395,9 +402,160 @@ void floodEndlessEvents(benchmark::State& state)
     flood(state, "endless events", endlessEvents());
 }
 
+// A long answer from a fast service (1 KB every 2 ms, in pieces of 16 characters) into the real pop-up,
+// ended, then scrolled through: the GUI thread's longest step while it streams, in the step where the
+// scroll bar came and the answer's width changed, while it is drawn whole once it has ended, and while
+// it is scrolled (to its start, down a page at a time, to its middle and to its end).
+struct LongAnswerFigures {
+    double streamMs = 0;
+    double scrollBarMs = 0;
+    double endMs = 0;
+    double scrollMs = 0;
+    StepTimingApplication::Step longest; // of them all
+};
+
+class LongAnswerPopup : public WindowStack<> {
+public:
+    LongAnswerPopup() { screens.mouse = {500, 300}; }
+
+    LongAnswerFigures run(const QString& answer)
+    {
+        LongAnswerFigures figures;
+        scripted.windows.showPopup(QStringLiteral("the selected text"), LLMAction(LLMAction::Kind::summarize), false,
+                                   false);
+        auto* view = qobject_cast<PopupView*>(manager.windowCtr()->window()->contentView());
+        QScrollArea* area = view->messageArea();
+        QCoreApplication::processEvents(); // its first frame: opening is no part of the answer
+        // The step in which the message area's width changes is the one where the scroll bar came or went.
+        std::vector<size_t> widthSteps;
+        WidthWatch watch(widthSteps);
+        area->viewport()->installEventFilter(&watch);
+        StepTimingApplication::take();
+        // The steps since the last call count to `longest`; a width change in the step under way counts
+        // with the next call's.
+        const auto take = [&](double& longest) {
+            const StepTimingApplication::Steps steps = StepTimingApplication::take();
+            longest = std::max(longest, steps.longest.cpuMs);
+            if (steps.longest.cpuMs > figures.longest.cpuMs)
+                figures.longest = steps.longest;
+            std::vector<size_t> later;
+            for (const size_t index : widthSteps) {
+                if (index < steps.cpuMs.size())
+                    figures.scrollBarMs = std::max(figures.scrollBarMs, steps.cpuMs[index]);
+                else
+                    later.push_back(index - steps.cpuMs.size());
+            }
+            widthSteps = later;
+        };
+
+        QEventLoop loop;
+        QTimer tick;
+        qsizetype sent = 0;
+        int scrolls = 0;
+        enum class Phase { stream, end, scroll } phase = Phase::stream;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            QScrollBar* bar = area->verticalScrollBar();
+            if (phase == Phase::stream) {
+                for (const qsizetype to = std::min(sent + 1024, answer.size()); sent < to; sent += 16)
+                    scripted.streamer.requests[0].send(answer.mid(sent, std::min<qsizetype>(16, to - sent)));
+                if (sent < answer.size())
+                    return;
+                take(figures.streamMs);
+                scripted.streamer.requests[0].finish();
+                phase = Phase::end;
+                tick.setInterval(20);
+            } else if (phase == Phase::end && !view->drawsMore()) {
+                take(figures.endMs);
+                phase = Phase::scroll;
+            } else if (phase == Phase::scroll) {
+                const int page = bar->pageStep();
+                const int goals[] = {
+                    0, page, 2 * page, 3 * page, bar->maximum() / 2, bar->maximum() / 2 + page, bar->maximum()};
+                if (scrolls < int(std::size(goals))) {
+                    bar->setValue(goals[scrolls++]);
+                    return;
+                }
+                take(figures.scrollMs);
+                loop.quit();
+            }
+        });
+        tick.start(2);
+        loop.exec();
+        area->viewport()->removeEventFilter(&watch);
+        closePanelNow();
+        return figures;
+    }
+
+private:
+    class WidthWatch : public QObject {
+    public:
+        explicit WidthWatch(std::vector<size_t>& steps)
+            : m_steps(steps)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const auto* resize = event->type() == QEvent::Resize ? static_cast<QResizeEvent*>(event) : nullptr;
+            if (resize && resize->oldSize().width() != resize->size().width())
+                m_steps.push_back(StepTimingApplication::taken());
+            return false;
+        }
+
+    private:
+        std::vector<size_t>& m_steps;
+    };
+
+    QuietDedicatedWindows scripted{manager, settings, screens, home.path(QStringLiteral("tmp"))};
+};
+
+QString codeBlock(int lines)
+{
+    return QStringLiteral("Here is the code:\n\n```cpp\n")
+        + QStringLiteral("    total += weight(i) * 2;\n").repeated(lines) + QStringLiteral("```\n\nThat is all.");
+}
+
+void longAnswer(benchmark::State& state, const char* row, const QString& answer)
+{
+    LongAnswerFigures figures;
+    for (auto _ : state)
+        figures = LongAnswerPopup().run(answer);
+    state.counters["chars"] = double(answer.size());
+    state.counters["stream_ms"] = figures.streamMs;
+    state.counters["scroll_bar_ms"] = figures.scrollBarMs;
+    state.counters["end_ms"] = figures.endMs;
+    state.counters["scroll_ms"] = figures.scrollMs;
+    std::fprintf(stderr, "%s: the longest step was %s, %.0f ms\n", row, figures.longest.what.constData(),
+                 figures.longest.cpuMs);
+    if (g_hiccupFloorMs > kStepBoundMs) {
+        std::fprintf(stderr, "%s: the machine's own hiccups reach %.0f ms: the %.0f ms bound cannot be judged here\n",
+                     row, g_hiccupFloorMs, kStepBoundMs);
+    } else if (figures.longest.cpuMs > kStepBoundMs) {
+        g_boundBroken = true;
+        std::fprintf(stderr, "%s: a GUI step took longer than 100 ms\n", row);
+    }
+}
+
+void longCodeBlock10k(benchmark::State& state)
+{
+    longAnswer(state, "code block of 10,000 lines", codeBlock(10'000));
+}
+
+void longCodeBlock30k(benchmark::State& state)
+{
+    longAnswer(state, "code block of 30,000 lines", codeBlock(30'000));
+}
+
+void longestAnswer(benchmark::State& state)
+{
+    longAnswer(state, "answer of 1M characters", sampleMarkdownAnswer(AnswerLimit::longest).left(AnswerLimit::longest));
+}
+
 BENCHMARK(machineHiccups)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(floodOneEndlessLine)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(floodEndlessEvents)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(longCodeBlock10k)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(longCodeBlock30k)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(longestAnswer)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -116,8 +116,8 @@ void streamLongMarkup(benchmark::State& state)
     measure(state, longMarkup, [](const QString& answer) { streamInPieces(answer, 20); });
 }
 
-// What the end of an answer costs when a code block was cut while it streamed: the block drawn again
-// whole, in the steps that follow the end (the longest of them is the block itself).
+// What the end of an answer costs when a code block was cut while it streamed: the block's parts joined
+// again where they stand, in the steps that follow the end.
 void drawLongFenceWholeOnceEnded(benchmark::State& state)
 {
     const QString words = QStringLiteral("Some words before the code. ");

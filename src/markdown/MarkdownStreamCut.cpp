@@ -140,9 +140,8 @@ std::pair<qsizetype, bool> cutInLine(QStringView text, qsizetype from, qsizetype
 
 } // namespace
 
-MarkdownStreamCut::MarkdownStreamCut(qsizetype longestPart, Verbatim verbatim)
+MarkdownStreamCut::MarkdownStreamCut(qsizetype longestPart)
     : m_longestPart(longestPart)
-    , m_verbatim(verbatim)
     , m_cuts(1)
 {
 }
@@ -214,8 +213,6 @@ void MarkdownStreamCut::offerLineStart(QStringView text, qsizetype position, boo
 // Cuts what follows the last cut up to `end` into parts no longer than the bound.
 void MarkdownStreamCut::cutLongPart(QStringView text, qsizetype end, bool inVerbatim)
 {
-    if (inVerbatim && m_verbatim == Verbatim::whole)
-        return; // cut, if need be, at the first line after the block
     while (end - m_cuts.back().position > m_longestPart) {
         const qsizetype last = m_cuts.back().position;
         if (m_lastMarginLine.position > last) {

@@ -11,12 +11,9 @@
 // marker), and that begins a new top-level block which cannot continue a list or an indented block.
 // A block that runs longer than `longestPart` without one is cut anyway, preferably before a line that
 // starts at the margin, else at a line start, else where a line may wrap, else anywhere: the parts then
-// render as separate blocks. Each call scans only what was added. A text that no longer grows may keep
-// its verbatim blocks whole instead, however long: each is then one part.
+// render as separate blocks. Each call scans only what was added.
 class MarkdownStreamCut {
 public:
-    enum class Verbatim { cut, whole };
-
     struct Cut {
         qsizetype position = 0;
         bool forced = false;     // placed by the size bound
@@ -27,14 +24,13 @@ public:
         QString closing;
     };
 
-    explicit MarkdownStreamCut(qsizetype longestPart, Verbatim verbatim = Verbatim::cut);
+    explicit MarkdownStreamCut(qsizetype longestPart);
 
     // Scans `text`, which must extend the text of the previous call.
     void advance(QStringView text);
 
     // The cuts found so far, in text order; the first is the start of the text.
     const std::vector<Cut>& cuts() const { return m_cuts; }
-    bool keepsVerbatimWhole() const { return m_verbatim == Verbatim::whole; }
 
 private:
     struct LineStart {
@@ -49,7 +45,6 @@ private:
     void addCut(qsizetype position, bool forced, bool inVerbatim, bool insideWord = false);
 
     qsizetype m_longestPart;
-    Verbatim m_verbatim;
     std::vector<Cut> m_cuts;
     qsizetype m_scanned = 0;  // start of the first line not yet complete
     qsizetype m_searched = 0; // the text before holds no line break after m_scanned

@@ -9,7 +9,6 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,10 +86,12 @@ void MarkdownView::streamMarkdown(const QString& markdown, bool continues)
     } else if (m_finished) {
         if (markdown.size() > m_shownLength)
             setMarkdown(markdown); // a finished text that grows is rendered again from its start
-        else if (rendersMore()) {
+        else if (partsWait()) {
             renderStep(markdown);
-            if (!rendersMore())
+            if (!partsWait())
                 renderAgainWhole(markdown); // the first forced seam may have been drawn only now
+        } else if (rendersMore()) {
+            joinCodeSeams(markdown);
         }
         return;
     }
@@ -117,7 +118,14 @@ void MarkdownView::renderAgainWhole(const QString& markdown)
     if (!from)
         return;
     if (markdown.size() - from->source > longestWhole) {
-        renderVerbatimBlocksWhole(markdown, *from);
+        if (partsWait())
+            return; // joined once every part is drawn, the end drawn last among them
+        const MarkdownStreamCut::Cut& tail = m_cut.cuts()[m_nextCut];
+        if (!tail.closing.isEmpty() && !tail.insideWord)
+            m_codeSeams.push_back({tail.position, m_tailPosition});
+        m_joining = !m_codeSeams.empty();
+        if (m_joining)
+            joinCodeSeams(markdown);
         return;
     }
     for (const MarkdownStreamCut::Cut& cut : m_cut.cuts()) {
@@ -134,38 +142,53 @@ void MarkdownView::renderAgainWhole(const QString& markdown)
     m_nextCut = 0;
     m_shownLength = markdown.size();
     m_firstForcedPart.reset();
+    m_codeSeams.clear();
+    m_joining = false;
     contentChanged();
 }
 
-// Too long to render again whole: the text from `from` on is rendered again a step at a time, its code
-// blocks (and other verbatim blocks) each in one piece, so that none stays cut for its length. A block
-// with a line too long to wrap stays cut, as a long word does.
-void MarkdownView::renderVerbatimBlocksWhole(const QString& markdown, Seam from)
+// Too long to render again whole: the parts of each code block cut for its length are joined where they
+// stand, as the block renders whole, a step of seams at a time from the end, so that no step lays out
+// more than the lines between its seams. A seam inside a line too long to wrap stays, as a long word
+// does.
+void MarkdownView::joinCodeSeams(const QString& markdown)
 {
-    if (m_cut.keepsVerbatimWhole())
-        return;
-    bool verbatimCut = false;
-    for (const MarkdownStreamCut::Cut& cut : m_cut.cuts()) {
-        if (cut.position <= from.source || cut.reopening.isEmpty())
-            continue;
-        if (cut.insideWord)
-            return;
-        verbatimCut = true;
+    QTextCursor edit(document());
+    edit.beginEditBlock(); // laid out once, from the first seam to the last
+    const qsizetype last = m_codeSeams.back().source;
+    while (!m_codeSeams.empty() && last - m_codeSeams.back().source <= longestJoin) {
+        joinCodeSeam(markdown, m_codeSeams.back());
+        m_codeSeams.pop_back();
     }
-    if (!verbatimCut)
+    edit.endEditBlock();
+    contentChanged();
+}
+
+// The part before `seam` ends with the empty line before its closing fence; the part after opens its
+// first line with the block's top margin, or goes on with the line the cut went through.
+void MarkdownView::joinCodeSeam(const QString& markdown, Seam seam)
+{
+    const QTextBlock closing = document()->findBlock(seam.position);
+    const QTextBlock opening = closing.next();
+    if (closing.length() != 1 || !opening.isValid())
         return;
-    MarkdownStreamCut whole(longestTail, MarkdownStreamCut::Verbatim::whole);
-    whole.advance(markdown);
-    const auto& cuts = whole.cuts();
-    const auto start = std::find_if(cuts.begin(), cuts.end(),
-                                    [&](const auto& cut) { return cut.position == from.source; });
-    if (start == cuts.end())
-        return;
-    m_nextCut = size_t(start - cuts.begin());
-    m_cut = std::move(whole);
-    m_tailPosition = from.position;
-    m_firstForcedPart.reset();
-    renderStep(markdown);
+    const QChar before = markdown[seam.source - 1];
+    const bool inLine = before != u'\n' && before != u'\r';
+    if (!inLine) {
+        QTextBlockFormat format = opening.blockFormat();
+        format.clearProperty(QTextFormat::BlockTopMargin);
+        QTextCursor(opening).setBlockFormat(format);
+    }
+    // The line before the seam keeps its format, which a merge with an empty line would not keep.
+    const QTextBlockFormat lineBefore = closing.previous().blockFormat();
+    QTextCursor cursor(document());
+    cursor.setPosition(closing.position() - 1);
+    cursor.setPosition(inLine ? opening.position() : closing.position(), QTextCursor::KeepAnchor);
+    // The end drawn last now goes on from the line before the seam.
+    m_tailPosition = seam.position < m_tailPosition ? m_tailPosition - (cursor.selectionEnd() - cursor.selectionStart())
+                                                    : cursor.selectionStart();
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(lineBefore);
 }
 
 void MarkdownView::restart()
@@ -176,6 +199,8 @@ void MarkdownView::restart()
     m_shownLength = 0;
     m_finished = false;
     m_firstForcedPart.reset();
+    m_codeSeams.clear();
+    m_joining = false;
     document()->clear();
 }
 
@@ -190,13 +215,15 @@ void MarkdownView::renderStep(const QString& markdown)
     edit.beginEditBlock();
     removeTail();
     const auto& cuts = m_cut.cuts();
-    for (qsizetype budget = longestStep; rendersMore();) {
+    for (qsizetype budget = longestStep; partsWait();) {
         const qsizetype start = cuts[m_nextCut].position;
         size_t to = m_nextCut + 1;
         while (to + 1 < cuts.size() && !cuts[to].insideWord && cuts[to + 1].position - start <= budget)
             ++to;
         if (cuts[to].position - start > budget && budget < longestStep)
             break; // a step draws one part at least, however long
+        if (!cuts[m_nextCut].closing.isEmpty() && !cuts[m_nextCut].insideWord)
+            m_codeSeams.push_back({start, m_tailPosition}); // a code block goes on from the part before
         appendPart(markdown, m_nextCut, to);
         if (cuts[to].forced && !m_firstForcedPart)
             m_firstForcedPart = Seam{start, m_tailPosition};
@@ -204,7 +231,7 @@ void MarkdownView::renderStep(const QString& markdown)
         m_nextCut = to;
         m_tailPosition = document()->characterCount() - 1;
     }
-    if (!rendersMore())
+    if (!partsWait())
         appendPart(markdown, m_nextCut, cuts.size());
     edit.endEditBlock();
     m_shownLength = markdown.size();
@@ -258,9 +285,10 @@ void MarkdownView::appendHtml(const QString& html, const QString& hiddenLine)
     const int seam = cursor.position();
     const QTextBlockFormat seamFormat = cursor.blockFormat();
     cursor.beginEditBlock();
-    // An empty first block only stands before a table, which then follows the last block directly.
+    // An empty first block only stands before a table, which then follows the last block directly; an
+    // empty line of code is a line of its own.
     const QTextBlock first = blocks.begin();
-    if (!first.text().isEmpty() || first.next() == blocks.end()) {
+    if (!first.text().isEmpty() || first.next() == blocks.end() || first.blockFormat().nonBreakableLines()) {
         QTextBlockFormat format = first.blockFormat();
         format.setObjectIndex(-1);
         cursor.insertBlock(format, first.charFormat());

@@ -122,11 +122,11 @@ TEST_F(PopupViewTest, ALongCodeBlockCutWhileItStreamsIsDrawnWholeOnceTheAnswerEn
 {
     auto view = makeView();
     view->show();
-    const QString words = QStringLiteral("Some words before the code. ");
-    send(*view, 0, words.repeated(int(2 * MarkdownView::longestWhole / words.size())) + QStringLiteral("\n\n```cpp\n"));
     const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
-    for (int piece = 0; piece < 30; ++piece)
-        send(*view, 0, line.repeated(int(MarkdownView::longestWhole / 10 / line.size())));
+    const QString piece = line.repeated(int(MarkdownView::longestJoin / 10 / line.size()));
+    send(*view, 0, QStringLiteral("Here is the code:\n\n```cpp\n") + piece);
+    for (int more = 0; more < 30; ++more)
+        send(*view, 0, piece);
     send(*view, 0, QStringLiteral("```\n\nThat is all."));
     MarkdownView* markdown = lastBubble(*view)->markdownView();
     // Boxes of lines that do not wrap: a box begins where such a line has room above it.
@@ -144,8 +144,20 @@ TEST_F(PopupViewTest, ALongCodeBlockCutWhileItStreamsIsDrawnWholeOnceTheAnswerEn
 
     streamer.requests[0].finish();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(markdown->rendersMore()) << "drawn again, a frame at a time";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !markdown->rendersMore(); }, 5000));
+    ASSERT_TRUE(markdown->rendersMore()) << "joined again, a frame at a time";
+    // All the while none of the answer shown goes, and the message area keeps its height and its scroll bar.
+    const auto letters = [markdown] {
+        const QString text = markdown->toPlainText();
+        return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+    };
+    for (qsizetype frame = 0, shown = 0; markdown->rendersMore() && frame < 1000; ++frame) {
+        ASSERT_GE(letters(), shown) << "at frame " << frame;
+        shown = letters();
+        ASSERT_EQ(view->messageArea()->height(), PopupView::maximumTextHeight) << "at frame " << frame;
+        ASSERT_TRUE(view->messageArea()->verticalScrollBar()->isVisible()) << "at frame " << frame;
+        nextFrame(*view);
+    }
+    EXPECT_FALSE(markdown->rendersMore());
     EXPECT_EQ(codeBlocks(), 1);
     EXPECT_TRUE(markdown->toPlainText().endsWith(QStringLiteral("That is all.")));
 }

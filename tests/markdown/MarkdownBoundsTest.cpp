@@ -189,27 +189,72 @@ TEST(LongBlocks, AFenceStillCutWhenTheAnswerEndsIsJoinedOnceItsPartsAreDrawn)
     EXPECT_EQ(collapsed(view.document()->toPlainText()), collapsed(whole.document()->toPlainText()));
 }
 
-TEST(LongBlocks, AFenceLongerThanWhatIsRenderedWholeIsDrawnWholeOnceTheAnswerEnds)
+// The HTML of `markdown` rendered whole in one document, as `view` would show it.
+QString wholeHtml(const MarkdownView& view, const QString& markdown)
+{
+    QTextDocument document;
+    document.setDefaultStyleSheet(view.document()->defaultStyleSheet());
+    document.setDefaultFont(view.document()->defaultFont());
+    document.setDefaultTextOption(view.document()->defaultTextOption());
+    document.setDocumentMargin(view.document()->documentMargin());
+    document.setHtml(markdownToHtml(markdown));
+    return document.toHtml();
+}
+
+// Too long to render again in one step, the parts of a code block are joined where they stand, a step
+// at a time, the whole text shown at every step, and the block ends as its whole rendering.
+TEST(LongBlocks, AFenceLongerThanWhatIsRenderedWholeIsJoinedAStepAtATimeOnceTheAnswerEnds)
 {
     const QString line = QStringLiteral("    int value = compute(value, 42); // ok\n");
-    const qsizetype size = 3 * MarkdownView::longestWhole;
-    const QString words = QStringLiteral("Some **words** before the code. ");
-    const QString answer = words.repeated(size / words.size()) + QStringLiteral("\n\n```cpp\n")
-        + line.repeated(size / line.size()) + QStringLiteral("```\n\nAfter it, ") + words.repeated(100);
-    MarkdownView whole;
-    whole.setMarkdown(answer);
-    EXPECT_EQ(codeBlocks(*whole.document()), 1);
-
+    const qsizetype size = 3 * MarkdownView::longestJoin;
+    const QString paragraph = QStringLiteral("Some **words** before the code.\n\n");
+    const QString answer = paragraph.repeated(MarkdownView::longestWhole / paragraph.size())
+        + QStringLiteral("```cpp\n") + line.repeated(size / line.size()) + QStringLiteral("```\n\nAfter it.");
     MarkdownView view;
     stream(view, answer, 64);
     EXPECT_GT(codeBlocks(*view.document()), 1) << "cut while it streams";
+    const QString shown = collapsed(view.document()->toPlainText());
     view.finishMarkdown(answer);
     int steps = 0;
-    for (; view.rendersMore(); ++steps)
+    for (; view.rendersMore(); ++steps) {
+        ASSERT_EQ(collapsed(view.document()->toPlainText()), shown) << "all of it shown at step " << steps;
         view.streamMarkdown(answer, true);
-    EXPECT_GE(steps, 1) << "drawn again a step at a time";
+    }
+    EXPECT_GE(steps, 2) << "joined a step at a time";
     EXPECT_EQ(codeBlocks(*view.document()), 1);
-    EXPECT_EQ(collapsed(view.document()->toPlainText()), collapsed(whole.document()->toPlainText()));
+    EXPECT_TRUE(view.document()->toHtml() == wholeHtml(view, answer));
+}
+
+// However a code block was cut while it streamed (before a line, through a line where it may wrap,
+// before an empty line, with other line ends, left open), its parts joined are its whole rendering.
+TEST(LongBlocks, ACodeBlockCutAnywhereEndsAsItsWholeRendering)
+{
+    const QString line = QStringLiteral("    total += weight(i) * 2;\n");
+    const QString longLine = QStringLiteral("word ").repeated(1000) + QStringLiteral("\n");
+    const std::pair<const char*, QString> answers[] = {
+        {"cut before lines",
+         QStringLiteral("Here is the code:\n\n```cpp\n") + line.repeated(1400) + QStringLiteral("```\n\nThat is all.")},
+        {"cut through lines", QStringLiteral("```\n") + longLine.repeated(10) + QStringLiteral("```\n\nAfter.")},
+        {"cut before empty lines",
+         QStringLiteral("Code:\n\n~~~\n") + QStringLiteral("    a = 1;\n\n").repeated(3000) + QStringLiteral("~~~\n")},
+        {"carriage returns",
+         QStringLiteral("Intro\r\n\r\n```python\r\n") + QStringLiteral("x = 1\r\n").repeated(5000)
+             + QStringLiteral("```\r\n")},
+        {"two blocks",
+         QStringLiteral("```\n") + line.repeated(1000) + QStringLiteral("```\n\ntext\n\n```\n") + line.repeated(1000)
+             + QStringLiteral("```\n")},
+        {"left open", QStringLiteral("```\n") + line.repeated(1000)},
+    };
+    for (const auto& [name, answer] : answers) {
+        SCOPED_TRACE(name);
+        MarkdownView view;
+        stream(view, answer, 64);
+        ASSERT_GT(codeBlocks(*view.document()), 1) << "cut while it streams";
+        view.finishMarkdown(answer);
+        while (view.rendersMore())
+            view.streamMarkdown(answer, true);
+        EXPECT_TRUE(view.document()->toHtml() == wholeHtml(view, answer));
+    }
 }
 
 // Raw HTML that runs to its end marker is shown as its text: while it streams, the line that opens it
