@@ -87,11 +87,15 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
     return HostingWindow::eventFilter(watched, event);
 }
 
-void FloatingPanel::place(const QRect& geometry, const QRect& freeArea)
+void FloatingPanel::place(const QRect& geometry, const QRect& freeArea, bool belowPointer)
 {
+    if (belowPointer)
+        m_growsDownward = true;
     m_placed = geometry;
     m_freeArea = freeArea;
     setGeometry(geometry);
+    if (belowPointer)
+        emit placedBelowPointer();
 }
 
 void FloatingPanel::startAfresh()
