@@ -89,29 +89,17 @@ QPoint devicePosition(QPointF qt, std::span<const ScreenScale> screens)
     return pixelAt(QPointF(screen->device.topLeft()) + (qt - QPointF(screen->qt.topLeft())) * screen->ratio);
 }
 
-namespace {
-
-const ScreenScale* screenWithQtArea(const QRect& area, std::span<const ScreenScale> screens)
+QPoint qtWindowPosition(QPoint pointer, QPoint grip, QSize size, std::span<const ScreenScale> screens)
 {
-    const auto found = std::find_if(screens.begin(), screens.end(), [&](const ScreenScale& s) { return s.qt == area; });
-    return found == screens.end() ? nullptr : &*found;
-}
-
-QPoint throughScreen(QPoint device, const ScreenScale& screen)
-{
-    return (QPointF(screen.qt.topLeft()) + QPointF(device - screen.device.topLeft()) / screen.ratio).toPoint();
-}
-
-} // namespace
-
-QPoint qtWindowPosition(QPoint pointer, QPoint grip, QSize size, const QRect& current,
-                        std::span<const ScreenScale> screens)
-{
-    for (const ScreenScale& screen : screens) {
-        const QPoint at = throughScreen(pointer, screen) - grip;
-        if (screen.qt.contains(QRect(at, size).center()))
-            return at;
-    }
-    const ScreenScale* own = screenWithQtArea(current, screens);
-    return (own ? throughScreen(pointer, *own) : pointer) - grip;
+    const ScreenScale* screen = screenOf(pointer, screens, &ScreenScale::device);
+    if (!screen)
+        return pointer - grip;
+    const QRect& area = screen->qt;
+    const QPoint at = qtPosition(pointer, {screen, 1}).toPoint() - grip;
+    // A window larger than the screen keeps its top-left corner on it.
+    const auto keptOn = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {keptOn(at.x(), size.width(), area.left(), area.width()),
+            keptOn(at.y(), size.height(), area.top(), area.height())};
 }

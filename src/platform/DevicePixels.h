@@ -28,12 +28,13 @@ QVarLengthArray<ScreenScale, 4> screenScales();
 QPointF qtPosition(QPoint device, std::span<const ScreenScale> screens);
 QPoint devicePosition(QPointF qt, std::span<const ScreenScale> screens);
 
-// Where to move a top-level window of Qt size `size`, now on the screen whose Qt area is `current`, for
-// the pointer at the pixel `pointer` to be `grip` Qt pixels into it. Qt places a window through the
-// screen that holds its centre, else through the one it is on: a drag counted in Qt's pixels alone
-// jumps where the screens' scales differ, as Qt's areas of such screens leave gaps between them.
-QPoint qtWindowPosition(QPoint pointer, QPoint grip, QSize size, const QRect& current,
-                        std::span<const ScreenScale> screens);
+// Where to move a top-level window of Qt size `size`, dragged by a grip `grip` Qt pixels into it, for
+// the pointer at the pixel `pointer`: wholly on the screen that holds the pointer, with the grip under
+// the pointer as far as that allows. The X server and Qt each give a window the screen that holds its
+// centre, the one in device pixels, the other in Qt's, which leave gaps between screens of different
+// scales: a window reaching over to another screen could be counted at that screen's scale by one and
+// at its own by the other, and keep its device size on a screen of another scale.
+QPoint qtWindowPosition(QPoint pointer, QPoint grip, QSize size, std::span<const ScreenScale> screens);
 
 // The pixel that holds `point`: a position on a screen of scale 2 may fall inside one.
 QPoint pixelAt(QPointF point);

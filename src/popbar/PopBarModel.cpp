@@ -72,6 +72,11 @@ void PopBarModel::setShowDropdown(bool show)
     setFlag(m_showDropdown, show);
 }
 
+void PopBarModel::hangBelowPointer()
+{
+    setFlag(m_canShowDropdownBelow, true);
+}
+
 void PopBarModel::leaveCompactMode()
 {
     setFlag(m_isCompactMode, false);

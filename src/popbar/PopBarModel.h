@@ -22,7 +22,11 @@ public:
     // A model made ahead of its selection, never shown, takes it: it is then the model a bar made for
     // `ctx` now would have.
     void takeSelection(SelectedTextContext ctx);
+    // Whether the overflow list opens below the row, the row then first; else above it, with its room
+    // kept above the row while it is closed.
     bool canShowDropdownBelow() const { return m_canShowDropdownBelow; }
+    // The bar hangs below the pointer: its row comes first, under the pointer, and the list opens below.
+    void hangBelowPointer();
 
     PopBarFace face() const;
     qreal windowHeight() const;

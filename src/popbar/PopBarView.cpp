@@ -41,9 +41,15 @@ bool PopBarView::event(QEvent* event)
     // Opening the list must not move the bar row: a list hanging below keeps the panel's top edge,
     // and the row, laid out from the right, keeps its right edge as the list widens the panel.
     if (event->type() == QEvent::ParentChange) {
+        disconnect(m_placedBelow);
         if (auto* panel = qobject_cast<FloatingPanel*>(window())) {
             panel->setGrowsDownward(m_model.canShowDropdownBelow());
             panel->setKeepsRightEdge(true);
+            // The room kept above the row would put the row far under the pointer: the row comes first.
+            m_placedBelow = connect(panel, &FloatingPanel::placedBelowPointer, this, [this] {
+                m_model.hangBelowPointer();
+                redraw();
+            });
         }
         updatePanelShape();
     }

@@ -42,4 +42,5 @@ private:
     PopBarFace m_face;
     QWidget* m_faceWidget = nullptr;
     bool m_redrawPending = false;
+    QMetaObject::Connection m_placedBelow; // to the panel that hosts the view
 };

@@ -87,11 +87,15 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
     return HostingWindow::eventFilter(watched, event);
 }
 
-void FloatingPanel::place(const QRect& geometry, const QRect& freeArea)
+void FloatingPanel::place(const QRect& geometry, const QRect& freeArea, bool belowPointer)
 {
+    if (belowPointer)
+        m_growsDownward = true;
     m_placed = geometry;
     m_freeArea = freeArea;
     setGeometry(geometry);
+    if (belowPointer)
+        emit placedBelowPointer();
 }
 
 void FloatingPanel::startAfresh()
@@ -142,11 +146,11 @@ void FloatingPanel::mousePressEvent(QMouseEvent* event)
 void FloatingPanel::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragOffset && (event->buttons() & Qt::LeftButton)) {
-        // Placed from the pointer's pixel: between monitors of different scales Qt's own pixels leave
-        // gaps, and a move counted in them alone would throw the panel about as it crosses.
+        // Placed from the pointer's pixel, wholly on its monitor: between monitors of different scales
+        // Qt's own pixels leave gaps, and a panel reaching over to the next monitor could be given that
+        // monitor's scale by the X server and this one's by Qt.
         const auto screens = screenScales();
-        move(qtWindowPosition(devicePosition(event->globalPosition(), screens), *m_dragOffset, size(),
-                              screen()->geometry(), screens));
+        move(qtWindowPosition(devicePosition(event->globalPosition(), screens), *m_dragOffset, size(), screens));
         if (m_placed)
             m_placed->moveTopLeft(pos());
     }

@@ -24,8 +24,9 @@ public:
 
     // Puts the panel at `geometry` on a screen whose free area is `freeArea` (Qt's coordinates). Its
     // growth is measured from there from now on, not from where the desktop reports it while mapping
-    // the window, which can be a place it never was.
-    void place(const QRect& geometry, const QRect& freeArea);
+    // the window, which can be a place it never was. A panel hanging below the pointer grows downward,
+    // away from it, and says so (placedBelowPointer()).
+    void place(const QRect& geometry, const QRect& freeArea, bool belowPointer);
 
     bool key() const { return m_key; }
     bool main() const { return m_main; }
@@ -39,6 +40,10 @@ public:
     // Without a compositor the panel is cut to it, so that the view's empty room shows what lies
     // under the panel instead of a dark block; with one, only that part takes clicks.
     void setContentShape(std::optional<QRegion> shape);
+
+signals:
+    // The panel was placed hanging below the pointer: its view may lay itself out from its top edge.
+    void placedBelowPointer();
 
 protected:
     bool event(QEvent* event) override;

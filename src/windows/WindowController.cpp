@@ -72,13 +72,11 @@ void WindowController::positionNearMouse()
     const QRectF current = frame();
     const QSizeF size(current.width(), std::min(current.height(), limit));
     const PanelPlace place = placeNearPointer(p, size, screen->visibleFrame);
-    if (auto* panel = qobject_cast<FloatingPanel*>(m_window); panel && place.belowPointer)
-        panel->setGrowsDownward(true);
     const ScreenCoordinates coordinates = m_screens.coordinates();
     const QRectF placed = coordinates.toQt(QRectF(place.origin, size));
     const QRect geometry(placed.topLeft().toPoint(), placed.size().toSize());
     if (auto* panel = qobject_cast<FloatingPanel*>(m_window))
-        panel->place(geometry, coordinates.toQt(screen->visibleFrame).toRect());
+        panel->place(geometry, coordinates.toQt(screen->visibleFrame).toRect(), place.belowPointer);
     else
         m_window->setGeometry(geometry);
 }

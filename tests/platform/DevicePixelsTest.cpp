@@ -92,39 +92,64 @@ TEST(DevicePixels, AQtPositionGoesToTheDevicePixelThatHoldsIt)
     }
 }
 
-// A window dragged from one monitor to the other by a grip 300 by 270 Qt pixels into it: Qt places it
-// through the screen that holds its centre, where the pointer then is that far into it.
-TEST(DevicePixels, AWindowIsMovedThroughTheScreenThatWillHoldIt)
+// Monitors at scales 1, 2 and 1.5 in a row.
+const ScreenScale kThreeScales[]{{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1},
+                                 {{1920, 0, 1280, 720}, {1920, 0, 2560, 1440}, 2},
+                                 {{4480, 0, 1280, 720}, {4480, 0, 1920, 1080}, 1.5}};
+
+// A 600 by 360 window dragged by a grip left or right of its centre, onto every monitor of monitors at
+// two and three scales in both orders, the pointer at a monitor's centre or at its first or last pixel:
+// the window lies wholly on the pointer's monitor, so that Qt and the X server both count it at that
+// monitor's scale, with the grip under the pointer where the monitor has room for that.
+TEST(DevicePixels, ADraggedWindowLiesWhollyOnThePointersMonitorWithTheGripUnderThePointer)
 {
     const QSize size(600, 360);
-    const QPoint grip(300, 270);
+    for (const std::span<const ScreenScale> screens :
+         {std::span<const ScreenScale>(kPlainThenDense), std::span<const ScreenScale>(kDenseThenPlain),
+          std::span<const ScreenScale>(kThreeScales)}) {
+        for (const ScreenScale& screen : screens) {
+            const QRect& d = screen.device;
+            for (const QPoint grip : {QPoint(120, 20), QPoint(480, 340)}) {
+                for (const QPoint pointer : {d.center(), d.topLeft(), d.bottomRight()}) {
+                    SCOPED_TRACE(testing::Message() << "pointer " << pointer.x() << "," << pointer.y() << " at "
+                                                    << screen.ratio << ", grip " << grip.x() << "," << grip.y());
+                    const QRect window(qtWindowPosition(pointer, grip, size, screens), size);
+                    EXPECT_TRUE(screen.qt.contains(window)) << "on " << screen.qt.x() << "," << screen.qt.y();
+                    // Where the monitor has room, the pointer is at the grip, as Qt counts it.
+                    const QPointF under = qtPosition(pointer, screens) - QPointF(grip);
+                    const QRectF room(screen.qt.topLeft(), screen.qt.size() - size);
+                    if (room.contains(under)) {
+                        EXPECT_LE((under - QPointF(window.topLeft())).manhattanLength(), 1);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(DevicePixels, ADraggedWindowIsKeptOnTheMonitorByTheEdgeThePointerPushesIt)
+{
+    const QSize size(600, 360);
     struct Case {
         const char* name;
         std::span<const ScreenScale> screens;
-        QRect current; // the Qt area of the screen the window is on
         QPoint pointer;
+        QPoint grip;
         QPoint qt;
     };
     const Case cases[] = {
-        {"within the dense monitor", kDenseThenPlain, kDenseThenPlain[0].qt, {1000, 1000}, {200, 230}},
-        {"onto the plain monitor", kDenseThenPlain, kDenseThenPlain[0].qt, {3520, 540}, {3220, 270}},
-        {"its centre just over on the plain one", kDenseThenPlain, kDenseThenPlain[0].qt, {2600, 540}, {2300, 270}},
-        {"its centre still on the dense one", kPlainThenDense, kPlainThenDense[0].qt, {2000, 600}, {1660, 30}},
-        {"below every monitor: through its own", kDenseThenPlain, kDenseThenPlain[1].qt, {3000, 3000}, {2700, 2730}},
+        {"within the dense monitor", kDenseThenPlain, {1000, 1000}, {300, 270}, {200, 230}},
+        {"onto the plain monitor", kDenseThenPlain, {3520, 540}, {300, 270}, {3220, 270}},
+        {"just over on the plain one, gripped right of centre", kDenseThenPlain, {2600, 540}, {480, 20}, {2560, 520}},
+        {"still on the dense one, gripped left of centre", kDenseThenPlain, {2500, 540}, {120, 20}, {680, 250}},
+        {"just over on the dense one, gripped right of centre", kPlainThenDense, {2000, 600}, {480, 20}, {1920, 280}},
+        {"still on the plain one, gripped left of centre", kPlainThenDense, {1900, 600}, {120, 20}, {1320, 580}},
+        {"below every monitor: on the nearest", kDenseThenPlain, {3500, 2000}, {300, 270}, {3200, 720}},
+        {"without screens", {}, {500, 400}, {300, 270}, {200, 130}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QPoint qt = qtWindowPosition(c.pointer, grip, size, c.current, c.screens);
-        EXPECT_EQ(qt, c.qt);
-        // Qt's way back, through the screen that holds the centre: the pointer is at the grip.
-        const auto holder = std::find_if(c.screens.begin(), c.screens.end(),
-                                         [&](const ScreenScale& s) { return s.qt.contains(QRect(qt, size).center()); });
-        const ScreenScale& through = holder == c.screens.end()
-            ? *std::find_if(c.screens.begin(), c.screens.end(), [&](const ScreenScale& s) { return s.qt == c.current; })
-            : *holder;
-        const QPointF pointer = QPointF(through.qt.topLeft())
-            + QPointF(c.pointer - through.device.topLeft()) / through.ratio;
-        EXPECT_EQ(pointer - QPointF(qt), QPointF(grip));
+        EXPECT_EQ(qtWindowPosition(c.pointer, c.grip, size, c.screens), c.qt);
     }
 }
 

@@ -167,3 +167,55 @@ TEST_F(PopBarPanelTest, PanelKeepsOnlyWhatTheCompactAndLoadingFacesDraw)
         manager.hidePopBar(HideMode::force);
     }
 }
+
+// Where the bar, with the room kept above its row for the list, is too tall to go above the pointer, it
+// hangs below: its row comes first, 18 points under the pointer, and the list opens under the row and
+// inside the screen, also by the right edge, where the list's own test would open it above. Where it
+// fits above, the row stays 18 points over the pointer and the list opens above it.
+TEST_F(PopBarPanelTest, ABarHangingBelowThePointerShowsItsRowFirstAndItsListUnderIt)
+{
+    struct Case {
+        const char* name;
+        QPointF mouse; // desktop coordinates, y upward
+        int moreCount;
+        bool hangs;
+    };
+    const Case cases[] = {
+        {"the top-right corner", {1420, 860}, 3, true},
+        {"by the right edge, too high for the room above", {1300, 740}, 5, true},
+        {"by the top edge, away from the right one", {600, 860}, 3, true},
+        {"by the right edge, room above", {1380, 400}, 3, false},
+        {"the bottom-right corner", {1380, 60}, 3, false},
+    };
+    const QRect visible = screens.coordinates().toQt(screens.frames.front().visibleFrame).toRect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.mouse = c.mouse;
+        const QPoint pointer = screens.coordinates().toQt(c.mouse).toPoint();
+        PopBarView* view = showBar(c.moreCount);
+        auto* face = view->findChild<FullBarFace*>();
+        ASSERT_NE(face, nullptr);
+        const auto globalArea = [](const QWidget* widget) {
+            return QRect(widget->mapToGlobal(QPoint()), widget->size());
+        };
+        redraw();
+        const QRect row = globalArea(face->row());
+        if (c.hangs)
+            EXPECT_EQ(row.top(), pointer.y() + 18) << "the row under the pointer";
+        else
+            EXPECT_EQ(row.top() + row.height(), pointer.y() - 18) << "the row over the pointer";
+
+        QTest::mouseClick(face->row()->moreButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return face->picker() && face->picker()->isVisible(); }));
+        // The panel fits the open list a moment later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->window()->size() == view->size(); }));
+        const QRect list = globalArea(face->picker());
+        EXPECT_TRUE(visible.contains(list)) << "the list inside the screen";
+        if (c.hangs)
+            EXPECT_GE(list.top(), row.top() + row.height()) << "the list under the row";
+        else
+            EXPECT_LE(list.top() + list.height(), row.top()) << "the list over the row";
+        EXPECT_EQ(globalArea(face->row()), row) << "opening the list leaves the row where it was";
+        manager.hidePopBar(HideMode::force);
+    }
+}

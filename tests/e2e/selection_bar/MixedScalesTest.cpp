@@ -1,10 +1,11 @@
 // Two monitors at scales 1 and 2, as a KDE session on X11 sets them (QT_SCREEN_SCALE_FACTORS by
 // monitor name, see CMakeLists.txt), side by side in both orders on the test script's server: a drag
 // in xterm on either monitor shows the bar on that monitor by the pointer, the pointer's moves near
-// it leave it shown, its overflow list opens there, and so does the answer pop-up, which dragged onto
-// the other monitor keeps its shape at that one's scale. A drag over the text of the Qt target program,
-// which answers the accessibility bus in its own pixels, shows the bar on either monitor too. Positions
-// are checked in the X server's pixels, as the server has the windows. A screenshot of each is kept.
+// it leave it shown, its overflow list opens there, and so does the answer pop-up, which dragged by its
+// header onto the other monitor and back keeps its size in its own points, the grip under the pointer
+// and its shape at each one's scale. A drag over the text of the Qt target program, which answers the
+// accessibility bus in its own pixels, shows the bar on either monitor too. Positions are checked in
+// the X server's pixels, as the server has the windows. A screenshot of each is kept.
 #include "answer/QuietServices.h"
 #include "e2e/selection_bar/SelectionBarFixture.h"
 #include "platform/DevicePixels.h"
@@ -147,6 +148,24 @@ protected:
         QTest::qWait(100); // what the move leads to is done
     }
 
+    // Drags the shown panel by the pixel `grip` of its window to the centre of `monitor`, a step at a
+    // time, each step seen before the next as a hand's would be, and waits for it to settle there.
+    static QRect dragPanel(QPoint grip, const Monitor& monitor)
+    {
+        const QPoint from = deviceRect(panel()).topLeft() + grip;
+        const QPoint to = monitor.device.center();
+        xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+        constexpr int steps = 24;
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint at = from + (to - from) * step / steps;
+            xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+            QTest::qWait(20);
+        }
+        xdotool({"mouseup", "1"});
+        (void)QTest::qWaitFor([&] { return monitor.device.contains(deviceRect(panel())); }, 5000);
+        return settledPanel();
+    }
+
     // The panel is wholly on `monitor`.
     static void expectOn(const Monitor& monitor, const QRect& shown, const char* what)
     {
@@ -265,27 +284,27 @@ void MixedScalesTest::showsEverythingOn(const Monitor& monitor, const Monitor& o
     EXPECT_NEAR(popup.bottom() + 1, end.y() - 18 * ratio, ratio) << describe(popup) << " pointer at " << end.y();
     screenshot(QString::fromStdString(shot + "-popup"));
 
-    // Dragged by its glass onto the other monitor, it is cut to its shape at that monitor's scale.
-    const QPoint grip = devicePosition(panel()->mapToGlobal(QPointF(12, panel()->height() * 3 / 4)));
-    const QPoint to = other.device.center();
-    QStringList drag{"mousemove", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"};
-    for (int step = 1; step <= 10; ++step) {
-        const QPoint at = grip + (to - grip) * step / 10;
-        drag << "sleep"
-             << "0.05"
-             << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+    // Dragged by its header onto the other monitor and back, twice, gripped left of its centre on the
+    // way there and right of it on the way back, near its edges and then nearer its centre: on each
+    // monitor it keeps its size in its own points, lies wholly on the monitor with the grip under the
+    // pointer, and is cut to its shape at that monitor's scale.
+    const QSize points = popup.size() / ratio;
+    const Monitor* from = &monitor;
+    for (const auto& [onto, across] :
+         {std::pair{&other, 0.05}, std::pair{&monitor, 0.95}, std::pair{&other, 0.3}, std::pair{&monitor, 0.7}}) {
+        SCOPED_TRACE(std::string("onto ") + onto->name + (across < 0.5 ? ", gripped left" : ", gripped right"));
+        const QPoint grip(qRound(points.width() * across), 10); // in the header, above the first answer
+        const QRect dragged = dragPanel(grip * from->ratio, *onto);
+        EXPECT_EQ(dragged.size(), points * onto->ratio) << describe(dragged) << ": its size in its own points";
+        const QPoint gripOff = onto->device.center() - dragged.topLeft() - grip * onto->ratio;
+        EXPECT_TRUE(std::abs(gripOff.x()) <= onto->ratio && std::abs(gripOff.y()) <= onto->ratio)
+            << describe(dragged) << ": the grip under the pointer, off by " << gripOff.x() << "," << gripOff.y();
+        expectOn(*onto, dragged, "the dragged pop-up");
+        EXPECT_EQ(panel()->size(), points) << "Qt has the pop-up's own size";
+        expectShapeAt(onto->ratio, "the dragged pop-up");
+        screenshot(QString::fromStdString(shot + "-dragged-" + onto->name));
+        from = onto;
     }
-    drag << "sleep"
-         << "0.1"
-         << "mouseup"
-         << "1";
-    xdotool(drag);
-    // The moves wait in the queue while xdotool runs: the panel follows them only now.
-    (void)QTest::qWaitFor([&] { return other.device.contains(deviceRect(panel())); }, 5000);
-    const QRect dragged = settledPanel();
-    expectOn(other, dragged, "the dragged pop-up");
-    expectShapeAt(other.ratio, "the dragged pop-up");
-    screenshot(QString::fromStdString(shot + "-dragged"));
     services->windowManager.closePanel();
 }
 

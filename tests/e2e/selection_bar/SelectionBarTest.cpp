@@ -1,7 +1,10 @@
 // Selecting text in real X programs shows the bar by the pointer; the global shortcut shows it too.
 #include "e2e/selection_bar/SelectionBarFixture.h"
 #include "platform/x11/X11Selection.h"
+#include "popbar/BarRow.h"
+#include "popbar/FullBarFace.h"
 #include "support/LogCapture.h"
+#include "widgets/BarIconTile.h"
 #include "x11/target/FloodingOwner.h"
 
 #include <QFile>
@@ -68,6 +71,47 @@ TEST_F(SelectionBarTest, DragSelectInXtermShowsTheBarWithItsText)
     QTest::qWait(300);
     screenshot(QStringLiteral("xterm"));
     EXPECT_TRUE(xterm.isRunning());
+}
+
+// A drag ending by the screen's top-right corner, too high for the bar with the room its list keeps
+// above the row: the bar hangs below the pointer with its row first, 18 points under the pointer, and
+// its list opens under the row, on the screen.
+TEST_F(SelectionBarTest, ADragEndingByTheTopRightCornerShowsTheRowUnderThePointerAndTheListBelowIt)
+{
+    XtermProgram xterm(QStringLiteral("The quick brown fox jumps over the lazy dog"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The drag's end 120 pixels from the right edge, where the list's own test has no room below.
+    xterm.moveTo({10, 0});
+    xterm.moveTo({screen.right() - 120 - (xterm.cell(19).x() - 10), 0});
+    xterm.activate();
+    const QPoint end = xterm.cell(19);
+    ASSERT_LT(end.y(), 18 + 44 + 40) << "too high for the bar above the pointer";
+    dragSelect(xterm.cell(4), end);
+    finishCaptures();
+    ASSERT_TRUE(waitForBar());
+    ASSERT_EQ(barText(), QStringLiteral("quick brown fox"));
+    auto* face = shownBar()->findChild<FullBarFace*>();
+    ASSERT_NE(face, nullptr);
+    ASSERT_FALSE(shownBar()->model().moreActions().isEmpty());
+    const auto globalArea = [](const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint()), widget->size()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return globalArea(face->row()).top() == end.y() + 18; }, 5000))
+        << "the row 18 points under the pointer, not " << globalArea(face->row()).top() - end.y();
+    const QRect row = globalArea(face->row());
+    QTest::qWait(300); // let it draw for the screenshot
+    screenshot(QStringLiteral("corner-bar"));
+
+    const QPoint more = globalArea(face->row()->moreButton()).center();
+    xdotool({"mousemove", QString::number(more.x()), QString::number(more.y()), "click", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return face->picker() && face->picker()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBar()->window()->size() == shownBar()->size(); }, 5000));
+    const QRect list = globalArea(face->picker());
+    EXPECT_GE(list.top(), row.bottom() + 1) << "the list under the row";
+    EXPECT_TRUE(screen.contains(list)) << "the list on the screen: " << list.x() << "," << list.y() << " "
+                                       << list.width() << "x" << list.height();
+    EXPECT_EQ(globalArea(face->row()), row) << "the row stays where it was";
+    QTest::qWait(300);
+    screenshot(QStringLiteral("corner-list"));
+    services->windowManager.closePanel();
 }
 
 // A click clears xterm's highlight and leaves it PRIMARY with the words: a drag over empty cells right
