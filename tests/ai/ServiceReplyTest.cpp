@@ -20,8 +20,8 @@ TEST(ServiceReplyTest, EachTurnHandsOverAMeasureOfADecodedBodyAndTheWholeComes)
     FakeOpenAIServer server;
     server.enqueue({{{0, head + body}}, FakeOpenAIServer::Ending::Close});
 
-    ServiceReply reply({QUrl(QStringLiteral("http://127.0.0.1:%1/zeros").arg(server.port())), {}, {},
-                        std::chrono::seconds(5)});
+    ServiceReply reply(
+        {QUrl(QStringLiteral("http://127.0.0.1:%1/zeros").arg(server.port())), {}, {}, std::chrono::seconds(5)});
     qsizetype largest = 0;
     qsizetype total = 0;
     bool onlyZeros = true;
