@@ -1,6 +1,8 @@
 // A service that streams without end, broken or hostile, against the real answer pop-up: a service on
-// loopback (a thread of this program, writing as fast as the pop-up reads) floods for 30 s in two shapes,
-// one "data:" line that never ends and valid content events without end. The pop-up is opened through
+// loopback (a thread of this program, writing as fast as the pop-up reads) floods for 30 s in several
+// shapes: one "data:" line that never ends, valid content events without end, the same line and zeros
+// in gzip (a thousandfold as decoded), and, as the proxy the request goes through, a refusal of the
+// tunnel whose body never ends. The pop-up is opened through
 // the window manager on the offscreen platform and streams through the real chat client
 // (streamChatAnswer); each time its answer has ended and is drawn whole, it is reloaded. Each row
 // reports, from the pop-up's first frame on, the peak resident memory (VmHWM) beside the resident memory
@@ -25,7 +27,9 @@
 
 #include "fakes/FakeOpenAIServer.h"
 #include "fakes/HeaderFields.h"
+#include "support/Compression.h"
 #include "support/ProcessMemory.h"
+#include "support/ScopedVariable.h"
 #include "support/WindowStack.h"
 #include "windows/HostingWindow.h"
 #include "windows/WindowController.h"
@@ -51,6 +55,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -65,11 +70,13 @@ bool g_boundBroken = false;
 // step of ours can take that long whatever it does. Above the bound, the bound cannot be judged.
 double g_hiccupFloorMs = 0;
 
-// The body a service sends, as chunks of the chunked transfer encoding: its opening, then its middle
-// again and again.
+// What a service sends: its head, then its body's opening, then its middle again and again (as chunks
+// of the chunked transfer encoding, which the usual head announces).
 struct FloodBody {
     QByteArray opening;
     QByteArray repeated;
+    QByteArray head = FakeOpenAIServer::head(200, "OK", "text/event-stream", true);
+    bool fromProxy = false; // sent by the proxy the request goes through, in answer to CONNECT
 };
 
 FloodBody endlessLine()
@@ -85,6 +92,35 @@ FloodBody endlessEvents()
     for (qsizetype at = 0; at < answer.size(); at += 16)
         events += FakeOpenAIServer::contentEvent(answer.mid(at, 16));
     return {FakeOpenAIServer::chunk(FakeOpenAIServer::roleEvent()), FakeOpenAIServer::chunk(events)};
+}
+
+// A body in gzip without end, 64 of its pieces a chunk.
+FloodBody gzipped(const QByteArray& opening, const QByteArray& repeated)
+{
+    const EndlessGzip gzip = endlessGzip(opening, repeated);
+    QByteArray head = FakeOpenAIServer::head(200, "OK", "text/event-stream", true);
+    head.insert(head.indexOf("\r\n") + 2, "Content-Encoding: gzip\r\n");
+    return {FakeOpenAIServer::chunk(gzip.opening), FakeOpenAIServer::chunk(gzip.repeated.repeated(64)), head};
+}
+
+FloodBody endlessLineInGzip()
+{
+    return gzipped("data: ", QByteArray(1 << 20, 'x'));
+}
+
+FloodBody zerosInGzip()
+{
+    return gzipped({}, QByteArray(1 << 20, '\0'));
+}
+
+// A proxy's refusal to open the tunnel, with a body its length puts at 2 GiB.
+FloodBody endlessProxyRefusal()
+{
+    return {{},
+            QByteArray(64 * 1024, 'x'),
+            "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
+            "Content-Length: 2147483648\r\n\r\n",
+            true};
 }
 
 // A service on 127.0.0.1 that answers every request with the flood, one connection at a time, until the
@@ -163,8 +199,7 @@ private:
 
     void flood(int client)
     {
-        const QByteArray head = FakeOpenAIServer::head(200, "OK", "text/event-stream", true);
-        if (!sendAll(client, head + m_body.opening))
+        if (!sendAll(client, m_body.head + m_body.opening))
             return;
         while (sendAll(client, m_body.repeated)) {}
     }
@@ -269,12 +304,15 @@ struct FloodFigures {
 
 class FloodedPopup : public WindowStack<> {
 public:
-    explicit FloodedPopup(quint16 port)
-        : streamer(environment(port))
+    // To the flood as the service, or through it as the proxy to a service beyond.
+    FloodedPopup(quint16 port, bool throughProxy)
+        : streamer(environment(port, throughProxy))
         , windows(quietDedicatedWindowServices(manager, settings, screens, streamer, opener,
                                                home.path(QStringLiteral("tmp")), answerActions))
     {
         screens.mouse = {500, 300};
+        if (throughProxy)
+            proxy.emplace("https_proxy", "http://127.0.0.1:" + QByteArray::number(port));
     }
 
     // Opens a pop-up and, from its first frame on, lets the flood run for `durationMs`, or until the
@@ -321,14 +359,17 @@ public:
     }
 
 private:
-    ServiceEnvironment environment(quint16 port)
+    ServiceEnvironment environment(quint16 port, bool throughProxy)
     {
-        settings.set(Keys::OpenAIAPIHost, QStringLiteral("127.0.0.1"));
+        // No proxy is asked for a service on loopback.
+        settings.set(Keys::OpenAIAPIHost, throughProxy ? QStringLiteral("service.test") : QStringLiteral("127.0.0.1"));
         settings.set(Keys::OpenAIAPIKey, QStringLiteral("sk-test"));
         return ServiceEnvironment{&settings, &Clock::system(), [] { return QStringLiteral("instructions"); },
-                                  QStringLiteral("http"), port};
+                                  throughProxy ? QStringLiteral("https") : QStringLiteral("http"),
+                                  throughProxy ? 443 : port};
     }
 
+    std::optional<ScopedVariable> proxy;
     OpenAIAnswerStreamer streamer;
     FakeUrlOpener opener;
     AnswerActionFakes answerActions;
@@ -340,7 +381,7 @@ void flood(benchmark::State& state, const char* row, FloodBody body)
     FloodFigures figures;
     for (auto _ : state) {
         FloodService service(body);
-        FloodedPopup popup(service.port());
+        FloodedPopup popup(service.port(), body.fromProxy);
         figures = popup.run(kFloodMs);
         figures.sentMiB = double(service.sentBytes()) / (1024 * 1024);
     }
@@ -400,6 +441,21 @@ void floodOneEndlessLine(benchmark::State& state)
 void floodEndlessEvents(benchmark::State& state)
 {
     flood(state, "endless events", endlessEvents());
+}
+
+void floodEndlessLineInGzip(benchmark::State& state)
+{
+    flood(state, "one endless line in gzip", endlessLineInGzip());
+}
+
+void floodZerosInGzip(benchmark::State& state)
+{
+    flood(state, "zeros in gzip", zerosInGzip());
+}
+
+void floodProxyRefusal(benchmark::State& state)
+{
+    flood(state, "a proxy's endless refusal", endlessProxyRefusal());
 }
 
 // A long answer from a fast service (1 KB every 2 ms, in pieces of 16 characters) into the real pop-up,
@@ -553,6 +609,9 @@ void longestAnswer(benchmark::State& state)
 BENCHMARK(machineHiccups)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(floodOneEndlessLine)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(floodEndlessEvents)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(floodEndlessLineInGzip)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(floodZerosInGzip)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(floodProxyRefusal)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(longCodeBlock10k)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(longCodeBlock30k)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(longestAnswer)->Unit(benchmark::kSecond)->Iterations(1);

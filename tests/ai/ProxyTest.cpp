@@ -204,6 +204,9 @@ TEST_F(ProxyTest, AFailureAtTheProxyNamesTheProxyAndNeverItsPassword)
         {"it never answers", "http://127.0.0.1:" + port, Connect::Stall,
          "No connection to " + service + " through the proxy http://127.0.0.1:" + port
              + " (https_proxy) within 0.5 s."},
+        {"it never ends its answer", "http://127.0.0.1:" + port, Connect::SlowHead,
+         "No connection to " + service + " through the proxy http://127.0.0.1:" + port
+             + " (https_proxy) within 0.5 s."},
     };
     timeoutMs = 500;
     for (const auto& c : cases) {
@@ -285,6 +288,39 @@ TEST_F(ProxyTest, AnUntrustedCertificateIsBlamedOnThePeerThatShowedIt)
     EXPECT_TRUE(untrustedProxy.requests().isEmpty());
     EXPECT_TRUE(tlsServer.requests().isEmpty());
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// Curl would read on, inside one call, for as long as a proxy's answer to CONNECT keeps coming: a
+// refusal is told from its status alone, and a head is cut where it outgrows the service's. Either way
+// the request ends long before its time-out, having taken little of the answer.
+TEST_F(ProxyTest, AProxyAnswerWithoutEndIsCutShort)
+{
+    using Connect = FakeProxy::Connect;
+    const QString proxyName = "the proxy http://127.0.0.1:" + QString::number(proxy.port()) + " (https_proxy)";
+    const struct {
+        const char* name;
+        Connect answer;
+        QString error;
+    } cases[] = {
+        {"a refusal whose body never ends", Connect::AskForCredentialsWithoutEnd,
+         "The request was refused by " + proxyName
+             + ": it asks for a user name and password (HTTP status 407), which go in the variable as "
+               "http://user:password@host:port."},
+        {"a head that never ends", Connect::EndlessHead,
+         "The answer of " + proxyName + " began with a head larger than 64 KiB; it was not read."},
+    };
+    timeoutMs = 30'000;
+    ScopedVariable variable("https_proxy", proxy.address());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        proxy.connect = c.answer;
+        const qint64 sentBefore = proxy.sentBytes();
+        const TurnRecord record = chat(secure()); // waits 10 s at most
+        EXPECT_EQ(record.error.toStdString(), c.error.toStdString());
+        // Beside what was read, the sockets hold some of it.
+        EXPECT_LT(proxy.sentBytes() - sentBefore, 1 << 20);
+    }
+    EXPECT_TRUE(tlsServer.requests().isEmpty());
 }
 
 // tinyproxy, asking for credentials and opening tunnels to one port alone, in front of the test's

@@ -110,23 +110,44 @@ TEST_F(StreamChatTest, InactivityTimeOutDoesNotCutAnAnswerThatKeepsArriving)
     EXPECT_EQ(record.pieces, pieces);
 }
 
-TEST_F(StreamChatTest, TenMegabyteAnswerArrivesWhole)
+// An answer whose body comes in `encoding` ("gzip", "deflate"), already encoded.
+FakeOpenAIServer::Answer encodedAnswer(int status, const QByteArray& reason, const QByteArray& contentType,
+                                       const char* encoding, const QByteArray& encodedBody)
 {
-    const QString piece = QString(999, QLatin1Char('x')) + QLatin1Char('\n');
+    QByteArray head = FakeOpenAIServer::head(status, reason, contentType, false, encodedBody.size());
+    head.insert(head.indexOf("\r\n") + 2, QByteArray("Content-Encoding: ") + encoding + "\r\n");
+    return {{{0, head + encodedBody}}, FakeOpenAIServer::Ending::Close};
+}
+
+// Far more than a turn takes, in gzip far more than a read brings: what waits for the next turns comes
+// whole and in order.
+TEST_F(StreamChatTest, TenMegabyteAnswerArrivesWholePlainOrInGzip)
+{
+    QStringList pieces;
     QList<QByteArray> segments;
     QByteArray segment;
     for (int i = 0; i < 10'000; ++i) {
-        segment += FakeOpenAIServer::contentEvent(piece);
+        pieces.append(QString::number(i).rightJustified(999, QLatin1Char('x')) + QLatin1Char('\n'));
+        segment += FakeOpenAIServer::contentEvent(pieces.last());
         if (segment.size() > 60'000)
             segments.append(std::exchange(segment, {}));
     }
     segments.append(segment + FakeOpenAIServer::doneEvent());
-    server.enqueue(FakeOpenAIServer::streamedAnswer(segments));
-
-    const TurnRecord record = run();
-    EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed);
-    EXPECT_EQ(record.pieces.size(), 10'000);
-    EXPECT_EQ(record.pieces.join(QString()).size(), 10'000'000);
+    const struct {
+        const char* name;
+        FakeOpenAIServer::Answer answer;
+    } cases[] = {
+        {"plain, in chunks of 60 KB", FakeOpenAIServer::streamedAnswer(segments)},
+        {"in gzip", encodedAnswer(200, "OK", "text/event-stream", "gzip", httpEncoded(segments.join(), "gzip"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(c.answer);
+        const TurnRecord record = run();
+        EXPECT_EQ(record.outcome, ChatTurn::Outcome::Completed);
+        EXPECT_EQ(record.pieces.size(), 10'000);
+        EXPECT_TRUE(record.pieces == pieces);
+    }
 }
 
 struct FaultCase {
@@ -163,15 +184,6 @@ FakeOpenAIServer::Answer helThen(const QByteArray& event)
 {
     return FakeOpenAIServer::streamedAnswer(
         {FakeOpenAIServer::contentEvent("Hel"), event, FakeOpenAIServer::contentEvent("lo")});
-}
-
-// An answer whose body comes in `encoding` ("gzip", "deflate"), already encoded.
-FakeOpenAIServer::Answer encodedAnswer(int status, const QByteArray& reason, const QByteArray& contentType,
-                                       const char* encoding, const QByteArray& encodedBody)
-{
-    QByteArray head = FakeOpenAIServer::head(status, reason, contentType, false, encodedBody.size());
-    head.insert(head.indexOf("\r\n") + 2, QByteArray("Content-Encoding: ") + encoding + "\r\n");
-    return {{{0, head + encodedBody}}, FakeOpenAIServer::Ending::Close};
 }
 
 FakeOpenAIServer::Answer encodedRefusal(int status, const QByteArray& reason, const char* encoding, const char* message)
@@ -318,6 +330,21 @@ TEST_F(StreamChatTest, EveryFaultEndsTheTurnOnceWithOneLogLineAndTheRightOutcome
          {},
          Outcome::Failed,
          "The service had a fault (HTTP status 500 Internal Server Error). Try again later."},
+        {"100 MiB of zeros in gzip: one line without end, cut by the line's cap as it is decoded",
+         encodedAnswer(200, "OK", "text/event-stream", "gzip", gzippedZeros(100 << 20)),
+         {},
+         Outcome::Failed,
+         ChatStreamReader::eventTooLongMessage()},
+        {"gzip in gzip, a millionfold as decoded",
+         encodedAnswer(200, "OK", "text/event-stream", "gzip, gzip", httpEncoded(gzippedZeros(64 << 20), "gzip")),
+         {},
+         Outcome::Failed,
+         "The answer of 127.0.0.1 came encoded as \"gzip, gzip\"; only gzip or deflate, once, is read."},
+        {"an encoding other than gzip and deflate",
+         encodedAnswer(200, "OK", "text/event-stream", "zstd", "(\xb5/\xfd"),
+         {},
+         Outcome::Failed,
+         "The answer of 127.0.0.1 came encoded as \"zstd\"; only gzip or deflate, once, is read."},
         {"a head larger than 64 KiB",
          FakeOpenAIServer::Answer{{{0, "HTTP/1.1 200 OK\r\nX-Padding: " + QByteArray(70'000, 'a') + "\r\n\r\n"}},
                                   FakeOpenAIServer::Ending::Close},

@@ -5,6 +5,7 @@
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 FakeProxy::FakeProxy(QMap<QString, QHostAddress> names, const QSslConfiguration& tls)
@@ -79,10 +80,27 @@ void FakeProxy::readHead(QTcpSocket* client)
                       "Content-Length: 0\r\n\r\n");
         client->disconnectFromHost();
         return;
+    case Connect::AskForCredentialsWithoutEnd:
+        writeWithoutEnd(client,
+                        "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
+                        "Content-Length: 1099511627776\r\n\r\n",
+                        QByteArray(64 * 1024, 'x'));
+        return;
     case Connect::Refuse:
         client->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
         client->disconnectFromHost();
         return;
+    case Connect::EndlessHead:
+        writeWithoutEnd(client, "HTTP/1.1 200 Connection established\r\n",
+                        QByteArray("X-Padding: x\r\n").repeated(4096));
+        return;
+    case Connect::SlowHead: {
+        client->write("HTTP/1.1 200 Connection established\r\n");
+        auto* lines = new QTimer(client);
+        QObject::connect(lines, &QTimer::timeout, client, [client] { client->write("X-Wait: 1\r\n"); });
+        lines->start(100);
+        return;
+    }
     case Connect::Stall:
         return;
     case Connect::Tunnel:
@@ -91,6 +109,16 @@ void FakeProxy::readHead(QTcpSocket* client)
     const QByteArray authority = parts.value(1);
     const qsizetype colon = authority.lastIndexOf(':');
     relay(client, QString::fromLatin1(authority.first(colon)), authority.sliced(colon + 1).toUShort(), QByteArray());
+}
+
+void FakeProxy::writeWithoutEnd(QTcpSocket* client, const QByteArray& head, const QByteArray& piece)
+{
+    QObject::connect(client, &QTcpSocket::bytesWritten, client, [this, client, piece](qint64 written) {
+        m_sent += written;
+        if (client->bytesToWrite() == 0)
+            client->write(piece);
+    });
+    client->write(head);
 }
 
 void FakeProxy::relay(QTcpSocket* client, const QString& host, quint16 port, const QByteArray& first)

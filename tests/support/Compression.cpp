@@ -14,7 +14,8 @@ public:
     }
     ~Deflater() { deflateEnd(&m_stream); }
 
-    void write(const QByteArray& bytes, bool last)
+    // `flush` as zlib names it: Z_NO_FLUSH, Z_FULL_FLUSH, Z_FINISH.
+    void write(const QByteArray& bytes, int flush)
     {
         m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
         m_stream.avail_in = static_cast<uInt>(bytes.size());
@@ -22,7 +23,7 @@ public:
         do {
             m_stream.next_out = reinterpret_cast<Bytef*>(buffer);
             m_stream.avail_out = sizeof buffer;
-            deflate(&m_stream, last ? Z_FINISH : Z_NO_FLUSH);
+            deflate(&m_stream, flush);
             m_output.append(buffer, static_cast<qsizetype>(sizeof buffer - m_stream.avail_out));
         } while (m_stream.avail_out == 0);
     }
@@ -38,7 +39,7 @@ private:
 QByteArray httpEncoded(const QByteArray& bytes, const char* encoding)
 {
     Deflater deflater(std::strcmp(encoding, "gzip") == 0);
-    deflater.write(bytes, true);
+    deflater.write(bytes, Z_FINISH);
     return deflater.output();
 }
 
@@ -48,7 +49,21 @@ QByteArray gzippedZeros(qint64 count)
     const QByteArray piece(1 << 20, '\0');
     for (qint64 written = 0; written < count; written += piece.size()) {
         const qint64 rest = count - written;
-        deflater.write(rest > piece.size() ? piece : piece.first(rest), rest <= piece.size());
+        deflater.write(rest > piece.size() ? piece : piece.first(rest), rest <= piece.size() ? Z_FINISH : Z_NO_FLUSH);
     }
     return deflater.output();
+}
+
+EndlessGzip endlessGzip(const QByteArray& opening, const QByteArray& repeated)
+{
+    Deflater deflater(true);
+    deflater.write(opening + repeated, Z_FULL_FLUSH);
+    const qsizetype first = deflater.output().size();
+    deflater.write(repeated, Z_FULL_FLUSH);
+    const qsizetype second = deflater.output().size();
+    deflater.write(repeated, Z_FULL_FLUSH);
+    const QByteArray& output = deflater.output();
+    if (output.sliced(second) != output.sliced(first, second - first))
+        qFatal("zlib wrote the same piece in two ways");
+    return {output.first(first), output.sliced(first, second - first)};
 }

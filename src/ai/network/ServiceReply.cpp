@@ -11,6 +11,12 @@ namespace {
 
 constexpr qsizetype kMaxUnreadBody = 64 << 20;
 constexpr qsizetype kMaxRefusalBody = 1 << 20;
+// Of body, as decoded, taken in one turn of the loop: the reader sees it, and its own caps apply,
+// before more comes.
+constexpr qsizetype kMaxBodyPerTurn = 1 << 20;
+// What curl reads from the connection at a time, and so decodes at once: a read of a compressed body
+// expands a thousandfold at most, and what the turn does not take is held until the next.
+constexpr long kReceiveBuffer = 4096;
 constexpr std::chrono::milliseconds kMaxConnectTime{30'000};
 
 bool isRedirect(int status)
@@ -39,6 +45,22 @@ std::chrono::milliseconds connectTimeout(std::chrono::milliseconds timeout)
     return timeout.count() > 0 ? std::min(kMaxConnectTime, timeout) : kMaxConnectTime;
 }
 
+// One layer of gzip or deflate expands a thousandfold at most; curl would decode the others too, and
+// layers of them, which can expand a millionfold within one read.
+bool decodesInMeasure(const QByteArray& contentEncoding)
+{
+    int layers = 0;
+    for (const QByteArray& name : contentEncoding.toLower().split(',')) {
+        const QByteArray trimmed = name.trimmed();
+        if (trimmed.isEmpty() || trimmed == "identity")
+            continue;
+        if (trimmed != "gzip" && trimmed != "x-gzip" && trimmed != "deflate")
+            return false;
+        ++layers;
+    }
+    return layers <= 1;
+}
+
 CURLcode onTlsContext(CURL*, void* context, void*)
 {
     trustCertificateAuthorities(static_cast<SSL_CTX*>(context));
@@ -52,6 +74,9 @@ ServiceReply::ServiceReply(ServiceRequest request, QObject* parent)
     , m_request(std::move(request))
 {
     m_silence.setSingleShot(true);
+    m_resume.setSingleShot(true);
+    m_resume.setInterval(0);
+    connect(&m_resume, &QTimer::timeout, this, &ServiceReply::resume);
     connect(&m_silence, &QTimer::timeout, this, [this] { fail(silenceMessage(m_request.url, m_request.timeout)); });
     QTimer::singleShot(0, this, &ServiceReply::begin);
 }
@@ -123,6 +148,7 @@ void ServiceReply::setOptions(CURL* easy)
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout(m_request.timeout).count()));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     m_curlError[0] = '\0';
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_curlError);
 
@@ -159,6 +185,9 @@ void ServiceReply::setOptions(CURL* easy)
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers);
 
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &ServiceReply::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &ServiceReply::onConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ServiceReply::onHeader);
@@ -175,14 +204,42 @@ int ServiceReply::onConnected(void* self, char*, char*, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
+// Curl reads a proxy's answer to CONNECT a byte at a time, calling here after each, for as long as bytes
+// keep coming, all within one action: the answer is cut short where it can only hold the thread.
+int ServiceReply::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* reply = static_cast<ServiceReply*>(self);
+    if (reply->m_connected)
+        return 0;
+    // Its status says all there is to say of a refusal: the body, which curl would read to its end
+    // however long, is not wanted.
+    long proxyStatus = 0;
+    curl_easy_getinfo(reply->m_easy, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+    if (proxyStatus >= 300)
+        return 1;
+    long headSize = 0;
+    curl_easy_getinfo(reply->m_easy, CURLINFO_HEADER_SIZE, &headSize);
+    if (headSize <= ResponseHead::kMaxSize)
+        return 0;
+    reply->m_cut = Cut::ProxyHeadTooLarge;
+    return 1;
+}
+
 size_t ServiceReply::onHeader(char* data, size_t size, size_t count, void* self)
 {
     auto* reply = static_cast<ServiceReply*>(self);
     reply->m_moved = true;
-    if (reply->m_head.read(QByteArrayView(data, static_cast<qsizetype>(size * count))))
-        return size * count;
-    reply->m_cut = Cut::HeadTooLarge;
-    return 0;
+    ResponseHead& head = reply->m_head;
+    if (!head.read(QByteArrayView(data, static_cast<qsizetype>(size * count)))) {
+        reply->m_cut = Cut::HeadTooLarge;
+        return 0;
+    }
+    // Ended before curl decodes any of the body.
+    if (head.isComplete() && !decodesInMeasure(head.field("Content-Encoding"))) {
+        reply->m_cut = Cut::UnreadEncoding;
+        return 0;
+    }
+    return size * count;
 }
 
 size_t ServiceReply::onBody(char* data, size_t size, size_t count, void* self)
@@ -192,7 +249,12 @@ size_t ServiceReply::onBody(char* data, size_t size, size_t count, void* self)
 
 size_t ServiceReply::receive(QByteArrayView bytes)
 {
-    // Curl calls back only from within the multi handle's actions: nothing is emitted here.
+    // Curl calls back only from within the multi handle's actions and resume(): nothing is emitted here.
+    if (m_takenThisTurn >= kMaxBodyPerTurn) {
+        m_paused = true;
+        return CURL_WRITEFUNC_PAUSE; // curl holds these bytes, and decodes nothing more, until resumed
+    }
+    m_takenThisTurn += bytes.size();
     m_moved = true;
     if (redirects())
         return bytes.size(); // the redirect's own body is not wanted
@@ -219,6 +281,7 @@ void ServiceReply::advance()
 {
     if (m_finished || !m_easy)
         return;
+    m_takenThisTurn = 0;
     curl_off_t uploaded = 0;
     curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
     const bool moved = std::exchange(m_moved, false);
@@ -238,6 +301,22 @@ void ServiceReply::advance()
     }
     if (const std::optional<CURLcode> result = m_multi->result(m_easy))
         end(*result);
+    else if (m_paused)
+        m_resume.start();
+}
+
+void ServiceReply::resume()
+{
+    if (m_finished || !m_easy)
+        return;
+    m_paused = false;
+    // Hands over what curl held, within this turn's measure, before it reads on.
+    const CURLcode result = curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    if (result != CURLE_OK) {
+        end(result);
+        return;
+    }
+    advance();
 }
 
 bool ServiceReply::redirects() const
@@ -278,9 +357,17 @@ void ServiceReply::end(CURLcode result)
         complete();
         return;
     case Cut::HeadTooLarge:
+    case Cut::ProxyHeadTooLarge: {
+        const QString peer = m_cut == Cut::HeadTooLarge ? m_request.url.host()
+                                                        : QStringLiteral("the proxy ") + m_proxy.shown();
         fail(QStringLiteral("The answer of %1 began with a head larger than %2 KiB; it was not read.")
-                 .arg(m_request.url.host())
+                 .arg(peer)
                  .arg(ResponseHead::kMaxSize / 1024));
+        return;
+    }
+    case Cut::UnreadEncoding:
+        fail(QStringLiteral("The answer of %1 came encoded as \"%2\"; only gzip or deflate, once, is read.")
+                 .arg(m_request.url.host(), QString::fromLatin1(m_head.field("Content-Encoding"))));
         return;
     case Cut::BodyTooLarge:
         fail(QStringLiteral("The answer of %1 is larger than %2 MiB; it was not kept.")
@@ -334,6 +421,8 @@ void ServiceReply::fail(const QString& error)
 
 void ServiceReply::release()
 {
+    m_resume.stop();
+    m_paused = false;
     if (!m_easy)
         return;
     m_multi->remove(m_easy);

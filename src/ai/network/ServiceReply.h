@@ -22,12 +22,17 @@ class CurlMulti;
 // - a redirect is followed only within the origin the request went to (sameOrigin), 10 times at
 //   most, 301, 302 and 303 turning the POST into a GET; one anywhere else ends the reply, so that
 //   the key never goes there;
-// - a body in gzip or deflate is decoded, asked for or not;
+// - a body in gzip or deflate is decoded, asked for or not; one in another encoding, or in two, ends
+//   the reply unread;
 // - a body framed by the connection's end ends there, at TLS's close_notify too, and our side of the
 //   connection is closed then; one that a fault of the connection (a reset) ended says so;
 // - nothing is held unbounded, in bytes as decoded: a head over 64 KiB, or more than 64 MiB of body
 //   not read, ends the reply with an error; a refusal (a status outside 2xx) keeps the first 1 MiB
-//   of its body and ends there;
+//   of its body and ends there; a proxy's refusal to open a tunnel is not read past its status, and
+//   its head is held to 64 KiB as well;
+// - no turn of the loop takes more than 1 MiB of body, as decoded, and curl reads 4 KiB at a time: the
+//   rest waits, in the connection or as decoded from the last read, for the next turns, each after
+//   `bodyReceived` has been handled; a caller's own caps thus apply as the body comes;
 // - no connection within 30 s (or the time-out when shorter), or, once connected, nothing moving for
 //   the request's time-out, ends it.
 // A request whose header holds a line break is not sent. An HTTP status is never an error. Starts on
@@ -63,11 +68,12 @@ signals:
     void finished();
 
 private:
-    enum class Cut { None, HeadTooLarge, BodyTooLarge, RefusalKept };
+    enum class Cut { None, HeadTooLarge, ProxyHeadTooLarge, UnreadEncoding, BodyTooLarge, RefusalKept };
 
     void begin();
     void send();
     void setOptions(CURL* easy);
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static int onConnected(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
@@ -75,6 +81,8 @@ private:
     // The head asks for a redirect: a redirect status with a Location.
     bool redirects() const;
     void advance();
+    // Lets curl go on with a transfer paused for the turn's measure of body.
+    void resume();
     // Follows the redirect the head asks for, or ends the reply over it; false when it asks for none.
     bool redirected();
     void end(CURLcode result);
@@ -99,6 +107,9 @@ private:
     bool m_moved = false;
     curl_off_t m_uploaded = 0;
     Cut m_cut = Cut::None;
+    qsizetype m_takenThisTurn = 0;
+    bool m_paused = false;
+    QTimer m_resume;
     QTimer m_silence;
     bool m_finished = false;
     QString m_error;
