@@ -26,8 +26,10 @@ QString maskedKey(const QString& key)
     return key.first(kShownAtEachEnd) + hidden + key.last(kShownAtEachEnd);
 }
 
-QString withKeyMasked(QString text, const QString& key)
+QString withKeyMasked(QString text, const QString& setKey)
 {
+    // A key set with white space around it reaches the service without it.
+    const QString key = setKey.trimmed();
     if (key.size() < kShortestMasked)
         return text;
     const QString masked = maskedKey(key);

@@ -3,19 +3,33 @@
 #include "platform/NotificationCenter.h"
 #include "shared/SettingsStore.h"
 
+#include <chrono>
+
+namespace {
+// Longer than an editor takes to write a file it has emptied, or renamed away, first.
+constexpr std::chrono::milliseconds kSettleTime{500};
+} // namespace
+
 SettingsWriteNotice::SettingsWriteNotice(SettingsStore& settings, NotificationCenter& notifications, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_notifications(notifications)
 {
-    connect(&settings, &SettingsStore::readFailed, this, &SettingsWriteNotice::tellUnreadable);
+    m_settling.setSingleShot(true);
+    m_settling.setInterval(kSettleTime);
+    connect(&m_settling, &QTimer::timeout, this, &SettingsWriteNotice::tellUnreadable);
+    connect(&settings, &SettingsStore::readFailed, &m_settling, qOverload<>(&QTimer::start));
     connect(&settings, &SettingsStore::writeFailed, this, &SettingsWriteNotice::tell);
-    if (const QString failure = settings.readFailure(); !failure.isEmpty())
-        tellUnreadable(failure);
+    tellUnreadable();
 }
 
-void SettingsWriteNotice::tellUnreadable(const QString& reason)
+// Why the file cannot be read, if it still cannot, and for another reason than the last told.
+void SettingsWriteNotice::tellUnreadable()
 {
+    const QString reason = m_settings.readFailure();
+    if (reason.isEmpty() || reason == m_toldUnreadable)
+        return;
+    m_toldUnreadable = reason;
     //: Notification title when the settings file could not be read
     m_notifications.postNotification(tr("Settings File Not Read"),
                                      //: Notification text; %1 is the settings file, %2 why it could not be read

@@ -35,13 +35,16 @@ SettingsFileReading failed(const QString& reason)
     return {{}, reason};
 }
 
-// Reads at most `limit` bytes of `fd`; false on a read error, with errno set.
-bool readUpTo(int fd, qsizetype limit, QByteArray& bytes)
+// Reads at most `limit` bytes of `fd`, which held `expected` when looked at; false on a read error,
+// with errno set. The buffer outgrows `expected` only for a file that has grown since.
+bool readUpTo(int fd, qsizetype expected, qsizetype limit, QByteArray& bytes)
 {
-    bytes.resize(limit);
+    bytes.resize(std::clamp<qsizetype>(expected + 1, 1, limit));
     qsizetype filled = 0;
     while (filled < limit) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(limit - filled));
+        if (filled == bytes.size())
+            bytes.resize(std::min(2 * bytes.size(), limit));
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -71,7 +74,7 @@ SettingsFileReading readSettingsFile(const QString& path)
         return errno == ENOENT ? SettingsFileReading{} : failed(qt_error_string(errno));
     QByteArray bytes;
     const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const bool read = regular && readUpTo(fd, kLargestFile + 1, bytes);
+    const bool read = regular && readUpTo(fd, qsizetype(status.st_size), kLargestFile + 1, bytes);
     const int readError = errno;
     ::close(fd);
     if (!regular)
@@ -81,7 +84,7 @@ SettingsFileReading readSettingsFile(const QString& path)
     if (bytes.size() > kLargestFile)
         return failed(QStringLiteral("larger than %1 MiB").arg(kLargestFile / (1024 * 1024)));
     if (bytes.trimmed().isEmpty())
-        return failed(QStringLiteral("the file is empty"));
+        return {{}, QStringLiteral("the file is empty"), true};
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);

@@ -54,6 +54,7 @@ QString SettingsStore::userFile()
 
 QString SettingsStore::readFailure() const
 {
+    refreshIfChanged();
     QMutexLocker lock(&m_mutex);
     return m_unreadable;
 }
@@ -200,7 +201,9 @@ void SettingsStore::announce(const QStringList& names) const
 QJsonObject SettingsStore::readFile(bool startUp) const
 {
     const SettingsFileReading reading = readSettingsFile(m_filePath);
-    if (reading.failure.isEmpty()) {
+    // Found empty at start-up, a file was made empty by hand (touched, say) rather than caught halfway
+    // through a save: it is taken for none, as the first start it stands for.
+    if (reading.failure.isEmpty() || (startUp && reading.empty)) {
         m_unreadable.clear();
         return reading.values;
     }

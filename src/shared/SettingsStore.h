@@ -32,8 +32,8 @@ public:
     static QString userFile();
 
     QString filePath() const { return m_filePath; }
-    // Why the file, which is there, could not be read at the last look; empty when it could, or when
-    // there is none.
+    // Why the file, which is there, cannot be read (looked at again when it changed); empty when it
+    // can, or when there is none.
     QString readFailure() const;
 
     // Raw access by stored name: the stored value, else the registered default, else undefined.

@@ -13,6 +13,8 @@
 #include <openssl/pem.h>
 #include <openssl/x509_vfy.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kData = QStringLiteral(AI_TEST_DATA);
@@ -108,6 +110,9 @@ TEST_F(CertificateTrustTest, AuthoritiesOfTheSystemAndOfEveryFolderOfSslCertDirA
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("not a certificate\n");
     notes.close();
+    // Named pipes, which no one writes: opened, they would hold the reading for good.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.pem"))).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(empty.filePath(QStringLiteral("named.pem"))).constData(), 0600), 0);
     const QString folderAuthority = kData + QStringLiteral("/folder-ca.pem");
     const QString systemBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 
@@ -117,12 +122,16 @@ TEST_F(CertificateTrustTest, AuthoritiesOfTheSystemAndOfEveryFolderOfSslCertDirA
 
     ScopedVariable dir("SSL_CERT_DIR", empty.path() + QLatin1Char(':') + folder.path());
     // A file that cannot be read is told, and takes nothing else away.
-    ScopedVariable file("SSL_CERT_FILE", folder.filePath(QStringLiteral("missing.pem")));
-    LogCapture log;
-    const std::shared_ptr<X509_STORE> after = readCertificateAuthorities();
-    EXPECT_TRUE(trusts(after.get(), folderAuthority));
-    EXPECT_TRUE(trusts(after.get(), systemBundle));
-    EXPECT_TRUE(log.contains(QStringLiteral("No certificate authority read from ") + folder.filePath("missing.pem")));
+    for (const QString& named :
+         {folder.filePath(QStringLiteral("missing.pem")), empty.filePath(QStringLiteral("named.pem"))}) {
+        SCOPED_TRACE(named.toStdString());
+        ScopedVariable file("SSL_CERT_FILE", named);
+        LogCapture log;
+        const std::shared_ptr<X509_STORE> after = readCertificateAuthorities();
+        EXPECT_TRUE(trusts(after.get(), folderAuthority));
+        EXPECT_TRUE(trusts(after.get(), systemBundle));
+        EXPECT_TRUE(log.contains(QStringLiteral("No certificate authority read from ") + named));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "TurnRecord.h"
 #include "ai/SpeechService.h"
 #include "ai/network/OpenAIPrompt.h"
+#include "ai/network/TransferFailure.h"
 #include "fakes/FakeProxy.h"
 #include "fakes/LoopbackTls.h"
 #include "support/QtPrinters.h"
@@ -254,6 +255,51 @@ TEST_F(ProxyTest, AnAddressThatCannotBeReadIsNamedWithoutItsPasswordAndSaysHowTo
         EXPECT_FALSE(log.lines().join('\n').contains(QStringLiteral("cret"))) << log.lines().join('\n').toStdString();
     }
     EXPECT_TRUE(proxy.requests().isEmpty());
+}
+
+// Whatever curl's words quote of the proxy's address, its user name and password are not among them.
+TEST(ProxyFailureWords, CurlsWordsLoseTheProxysCredentials)
+{
+    const struct {
+        const char* name;
+        QString address;
+        QString detail;
+        QString said;
+    } cases[] = {
+        {"the address as given", "http://someone:secret@proxy.test:3128",
+         "Failed to connect to 'http://someone:secret@proxy.test:3128'",
+         "Failed to connect to 'http://proxy.test:3128'"},
+        {"without a scheme", "someone:secret@proxy.test:3128", "Could not reach someone:secret@proxy.test:3128",
+         "Could not reach proxy.test:3128"},
+        {"no credentials", "http://proxy.test:3128", "Failed to connect to proxy.test",
+         "Failed to connect to proxy.test"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferFailure failure;
+        failure.code = CURLE_COULDNT_CONNECT;
+        failure.url = QUrl(QStringLiteral("https://service.test/v1/chat/completions"));
+        failure.proxy = {c.address, QStringLiteral("https_proxy")};
+        failure.detail = c.detail;
+        EXPECT_TRUE(failure.message().endsWith(c.said)) << failure.message().toStdString();
+        EXPECT_FALSE(failure.message().contains(QStringLiteral("secret")));
+    }
+}
+
+// curl quotes an address whose scheme it does not know whole, password and all.
+TEST_F(ProxyTest, AnAddressOfAnUnknownSchemeIsNamedWithoutItsPasswordAndSaysWhichSchemesGo)
+{
+    ScopedVariable variable("https_proxy", "htps://someone:secret@127.0.0.1:" + QByteArray::number(proxy.port()));
+    LogCapture log;
+    const TurnRecord record = chat(secure());
+    EXPECT_TRUE(record.error.contains(
+        QStringLiteral("\"htps://127.0.0.1:%1\" (https_proxy) could not be read").arg(proxy.port())))
+        << record.error.toStdString();
+    EXPECT_TRUE(
+        record.error.endsWith(QStringLiteral(" Its scheme is http, https, socks4, socks4a, socks5 or socks5h.")))
+        << record.error.toStdString();
+    EXPECT_FALSE(record.error.contains(QStringLiteral("secret")));
+    EXPECT_FALSE(log.lines().join('\n').contains(QStringLiteral("secret"))) << log.lines().join('\n').toStdString();
 }
 
 // Over TLS the proxy shows its certificate before any tunnel is asked for: a failure then is the proxy's.

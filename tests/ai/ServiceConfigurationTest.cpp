@@ -45,6 +45,7 @@ TEST_F(ServiceConfigurationTest, HostSettingTakesAPortAndAPathPrefixButNoScheme)
         {"example.com/openai#", nullptr},
         {"example.com/openai?key=1", nullptr},
         {"example.com#/openai", nullptr},
+        {"api.example.com@other.example", nullptr},
         {"https://api.example.com", nullptr},
         {"http://localhost:11434/v1", nullptr},
     };

@@ -34,6 +34,25 @@
 
 namespace {
 
+// The application's palette dark, as a screenshot shows the pop-up, while it lives.
+class DarkPalette {
+public:
+    DarkPalette()
+        : m_saved(QApplication::palette())
+    {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(30, 30, 36));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Base, QColor(40, 40, 48));
+        QApplication::setPalette(dark);
+    }
+    ~DarkPalette() { QApplication::setPalette(m_saved); }
+
+private:
+    QPalette m_saved;
+};
+
 class PopupViewTest : public ::testing::Test {
 protected:
     PopupViewTest()
@@ -420,12 +439,7 @@ TEST_F(PopupViewTest, ALongAnswerArrivingAtOnceIsDrawnOverSeveralFramesAndEndsWh
 
 TEST_F(PopupViewTest, ScreenshotOfADeeplyNestedAnswer)
 {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(30, 30, 36));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Text, Qt::white);
-    const QPalette saved = QApplication::palette();
-    QApplication::setPalette(dark);
+    const DarkPalette dark;
     QWidget host;
     auto view = makeView(false, QStringLiteral("Nesting"));
     view->setParent(&host);
@@ -447,18 +461,12 @@ TEST_F(PopupViewTest, ScreenshotOfADeeplyNestedAnswer)
     const QString path = QDir::temp().filePath(QStringLiteral("quillmoth-popup-deep-nesting.png"));
     EXPECT_TRUE(view->grab().save(path));
     view.reset();
-    QApplication::setPalette(saved);
 }
 
 // The words an answer wrote in markup are shown as written, while it streams and once it ends.
 TEST_F(PopupViewTest, RawHtmlInAnAnswerIsShownAsTheTextItIs)
 {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(30, 30, 36));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Text, Qt::white);
-    const QPalette saved = QApplication::palette();
-    QApplication::setPalette(dark);
+    const DarkPalette dark;
     QWidget host;
     auto view = makeView(false, QStringLiteral("Raw HTML"));
     view->setParent(&host);
@@ -491,18 +499,11 @@ TEST_F(PopupViewTest, RawHtmlInAnAnswerIsShownAsTheTextItIs)
     const QString path = QDir::temp().filePath(QStringLiteral("quillmoth-popup-raw-html.png"));
     EXPECT_TRUE(view->grab().save(path));
     view.reset();
-    QApplication::setPalette(saved);
 }
 
 TEST_F(PopupViewTest, ScreenshotOfALongAnswer)
 {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(30, 30, 36));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Base, QColor(40, 40, 48));
-    const QPalette saved = QApplication::palette();
-    QApplication::setPalette(dark);
+    const DarkPalette dark;
     // Hosted as a child, so its size is not held to the small offscreen screen.
     QWidget host;
     auto view = makeView(false, QStringLiteral("Clear writing"));
@@ -516,7 +517,6 @@ TEST_F(PopupViewTest, ScreenshotOfALongAnswer)
     const QString path = QDir::temp().filePath(QStringLiteral("quillmoth-popup-offscreen.png"));
     EXPECT_TRUE(view->grab().save(path));
     view.reset();
-    QApplication::setPalette(saved);
 }
 
 } // namespace

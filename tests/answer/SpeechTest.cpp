@@ -32,6 +32,16 @@ protected:
 
     QString speechFolder() const { return home.path(QStringLiteral("QuillmothAI/QuillmothAITTS")); }
 
+    // Puts a file where the speech folder should be.
+    bool blockSpeechFolder() const
+    {
+        QDir().mkpath(home.path(QStringLiteral("QuillmothAI")));
+        QFile::setPermissions(home.path(QStringLiteral("QuillmothAI")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile blocker(speechFolder());
+        return blocker.open(QIODevice::WriteOnly);
+    }
+
     TempHome home;
 
 private:
@@ -63,12 +73,7 @@ TEST_F(SpeechTest, TheSameTextRewritesTheSameFileWhole)
 
 TEST_F(SpeechTest, AnUnusableFolderGivesNoFile)
 {
-    QDir().mkpath(home.path(QStringLiteral("QuillmothAI")));
-    QFile::setPermissions(home.path(QStringLiteral("QuillmothAI")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile blocker(speechFolder());
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
-    blocker.close();
+    ASSERT_TRUE(blockSpeechFolder());
     EXPECT_FALSE(SpeechFile::writeSpeechFile(QByteArrayLiteral("x"), QString()));
 }
 
@@ -129,12 +134,7 @@ TEST_F(SpeechTest, AFailedRequestLeavesNoFileAndTellsWhyUntilTheNextStarts)
 
 TEST_F(SpeechTest, AudioThatCannotBeWrittenIsAFailure)
 {
-    QDir().mkpath(home.path(QStringLiteral("QuillmothAI")));
-    QFile::setPermissions(home.path(QStringLiteral("QuillmothAI")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile blocker(speechFolder());
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
-    blocker.close();
+    ASSERT_TRUE(blockSpeechFolder());
     ManualSpeech speech;
     PopupSpeechController controller(speech.source());
     controller.startSpeech(QStringLiteral("read me"));

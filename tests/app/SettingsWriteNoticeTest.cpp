@@ -82,4 +82,25 @@ TEST(SettingsWriteNotice, AFileThatDoesNotParseIsToldWithWhereItStops)
               told(QStringLiteral("not valid JSON at line 1, column 28 (unterminated object)")));
 }
 
+// An editor's save passes through files that cannot be read (emptied, half written): what is mended
+// within a moment is never told.
+TEST(SettingsWriteNotice, ASaveCaughtHalfwayIsNotTold)
+{
+    TempHome home;
+    const QString file = home.path(QStringLiteral("settings.json"));
+    writeFile(file, "{\"OpenAIVoice\": \"nova\"}");
+    SettingsStore settings(file);
+    FakeNotificationCenter notifications;
+    SettingsWriteNotice notice(settings, notifications);
+
+    writeFile(file, "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.readFailure().isEmpty(); }, 3000));
+    writeFile(file, "{\"OpenAIVoice\": ");
+    QTest::qWait(100);
+    writeFile(file, "{\"OpenAIVoice\": \"echo\"}");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.get(Keys::OpenAIVoice) == QStringLiteral("echo"); }, 3000));
+    QTest::qWait(1000);
+    EXPECT_TRUE(notifications.posted.isEmpty()) << notifications.posted.join('\n').toStdString();
+}
+
 } // namespace

@@ -244,7 +244,6 @@ TEST_F(SettingsStoreTest, AHandEditThatCannotBeReadIsLeftInPlaceUntilMended)
          QStringLiteral("not valid JSON at line 4, column 1 (object is missing after a comma)")},
         {"a missing comma after a word of two-byte letters", false, "{\"OpenAIVoice\": \"écho\" \"x\": 1}",
          QStringLiteral("not valid JSON at line 1, column 24 (unterminated object)")},
-        {"an empty file at start", true, "", QStringLiteral("the file is empty")},
         {"a file emptied while running", false, "", QStringLiteral("the file is empty")},
         {"a list while running", false, R"(["sk-kept"])", QStringLiteral("not a JSON object")},
     };
@@ -290,6 +289,21 @@ TEST_F(SettingsStoreTest, AHandEditThatCannotBeReadIsLeftInPlaceUntilMended)
         EXPECT_EQ(written.value(QStringLiteral("OpenAIAPIKey")).toString(), QStringLiteral("sk-kept"));
         EXPECT_TRUE(written.value(QStringLiteral("launchAtLogin")).toBool());
     }
+}
+
+// A file found empty at start was made so by hand (touched): it stands for a first start, not for a
+// save caught halfway, and the first change fills it.
+TEST_F(SettingsStoreTest, AFileEmptyAtStartIsTakenForNone)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    writeFile(file, "  \n");
+    SettingsStore store(file);
+    EXPECT_EQ(store.readFailure(), QString());
+    EXPECT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("shimmer"));
+    QSignalSpy failures(&store, &SettingsStore::writeFailed);
+    store.set(Keys::OpenAIVoice, QStringLiteral("echo"));
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(readJson(file).value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("echo"));
 }
 
 // An editor that saves in two steps (truncating the file, then writing it, as nano does) while the

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Authorities = std::shared_ptr<X509_STORE>;
@@ -69,7 +71,11 @@ std::pair<QByteArray, QByteArray> systemAuthorities()
 
 void loadFile(X509_STORE* store, const QString& file)
 {
-    if (!X509_STORE_load_file(store, QFile::encodeName(file).constData()))
+    // A named pipe would hold the reading, every request over TLS and the quit waiting for it.
+    struct stat status {};
+    const QByteArray name = QFile::encodeName(file);
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || !X509_STORE_load_file(store, name.constData()))
         logWarning(QStringLiteral("No certificate authority read from %1").arg(file));
 }
 

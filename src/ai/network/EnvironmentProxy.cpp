@@ -113,6 +113,16 @@ QUrl proxyUrl(const QString& address)
     return QUrl(withScheme(address));
 }
 
+// The user information of `address` with its "@", as written: up to the last "@", wherever its parts
+// were meant to end. Empty when there is none.
+QString userInfo(const QString& address)
+{
+    const qsizetype scheme = address.indexOf(QLatin1String("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    return at >= start ? address.sliced(start, at + 1 - start) : QString();
+}
+
 } // namespace
 
 EnvironmentProxy EnvironmentProxy::forUrl(const QUrl& url)
@@ -129,12 +139,19 @@ EnvironmentProxy EnvironmentProxy::forUrl(const QUrl& url)
     return proxy;
 }
 
+bool EnvironmentProxy::hasKnownScheme() const
+{
+    static const QStringList known{QStringLiteral("http"),    QStringLiteral("https"),  QStringLiteral("socks4"),
+                                   QStringLiteral("socks4a"), QStringLiteral("socks5"), QStringLiteral("socks5h")};
+    return known.contains(proxyUrl(address).scheme());
+}
+
 bool EnvironmentProxy::isReadable() const
 {
     // An unencoded "#", "/" or "?" in a password ends the authority early: what is read then is
     // another host, or a host with a port made of the password's first characters.
     const QUrl url = proxyUrl(address);
-    return url.isValid() && !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment()
+    return url.isValid() && hasKnownScheme() && !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment()
         && (url.path().isEmpty() || url.path() == QLatin1String("/"));
 }
 
@@ -144,14 +161,17 @@ QString EnvironmentProxy::shown() const
     if (isReadable()) {
         where = QUrl(where).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath);
     } else {
-        // The user information ends at the last "@", wherever its parts were meant to end.
-        const qsizetype authority = where.indexOf(QLatin1String("://")) + 3;
-        const qsizetype at = where.lastIndexOf(QLatin1Char('@'));
-        if (at >= authority)
-            where.remove(authority, at + 1 - authority);
-        where = QLatin1Char('"') + where + QLatin1Char('"');
+        where = QLatin1Char('"') + withoutCredentials(where) + QLatin1Char('"');
     }
     return where + QStringLiteral(" (") + variable + QLatin1Char(')');
+}
+
+QString EnvironmentProxy::withoutCredentials(QString text) const
+{
+    const QString credentials = userInfo(address);
+    if (!credentials.isEmpty())
+        text.replace(credentials, QString());
+    return text;
 }
 
 bool EnvironmentProxy::carriesCredentials() const

@@ -13,12 +13,17 @@ struct EnvironmentProxy {
 
     static EnvironmentProxy forUrl(const QUrl& url);
 
-    // Whether the address reads as a proxy's: a host, perhaps a port, user information, a final "/",
-    // and nothing after them.
+    // Whether the address names a scheme curl reaches proxies by (http when it names none).
+    bool hasKnownScheme() const;
+    // Whether the address reads as a proxy's: such a scheme, a host, perhaps a port, user information,
+    // a final "/", and nothing after them.
     bool isReadable() const;
     // As a message names it: "http://proxy.example:3128 (https_proxy)", without the user name and
     // password the address may carry; an address that cannot be read is quoted as given, up to its
     // last "@".
     QString shown() const;
+    // `text` (curl's words, which may quote the address whole) without the address's user name and
+    // password, as they are written in it.
+    QString withoutCredentials(QString text) const;
     bool carriesCredentials() const;
 };

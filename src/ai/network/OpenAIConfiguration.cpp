@@ -28,8 +28,10 @@ OpenAIConfiguration OpenAIConfiguration::make(const ServiceEnvironment& environm
 QUrl OpenAIConfiguration::url(const QString& path) const
 {
     // "https://host" would make a host named "https" of it; after a "#" or "?" the program's own path
-    // would be no path at all, and the request would go to the setting's.
-    if (host.contains(QLatin1String("://")) || host.contains(QLatin1Char('#')) || host.contains(QLatin1Char('?')))
+    // would be no path at all, and the request would go to the setting's; before an "@" stands no host
+    // but user information, and the key would go to the host after it.
+    if (host.contains(QLatin1String("://")) || host.contains(QLatin1Char('#')) || host.contains(QLatin1Char('?'))
+        || host.contains(QLatin1Char('@')))
         return QUrl();
     // The scheme's own port is left out, so the Host header names the bare host.
     const QString authority = port == defaultPort(scheme) ? host : host + QLatin1Char(':') + QString::number(port);

@@ -24,12 +24,16 @@ QString TransferFailure::message() const
     const QString hostAndPort = host + QLatin1Char(':') + QString::number(url.port(defaultPort(url.scheme())));
     const QString proxyName = QStringLiteral("the proxy ") + proxy.shown();
     const bool proxied = !proxy.address.isEmpty();
-    // curl's words would quote the address whole, its password included.
+    // curl's words may quote the proxy's address whole, its password included.
+    const QString curlWords = proxy.withoutCredentials(detail);
     if (proxied && !proxy.isReadable())
         return QStringLiteral("The request to ") + hostAndPort + QStringLiteral(" failed: the address of ") + proxyName
             + QStringLiteral(" could not be read. In the variable, a \"#\", \"/\", \"?\" or \"@\" of the user "
                              "name or password goes %-encoded (as %23, %2F, %3F and %40), and only an IPv6 "
-                             "address goes in brackets.");
+                             "address goes in brackets.")
+            + (proxy.hasKnownScheme()
+                   ? QString()
+                   : QStringLiteral(" Its scheme is http, https, socks4, socks4a, socks5 or socks5h."));
     // The proxy's refusal to open a tunnel comes as a failure to receive.
     if (proxied && proxyStatus >= 300) {
         const bool credentialsRefused = proxyStatus == 407 || proxyStatus == 401;
@@ -57,7 +61,7 @@ QString TransferFailure::message() const
         const QString peer = proxied ? proxyName : hostAndPort;
         if (systemError == ECONNREFUSED)
             return QStringLiteral("The connection to %1 was refused.").arg(peer);
-        return withDetail(QStringLiteral("No connection could be made to %1").arg(peer), detail);
+        return withDetail(QStringLiteral("No connection could be made to %1").arg(peer), curlWords);
     }
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("No connection to %1%2 within %3.").arg(hostAndPort, through, seconds(connectTimeout));
@@ -66,14 +70,14 @@ QString TransferFailure::message() const
         // it was the proxy's certificate.
         const bool proxyOverTls = proxy.address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
         const QString peer = proxyOverTls && proxyStatus == 0 ? proxyName : host;
-        return withDetail(QStringLiteral("The certificate of %1 is not trusted").arg(peer), detail);
+        return withDetail(QStringLiteral("The certificate of %1 is not trusted").arg(peer), curlWords);
     }
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-        return withDetail(QStringLiteral("The secure connection to %1%2 failed").arg(hostAndPort, through), detail);
+        return withDetail(QStringLiteral("The secure connection to %1%2 failed").arg(hostAndPort, through), curlWords);
     case CURLE_GOT_NOTHING:
         return QStringLiteral("%1 closed the connection%2 without an answer.").arg(hostAndPort, through);
     case CURLE_PARTIAL_FILE:
@@ -82,13 +86,13 @@ QString TransferFailure::message() const
         return withDetail(
             answered ? QStringLiteral("The connection to %1 ended before the answer was complete").arg(hostAndPort)
                      : QStringLiteral("The connection to %1%2 ended before an answer came").arg(hostAndPort, through),
-            detail);
+            curlWords);
     case CURLE_WEIRD_SERVER_REPLY:
-        return withDetail(QStringLiteral("%1 did not answer in HTTP").arg(hostAndPort), detail);
+        return withDetail(QStringLiteral("%1 did not answer in HTTP").arg(hostAndPort), curlWords);
     case CURLE_BAD_CONTENT_ENCODING:
-        return withDetail(QStringLiteral("The answer of %1 could not be decoded").arg(host), detail);
+        return withDetail(QStringLiteral("The answer of %1 could not be decoded").arg(host), curlWords);
     default:
-        return withDetail(QStringLiteral("The request to %1%2 failed").arg(hostAndPort, through), detail);
+        return withDetail(QStringLiteral("The request to %1%2 failed").arg(hostAndPort, through), curlWords);
     }
 }
 
