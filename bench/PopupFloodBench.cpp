@@ -2,9 +2,8 @@
 // loopback (a thread of this program, writing as fast as the pop-up reads) floods for 30 s in several
 // shapes: one "data:" line that never ends, valid content events without end, the same line and zeros
 // in gzip (a thousandfold as decoded), and, as the proxy the request goes through, a refusal of the
-// tunnel whose body never ends. The pop-up is opened through
-// the window manager on the offscreen platform and streams through the real chat client
-// (streamChatAnswer); each time its answer has ended and is drawn whole, it is reloaded. Each row
+// tunnel whose body never ends. The pop-up is opened through the window manager on the offscreen
+// platform and streams through the real chat client (streamChatAnswer); each time its answer has ended and is drawn whole, it is reloaded. Each row
 // reports, from the pop-up's first frame on, the peak resident memory (VmHWM) beside the resident memory
 // then, the answers that ended, and the GUI thread's steps (each event its loop dispatched, timed whole):
 // the longest in the thread's CPU time (and its wall time), the longest in wall time, the time a
