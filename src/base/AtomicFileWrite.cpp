@@ -237,8 +237,10 @@ GuardedFileWrite writeFileUnlessChanged(const QString& path, const QByteArray& b
             return {lastError()};
         return {renameOver(file)};
     }
-    // The old file is under the new one's name now: an editor that opened it before the swap has
-    // written there, and it goes back in place.
+    // The old file is under the new one's name now, and an editor that opened it before the swap
+    // writes there: it is looked at once the swap is on the disk, which gives such an editor time to
+    // show, and goes back in place when it was written.
+    syncFolder(file.folder());
     struct stat swapped {};
     if (::stat(name, &swapped) != 0 || !sameUnwritten(swapped, *old)) {
         if (::renameat2(AT_FDCWD, name, AT_FDCWD, target, RENAME_EXCHANGE) != 0) {
@@ -251,6 +253,5 @@ GuardedFileWrite writeFileUnlessChanged(const QString& path, const QByteArray& b
         return gaveWay;
     }
     file.remove();
-    syncFolder(file.folder());
     return {};
 }

@@ -28,9 +28,10 @@ struct GuardedFileWrite {
 // The same, for a file another program may write at the same time (an editor saving a hand edit):
 // the write gives way to it. `changedSinceRead` is asked once the new file is whole on the disk,
 // the last moment before the swap; true leaves the old file. Then the two files change places in
-// one step, and when the old one, still reachable, was written or replaced in that instant (an
-// editor that had opened it before the swap), they change back. On a file system that cannot swap
-// two files, the new one is renamed over the old after the question.
+// one step, and the old one, still there under the new one's name, is looked at once the swap is on
+// the disk: written or replaced since the question (by an editor that had opened it before the
+// swap), it changes places back. On a file system that cannot swap two files, the new one is
+// renamed over the old after the question.
 GuardedFileWrite writeFileUnlessChanged(const QString& path, const QByteArray& bytes,
                                         std::optional<QFileDevice::Permissions> permissions,
                                         const std::function<bool()>& changedSinceRead);
