@@ -249,23 +249,16 @@ SettingsStore::Written SettingsStore::writeFile(const QJsonObject& values, bool 
                        + reason);
         m_privateFailure = reason;
     }
-    bool overtaken = false;
-    const auto unchangedSinceLook = [this, &overtaken]() -> std::optional<QString> {
-        overtaken = m_watch->changedSinceLook();
-        if (overtaken)
-            return QStringLiteral("it kept changing while it was written");
-        return std::nullopt;
-    };
-    const std::optional<QString> failure = writeFileAtomically(
+    const GuardedFileWrite written = writeFileUnlessChanged(
         m_filePath, QJsonDocument(values).toJson(QJsonDocument::Indented),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner, unchangedSinceLook);
-    if (!failure) {
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner, [this] { return m_watch->changedSinceLook(); });
+    if (!written.failure) {
         m_writeFailure.clear();
         return Written::Yes;
     }
-    if (overtaken && !lastTry)
+    if (written.gaveWay && !lastTry)
         return Written::Overtaken;
-    reportWriteFailure(*failure);
+    reportWriteFailure(*written.failure);
     return Written::Failed;
 }
 

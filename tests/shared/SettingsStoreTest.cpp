@@ -18,13 +18,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string_view>
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/audit.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -51,6 +55,31 @@ extern "C" int fdatasync(int fd)
     if (const std::function<void()> act = std::exchange(duringNextSync, {}))
         act();
     return int(::syscall(SYS_fdatasync, fd));
+}
+
+namespace {
+// What the next rename does once it is made: another program still writing the file that was in
+// place, which it had opened before. Both renames stand in for the C library's in this test program.
+std::function<void()> afterNextRename;
+
+int renamed(long result)
+{
+    const int error = errno;
+    if (const std::function<void()> act = std::exchange(afterNextRename, {}))
+        act();
+    errno = error;
+    return int(result);
+}
+} // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    return renamed(::syscall(SYS_rename, from, to));
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
+{
+    return renamed(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
 }
 
 namespace {
@@ -309,20 +338,25 @@ TEST_F(SettingsStoreTest, AFileEmptyAtStartIsTakenForNone)
 // An editor that saves in two steps (truncating the file, then writing it, as nano does) while the
 // program writes a change: the editor's text is what the file holds, and what the store takes in. The
 // program's change is made on the edit only when the edit is whole by the time the file is read again.
+// An editor that opened the file just before the program's new one took its place writes the old one.
 TEST_F(SettingsStoreTest, AnEditorsTwoStepSaveWinsOverAChangeWrittenMeanwhile)
 {
     const QByteArray edited = R"({"OpenAIAPIKey": "sk-kept", "OpenAIVoice": "echo", "showOnSelection": true})";
     const qsizetype half = edited.size() / 2;
+    enum class Begins { BeforeLook, DuringWrite, OpenedBeforeReplace };
     const struct {
         const char* when;
-        bool duringWrite;    // the editor begins while the program's new file goes to the disk, else before
+        Begins begins;
         qsizetype firstPart; // what the editor has written by the time the program's write goes on
     } cases[] = {
-        {"truncated before the program looks", false, 0},
-        {"half written before the program looks", false, half},
-        {"truncated while the program's file is written", true, 0},
-        {"half written while the program's file is written", true, half},
-        {"written whole while the program's file is written", true, edited.size()},
+        {"truncated before the program looks", Begins::BeforeLook, 0},
+        {"half written before the program looks", Begins::BeforeLook, half},
+        {"truncated while the program's file is written", Begins::DuringWrite, 0},
+        {"half written while the program's file is written", Begins::DuringWrite, half},
+        {"written whole while the program's file is written", Begins::DuringWrite, edited.size()},
+        {"truncated as the program's file takes its place", Begins::OpenedBeforeReplace, 0},
+        {"half written as the program's file takes its place", Begins::OpenedBeforeReplace, half},
+        {"written whole as the program's file takes its place", Begins::OpenedBeforeReplace, edited.size()},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.when);
@@ -334,15 +368,30 @@ TEST_F(SettingsStoreTest, AnEditorsTwoStepSaveWinsOverAChangeWrittenMeanwhile)
         ASSERT_EQ(store.get(Keys::OpenAIVoice), QStringLiteral("nova"));
 
         int editor = -1;
-        const auto beginSave = [&] {
-            editor = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_TRUNC);
+        const auto writeFirstPart = [&] {
+            ::ftruncate(editor, 0);
             ::write(editor, edited.constData(), size_t(each.firstPart));
         };
-        if (each.duringWrite)
-            duringNextSync = beginSave;
-        else
-            beginSave();
+        const auto open = [&] { editor = ::open(QFile::encodeName(file).constData(), O_WRONLY); };
+        switch (each.begins) {
+        case Begins::BeforeLook:
+            open();
+            writeFirstPart();
+            break;
+        case Begins::DuringWrite:
+            duringNextSync = [&] {
+                open();
+                writeFirstPart();
+            };
+            break;
+        case Begins::OpenedBeforeReplace:
+            // The file it opened is truncated only once the program's new file is in its place.
+            duringNextSync = open;
+            afterNextRename = writeFirstPart;
+            break;
+        }
         store.set(Keys::showOnSelection, false);
+        afterNextRename = {};
         ASSERT_GE(editor, 0);
         const qsizetype rest = edited.size() - each.firstPart;
         ASSERT_EQ(::write(editor, edited.constData() + each.firstPart, size_t(rest)), rest);
@@ -363,6 +412,69 @@ TEST_F(SettingsStoreTest, AnEditorsTwoStepSaveWinsOverAChangeWrittenMeanwhile)
         EXPECT_EQ(store.get(Keys::showOnSelection), !changeMadeOnTheEdit)
             << "a change written over a partial edit gives way to it";
         EXPECT_EQ(readJson(file).value(QStringLiteral("OpenAIAPIKey")).toString(), QStringLiteral("sk-kept"));
+    }
+}
+
+// Makes every rename with flags fail in the child that `process` starts, with `error`, as a file
+// system that cannot swap two files (EINVAL) or a kernel without such renames (ENOSYS) does.
+void refuseRenameFlags(QProcess& process, int error)
+{
+    process.setChildProcessModifier([error] {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | unsigned(error)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program{sizeof filter / sizeof *filter, filter};
+        ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
+    });
+}
+
+// Where two files cannot change places, a change is still written, the file kept private and nothing
+// left beside it; the first write makes the file as well.
+TEST_F(SettingsStoreTest, AChangeIsWrittenWhereFilesCannotBeSwapped)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the filter knows the system calls of x86-64 only";
+#endif
+    const struct {
+        const char* why;
+        int error;
+        bool fileThere;
+    } cases[] = {
+        {"a file system without the swap", EINVAL, true},
+        {"a kernel without renames with flags", ENOSYS, true},
+        {"a first write where none can be made only if absent", EINVAL, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.why);
+        const QString folder = QFileInfo(file).absolutePath();
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (each.fileThere)
+            writeFile(file, R"({"OpenAIAPIKey": "sk-kept", "showOnSelection": true})");
+        QProcess probe;
+        refuseRenameFlags(probe, each.error);
+        probe.start(QStringLiteral(SETTINGS_PROBE), {QStringLiteral("change"), file});
+        ASSERT_TRUE(probe.waitForFinished(10000));
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()), QString());
+
+        const QJsonObject written = readJson(file);
+        EXPECT_EQ(written.value(QStringLiteral("OpenAIVoice")).toString(), QStringLiteral("fable"));
+        EXPECT_FALSE(written.value(QStringLiteral("showOnSelection")).toBool(true));
+        EXPECT_EQ(written.value(QStringLiteral("OpenAIAPIKey")).toString(),
+                  each.fileThere ? QStringLiteral("sk-kept") : QString());
+        EXPECT_EQ(modeOf(file), 0600);
+        EXPECT_EQ(entries(folder), QStringList{QStringLiteral("settings.json")});
     }
 }
 
