@@ -1,18 +1,19 @@
 // A service that streams without end, broken or hostile, against the real answer pop-up: a service on
 // loopback (a thread of this program, writing as fast as the pop-up reads) floods for 30 s in several
-// shapes: one "data:" line that never ends, valid content events without end, the same line and zeros
-// in gzip (a thousandfold as decoded), and, as the proxy the request goes through, a refusal of the
-// tunnel whose body never ends. The pop-up is opened through the window manager on the offscreen
-// platform and streams through the real chat client (streamChatAnswer); each time its answer has ended and is drawn
-// whole, it is reloaded. Each row reports, from the pop-up's first frame on, the peak resident memory (VmHWM) beside
-// the resident memory then, the answers that ended, and the GUI thread's steps (each event its loop dispatched, timed
-// whole): the longest in the thread's CPU time (and its wall time), the longest in wall time, the time a thousandth of
-// them outlast, and how many took longer than 100 ms. A machine lengthens a step now and then by a hiccup of its own,
-// in CPU time too (a virtual machine's host takes its processor away): a first row measures those on a fixed piece of
-// work, the floor under every step. A step over 100 ms, on a machine whose hiccups stay under that, or a flood that
-// took more than 2 GiB (it is stopped there, before it takes the machine), is reported and makes this program exit with
-// a failure. The last rows stream one long answer each, from a fast service, and time its steps the same way (see
-// longAnswer).
+// shapes: one "data:" line that never ends, valid content events without end, the same line and zeros in
+// gzip (a thousandfold as decoded), and, as the proxy the request goes through, a refusal of the tunnel
+// whose body never ends. The pop-up is opened through the window manager on the offscreen platform and
+// streams through the real chat client (streamChatAnswer); each time its answer has ended and is drawn
+// whole, it is reloaded. Each row reports, from the pop-up's first frame on, the peak resident memory
+// (VmHWM) beside the resident memory then, the answers that ended, and the GUI thread's steps (each
+// event its loop dispatched, timed whole): the longest in the thread's CPU time (and its wall time), the
+// longest in wall time, the time a thousandth of them outlast, and how many took longer than 100 ms. A
+// machine lengthens a step now and then by a hiccup of its own, in CPU time too (a virtual machine's
+// host takes its processor away): a first row measures those on a fixed piece of work, the floor under
+// every step. A step over 100 ms, on a machine whose hiccups stay under that, or a flood that took more
+// than 2 GiB (it is stopped there, before it takes the machine), is reported and makes this program exit
+// with a failure. The last rows stream one long answer each, from a fast service, and time its steps the
+// same way (see longAnswer).
 #include "OffscreenBenchmarks.h"
 #include "ThreadTime.h"
 #include "ai/AnswerLimit.h"
