@@ -116,18 +116,18 @@ void streamLongMarkup(benchmark::State& state)
     measure(state, longMarkup, [](const QString& answer) { streamInPieces(answer, 20); });
 }
 
-// What the end of an answer costs when a code block was cut while it streamed: the block's parts joined
+// What the end of an answer costs when a long block was cut while it streamed: the block's parts joined
 // again where they stand, in the steps that follow the end.
-void drawLongFenceWholeOnceEnded(benchmark::State& state)
+void drawWholeOnceEnded(benchmark::State& state, QString (*block)(qsizetype), const QString& end)
 {
-    const QString words = QStringLiteral("Some words before the code. ");
+    const QString words = QStringLiteral("Some words before the block. ");
     const QString answer = words.repeated(MarkdownView::longestWhole / words.size()) + QStringLiteral("\n\n")
-        + longFence(state.range(0)) + QStringLiteral("```\n\nAfter it.");
+        + block(state.range(0)) + end + QStringLiteral("\n\nAfter it.");
     for (auto _ : state) {
         state.PauseTiming();
         MarkdownView view;
         view.setTextWidth(550);
-        view.streamMarkdown(answer, false); // all drawn, the code block cut, the answer not ended
+        view.streamMarkdown(answer, false); // all drawn, the block cut, the answer not ended
         while (view.rendersMore())
             view.streamMarkdown(answer, true);
         state.ResumeTiming();
@@ -136,6 +136,16 @@ void drawLongFenceWholeOnceEnded(benchmark::State& state)
             view.streamMarkdown(answer, true);
     }
     state.counters["chars"] = double(answer.size());
+}
+
+void drawLongFenceWholeOnceEnded(benchmark::State& state)
+{
+    drawWholeOnceEnded(state, longFence, QStringLiteral("```"));
+}
+
+void drawLongMarkupWholeOnceEnded(benchmark::State& state)
+{
+    drawWholeOnceEnded(state, longMarkup, QStringLiteral("</script>"));
 }
 
 void streamLongParagraph(benchmark::State& state)
@@ -194,6 +204,7 @@ BENCHMARK(renderNestedLists)->Apply([](auto* b) { doubling(b, 2'000, 64'000); })
 BENCHMARK(streamLongFence)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(streamLongMarkup)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(drawLongFenceWholeOnceEnded)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
+BENCHMARK(drawLongMarkupWholeOnceEnded)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(streamLongParagraph)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(streamLongToken)->Apply([](auto* b) { doubling(b, 10'000, 160'000); });
 BENCHMARK(plainTextOfNestedLists)->Apply([](auto* b) { doubling(b, 10'000, 640'000); });

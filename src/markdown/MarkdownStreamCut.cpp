@@ -86,22 +86,39 @@ LineEnd lineEnd(QStringView text, qsizetype from)
 
 struct RawHtml {
     QString start;
-    QString end;
+    QString end; // none: a blank line ends it
 };
 
-// A block of raw HTML that blank lines do not end: it runs until a line that holds its end marker.
+// Whether `rest` starts with the tag `name`, whole (or with "/>" after it, when `mayCloseItself`).
+bool startsWithTag(QStringView rest, QStringView name, bool mayCloseItself)
+{
+    if (!rest.startsWith(name, Qt::CaseInsensitive))
+        return false;
+    const qsizetype after = name.size();
+    return after == rest.size() || isSpace(rest[after]) || rest[after] == u'>' || rest[after] == u'\r'
+        || (mayCloseItself && rest.sliced(after).startsWith(u"/>"));
+}
+
+// Tags of a block of markup that runs until a blank line.
+constexpr const char16_t* kBlockTags[] = {
+    u"address",  u"article",    u"aside",  u"base",    u"basefont", u"blockquote", u"body",     u"caption",  u"center",
+    u"col",      u"colgroup",   u"dd",     u"details", u"dialog",   u"dir",        u"div",      u"dl",       u"dt",
+    u"fieldset", u"figcaption", u"figure", u"footer",  u"form",     u"frame",      u"frameset", u"h1",       u"h2",
+    u"h3",       u"h4",         u"h5",     u"h6",      u"head",     u"header",     u"hr",       u"html",     u"iframe",
+    u"legend",   u"li",         u"link",   u"main",    u"menu",     u"menuitem",   u"nav",      u"noframes", u"ol",
+    u"optgroup", u"option",     u"p",      u"param",   u"section",  u"source",     u"summary",  u"table",    u"tbody",
+    u"td",       u"tfoot",      u"th",     u"thead",   u"title",    u"tr",         u"track",    u"ul"};
+
+// A block of raw HTML that the line starts: one that blank lines do not end, which runs until a line that
+// holds its end marker, or a block of markup, which runs until a blank line.
 std::optional<RawHtml> rawHtmlOf(QStringView line)
 {
     const QStringView rest = line.sliced(indentation(line));
     if (!rest.startsWith(u'<'))
         return std::nullopt;
     for (const char16_t* tag : {u"script", u"pre", u"style"}) {
-        const QStringView name(tag);
-        if (rest.sliced(1).startsWith(name, Qt::CaseInsensitive)) {
-            const qsizetype after = 1 + name.size();
-            if (after == rest.size() || isSpace(rest[after]) || rest[after] == u'>' || rest[after] == u'\r')
-                return RawHtml{QStringLiteral("<%1>").arg(name), QStringLiteral("</%1>").arg(name)};
-        }
+        if (startsWithTag(rest.sliced(1), tag, false))
+            return RawHtml{QStringLiteral("<%1>").arg(tag), QStringLiteral("</%1>").arg(tag)};
     }
     if (rest.startsWith(u"<!--"))
         return RawHtml{QStringLiteral("<!--"), QStringLiteral("-->")};
@@ -111,6 +128,11 @@ std::optional<RawHtml> rawHtmlOf(QStringView line)
         return RawHtml{QStringLiteral("<![CDATA["), QStringLiteral("]]>")};
     if (rest.size() > 2 && rest[1] == u'!' && rest[2] >= u'A' && rest[2] <= u'Z')
         return RawHtml{rest.first(3).toString(), QStringLiteral(">")};
+    const QStringView name = rest.sliced(rest.startsWith(u"</") ? 2 : 1);
+    for (const char16_t* tag : kBlockTags) {
+        if (startsWithTag(name, tag, true))
+            return RawHtml{QStringLiteral("<%1>").arg(tag), {}};
+    }
     return std::nullopt;
 }
 
@@ -160,20 +182,28 @@ void MarkdownStreamCut::advance(QStringView text)
         }
         const qsizetype start = m_scanned;
         const bool wasVerbatim = inVerbatim();
+        // Raw HTML is open from the start of the line that opens it: a cut inside that line opens it again.
+        const bool inLineVerbatim = wasVerbatim || rawHtmlOf(text.mid(start, end.at - start));
         scanLine(text.mid(start, end.at - start));
         m_scanned = end.next;
         if (wasVerbatim != inVerbatim()) // a cut inside a verbatim block needs the block that is open
             m_lastLine = m_lastMarginLine = {};
         if (!wasVerbatim || inVerbatim()) // not before a closing fence: the part after would open an empty one
             offerLineStart(text, start, wasVerbatim);
-        cutLongPart(text, m_scanned, wasVerbatim);
+        cutLongPart(text, m_scanned, inLineVerbatim);
     }
     if (m_scanned < text.size()) {
         const QStringView partial = text.mid(m_scanned);
         const qsizetype indent = indentation(partial);
         if (!m_inFence || indent == partial.size() || !isFenceMarker(partial[indent]))
             offerLineStart(text, m_scanned, inVerbatim());
-        cutLongPart(text, text.size(), inVerbatim());
+        bool inLineVerbatim = inVerbatim();
+        if (const std::optional<RawHtml> html = rawHtmlOf(partial); html && !inLineVerbatim) {
+            m_reopening = html->start;
+            m_closing.clear();
+            inLineVerbatim = true;
+        }
+        cutLongPart(text, text.size(), inLineVerbatim);
     }
 }
 
@@ -183,19 +213,18 @@ void MarkdownStreamCut::scanLine(QStringView line)
     if (m_inFence) {
         if (fence.length >= m_fenceLength && fence.marker == m_fenceChar && isBlank(line.mid(fence.end)))
             m_inFence = false;
-    } else if (!m_rawHtmlEnd.isEmpty()) {
-        if (line.contains(m_rawHtmlEnd, Qt::CaseInsensitive))
-            m_rawHtmlEnd.clear();
+    } else if (m_inRawHtml) {
+        m_inRawHtml = !(m_rawHtmlEnd.isEmpty() ? isBlank(line) : line.contains(m_rawHtmlEnd, Qt::CaseInsensitive));
     } else if (fence.length > 0) {
         m_inFence = true;
         m_fenceChar = fence.marker;
         m_fenceLength = fence.length;
         m_reopening = line.first(fence.end).toString() + languageOf(line.mid(fence.end)).toString();
         m_closing = QString(m_fenceLength, m_fenceChar);
-    } else if (const std::optional<RawHtml> html = rawHtmlOf(line);
-               html && !line.contains(html->end, Qt::CaseInsensitive)) {
+    } else if (const std::optional<RawHtml> html = rawHtmlOf(line)) {
+        m_inRawHtml = html->end.isEmpty() || !line.contains(html->end, Qt::CaseInsensitive);
         m_rawHtmlEnd = html->end;
-        m_reopening = html->start;
+        m_reopening = html->start; // also for a cut inside this line
         m_closing.clear();
     }
     m_previousBlank = !inVerbatim() && isBlank(line);

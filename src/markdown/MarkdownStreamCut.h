@@ -8,7 +8,7 @@
 // Follows a Markdown text that only grows and finds where it can be cut into parts rendered apart.
 // A natural cut leaves the part before it rendering the same whatever is appended: the start of a line
 // that follows a blank line, outside a block taken verbatim (fenced code, raw HTML that runs to its end
-// marker), and that begins a new top-level block which cannot continue a list or an indented block.
+// marker or to a blank line), and that begins a new top-level block which cannot continue a list or an indented block.
 // A block that runs longer than `longestPart` without one is cut anyway, preferably before a line that
 // starts at the margin, else at a line start, else where a line may wrap, else anywhere: the parts then
 // render as separate blocks. Each call scans only what was added.
@@ -38,7 +38,7 @@ private:
         bool inVerbatim = false;
     };
 
-    bool inVerbatim() const { return m_inFence || !m_rawHtmlEnd.isEmpty(); }
+    bool inVerbatim() const { return m_inFence || m_inRawHtml; }
     void scanLine(QStringView line);
     void offerLineStart(QStringView text, qsizetype position, bool inVerbatim);
     void cutLongPart(QStringView text, qsizetype end, bool inVerbatim);
@@ -52,7 +52,8 @@ private:
     bool m_inFence = false;
     QChar m_fenceChar;
     qsizetype m_fenceLength = 0;
-    QString m_rawHtmlEnd; // what ends the open block of raw HTML
+    bool m_inRawHtml = false;
+    QString m_rawHtmlEnd; // what ends the open block of raw HTML: a line that holds it, or else a blank line
     QString m_reopening;  // of the open verbatim block: the fence with its language, or the HTML start
     QString m_closing;
     LineStart m_lastLine;       // the latest line start after the last cut

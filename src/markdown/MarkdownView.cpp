@@ -46,6 +46,15 @@ void removeLeadingLine(QTextDocument& document, const QString& line)
     cursor.removeSelectedText();
 }
 
+// Whether the line that ends before `position`, a line start, is empty.
+bool followsEmptyLine(const QString& text, qsizetype position)
+{
+    qsizetype end = position - 1;
+    if (end > 0 && text[end] == u'\n' && text[end - 1] == u'\r')
+        --end;
+    return end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\r');
+}
+
 } // namespace
 
 MarkdownView::MarkdownView(QWidget* parent)
@@ -91,7 +100,7 @@ void MarkdownView::streamMarkdown(const QString& markdown, bool continues)
             if (!partsWait())
                 renderAgainWhole(markdown); // the first forced seam may have been drawn only now
         } else if (rendersMore()) {
-            joinCodeSeams(markdown);
+            joinSeams(markdown);
         }
         return;
     }
@@ -120,12 +129,10 @@ void MarkdownView::renderAgainWhole(const QString& markdown)
     if (markdown.size() - from->source > longestWhole) {
         if (partsWait())
             return; // joined once every part is drawn, the end drawn last among them
-        const MarkdownStreamCut::Cut& tail = m_cut.cuts()[m_nextCut];
-        if (!tail.closing.isEmpty() && !tail.insideWord)
-            m_codeSeams.push_back({tail.position, m_tailPosition});
-        m_joining = !m_codeSeams.empty();
+        addSeam(m_cut.cuts()[m_nextCut], m_tailPosition);
+        m_joining = !m_seams.empty();
         if (m_joining)
-            joinCodeSeams(markdown);
+            joinSeams(markdown);
         return;
     }
     for (const MarkdownStreamCut::Cut& cut : m_cut.cuts()) {
@@ -142,23 +149,34 @@ void MarkdownView::renderAgainWhole(const QString& markdown)
     m_nextCut = 0;
     m_shownLength = markdown.size();
     m_firstForcedPart.reset();
-    m_codeSeams.clear();
+    m_seams.clear();
     m_joining = false;
     contentChanged();
 }
 
-// Too long to render again whole: the parts of each code block cut for its length are joined where they
-// stand, as the block renders whole, a step of seams at a time from the end, so that no step lays out
-// more than the lines between its seams. A seam inside a line too long to wrap stays, as a long word
-// does.
-void MarkdownView::joinCodeSeams(const QString& markdown)
+// A block taken verbatim goes on after `cut` from the part drawn before, which ends at `position`. A seam
+// inside a line too long to wrap stays, as a long word does.
+void MarkdownView::addSeam(const MarkdownStreamCut::Cut& cut, int position)
+{
+    if (!cut.reopening.isEmpty() && !cut.insideWord)
+        m_seams.push_back({{cut.position, position}, !cut.closing.isEmpty()});
+}
+
+// Too long to render again whole: the parts of each verbatim block cut for its length are joined where
+// they stand, as the block renders whole, a step of seams at a time from the end, so that no step lays
+// out more than the lines between its seams.
+void MarkdownView::joinSeams(const QString& markdown)
 {
     QTextCursor edit(document());
     edit.beginEditBlock(); // laid out once, from the first seam to the last
-    const qsizetype last = m_codeSeams.back().source;
-    while (!m_codeSeams.empty() && last - m_codeSeams.back().source <= longestJoin) {
-        joinCodeSeam(markdown, m_codeSeams.back());
-        m_codeSeams.pop_back();
+    const qsizetype last = m_seams.back().at.source;
+    while (!m_seams.empty() && last - m_seams.back().at.source <= longestJoin) {
+        const BlockSeam seam = m_seams.back();
+        if (seam.fenced)
+            joinCodeSeam(markdown, seam.at);
+        else
+            joinRawHtmlSeam(markdown, seam.at);
+        m_seams.pop_back();
     }
     edit.endEditBlock();
     contentChanged();
@@ -191,6 +209,42 @@ void MarkdownView::joinCodeSeam(const QString& markdown, Seam seam)
     cursor.setBlockFormat(lineBefore);
 }
 
+// Raw HTML is one paragraph of lines. The part before `seam` ends with its last line, which has the
+// paragraph's bottom margin, less an empty line that a paragraph's end drops; the part after, its opening
+// line hidden, begins with the next line, which has the top margin, or goes on with the line the cut went
+// through.
+void MarkdownView::joinRawHtmlSeam(const QString& markdown, Seam seam)
+{
+    const QTextBlock before = document()->findBlock(seam.position);
+    const QTextBlock after = before.next();
+    if (before.position() + before.length() - 1 != seam.position || !after.isValid())
+        return;
+    QTextBlockFormat last = before.blockFormat();
+    QTextBlockFormat first = after.blockFormat();
+    const QChar end = markdown[seam.source - 1];
+    if (end != u'\n' && end != u'\r') {
+        last.setBottomMargin(first.bottomMargin());
+        QTextCursor cursor(document());
+        cursor.setPosition(seam.position);
+        cursor.setPosition(seam.position + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(last);
+        if (seam.position < m_tailPosition)
+            --m_tailPosition;
+        return;
+    }
+    last.clearProperty(QTextFormat::BlockBottomMargin);
+    first.clearProperty(QTextFormat::BlockTopMargin);
+    QTextCursor(before).setBlockFormat(last);
+    QTextCursor(after).setBlockFormat(first);
+    if (followsEmptyLine(markdown, seam.source)) {
+        QTextCursor cursor(document());
+        cursor.setPosition(seam.position);
+        cursor.insertBlock(last, after.charFormat());
+        ++m_tailPosition; // the empty line belongs to the part before
+    }
+}
+
 void MarkdownView::restart()
 {
     m_cut = MarkdownStreamCut(longestTail);
@@ -199,7 +253,7 @@ void MarkdownView::restart()
     m_shownLength = 0;
     m_finished = false;
     m_firstForcedPart.reset();
-    m_codeSeams.clear();
+    m_seams.clear();
     m_joining = false;
     document()->clear();
 }
@@ -222,8 +276,7 @@ void MarkdownView::renderStep(const QString& markdown)
             ++to;
         if (cuts[to].position - start > budget && budget < longestStep)
             break; // a step draws one part at least, however long
-        if (!cuts[m_nextCut].closing.isEmpty() && !cuts[m_nextCut].insideWord)
-            m_codeSeams.push_back({start, m_tailPosition}); // a code block goes on from the part before
+        addSeam(cuts[m_nextCut], m_tailPosition);
         appendPart(markdown, m_nextCut, to);
         if (cuts[to].forced && !m_firstForcedPart)
             m_firstForcedPart = Seam{start, m_tailPosition};

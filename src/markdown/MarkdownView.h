@@ -22,7 +22,7 @@ public:
     static constexpr qsizetype longestStep = 4 * 1024;
     // The most text rendered again whole, in one step, when a text is finished.
     static constexpr qsizetype longestWhole = 8 * 1024;
-    // The most text whose code block parts are joined again in one step, when a text is finished.
+    // The most text whose parts of verbatim blocks are joined again in one step, when a text is finished.
     static constexpr qsizetype longestJoin = 32 * 1024;
 
     // Renders `markdown` as a whole, all of it at once.
@@ -32,15 +32,15 @@ public:
     // shown before and the finished blocks already shown are kept; otherwise it is rendered from its
     // start. When rendersMore() is true afterwards, the same text must be given again (next frame).
     void streamMarkdown(const QString& markdown, bool continues);
-    bool rendersMore() const { return partsWait() || (m_joining && !m_codeSeams.empty()); }
+    bool rendersMore() const { return partsWait() || (m_joining && !m_seams.empty()); }
 
     // The text shown by streamMarkdown() is complete. A text no longer than longestWhole is rendered again
     // whole; in a longer one, where the parts rendered apart differ from the whole (a block cut for its
     // length, a link reference definition that reaches back to earlier text), the text from there on is
     // rendered again whole, when that is no longer than longestWhole: at once, or once the parts still
-    // waiting are drawn. When it is longer, the parts of each code block are joined where they stand, as
-    // the block renders whole, without rendering it again, a step at a time: rendersMore() is then true
-    // until it is done.
+    // waiting are drawn. When it is longer, the parts of each code block and each block of raw HTML are
+    // joined where they stand, as the block renders whole, without rendering it again, a step at a time:
+    // rendersMore() is then true until it is done.
     void finishMarkdown(const QString& markdown);
 
     // Wraps lines at `width` whatever the view's own width, so the height is known before layout.
@@ -61,13 +61,20 @@ private:
         qsizetype source = 0; // in the text
         int position = 0;     // in the document
     };
+    // Where drawn parts of a block taken verbatim, cut for its length, meet.
+    struct BlockSeam {
+        Seam at;
+        bool fenced = false; // code, closed before the seam; else raw HTML, which runs on to its part's end
+    };
 
     void restart();
     void renderStep(const QString& markdown);
     void renderAgainWhole(const QString& markdown);
     bool partsWait() const { return m_nextCut + 1 < m_cut.cuts().size(); }
-    void joinCodeSeams(const QString& markdown);
+    void addSeam(const MarkdownStreamCut::Cut& cut, int position);
+    void joinSeams(const QString& markdown);
     void joinCodeSeam(const QString& markdown, Seam seam);
+    void joinRawHtmlSeam(const QString& markdown, Seam seam);
     QString part(const QString& markdown, size_t from, size_t to) const;
     void appendPart(const QString& markdown, size_t from, size_t to);
     void appendHtml(const QString& html, const QString& hiddenLine);
@@ -81,7 +88,7 @@ private:
     qsizetype m_shownLength = 0;
     bool m_finished = false;
     std::optional<Seam> m_firstForcedPart; // the start of the first part that ends at a cut forced by length
-    std::vector<Seam> m_codeSeams;         // where drawn parts of a code block cut for its length meet
-    bool m_joining = false;                // the text is finished and its code seams are being joined
+    std::vector<BlockSeam> m_seams;
+    bool m_joining = false; // the text is finished and its seams are being joined
     int m_contentHeight = 0;
 };

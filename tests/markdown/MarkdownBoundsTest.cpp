@@ -257,6 +257,47 @@ TEST(LongBlocks, ACodeBlockCutAnywhereEndsAsItsWholeRendering)
     }
 }
 
+// However a block of raw HTML was cut while it streamed (before a line, through a line), its parts joined
+// are its whole rendering: one paragraph of its lines, with no gap between them.
+TEST(LongBlocks, ARawHtmlBlockCutAnywhereEndsAsItsWholeRendering)
+{
+    const QString line = QStringLiteral("  <li>total += weight(i) * 2;</li>\n");
+    const QString longLine = QStringLiteral("word ").repeated(1000) + QStringLiteral("\n");
+    const std::pair<const char*, QString> answers[] = {
+        {"pre cut before lines",
+         QStringLiteral("Here is the markup:\n\n<pre>\n") + line.repeated(1200)
+             + QStringLiteral("</pre>\n\nThat is all.")},
+        {"pre cut through lines",
+         QStringLiteral("<pre>\n") + longLine.repeated(10) + QStringLiteral("</pre>\n\nAfter.")},
+        {"comment cut before lines",
+         QStringLiteral("Intro.\n\n<!--\n") + line.repeated(1200) + QStringLiteral("-->\n\nAfter.")},
+        {"comment cut through lines", QStringLiteral("<!-- ") + longLine.repeated(10) + QStringLiteral("-->\n")},
+        {"div cut before lines",
+         QStringLiteral("Intro.\n\n<div>\n") + QStringLiteral("- item *one*\n").repeated(3000)
+             + QStringLiteral("</div>\n\nAfter.")},
+        {"div cut through lines", QStringLiteral("<div>\n") + longLine.repeated(10) + QStringLiteral("</div>\n")},
+        {"comment cut before empty lines",
+         QStringLiteral("<!--\n") + QStringLiteral("note *this*\n\n").repeated(3000) + QStringLiteral("-->\n")},
+        {"carriage returns",
+         QStringLiteral("Intro\r\n\r\n<pre>\r\n") + QStringLiteral("x = 1\r\n").repeated(5000)
+             + QStringLiteral("</pre>\r\n")},
+        {"two blocks",
+         QStringLiteral("<table>\n") + line.repeated(1000) + QStringLiteral("</table>\n\ntext\n\n<!--\n")
+             + line.repeated(1000) + QStringLiteral("-->\n")},
+        {"left open", QStringLiteral("<pre>\n") + line.repeated(1000)},
+    };
+    for (const auto& [name, answer] : answers) {
+        SCOPED_TRACE(name);
+        MarkdownView view;
+        stream(view, answer, 64);
+        ASSERT_NE(view.document()->toHtml(), wholeHtml(view, answer)) << "cut while it streams";
+        view.finishMarkdown(answer);
+        while (view.rendersMore())
+            view.streamMarkdown(answer, true);
+        EXPECT_TRUE(view.document()->toHtml() == wholeHtml(view, answer));
+    }
+}
+
 // Raw HTML that runs to its end marker is shown as its text: while it streams, the line that opens it
 // again after each cut is read, not shown.
 TEST(LongBlocks, RawHtmlLongerThanTheTailShowsItsOpeningOnceWhileItStreams)
@@ -358,6 +399,14 @@ TEST(StreamCut, ALongBlockIsCutWhereItRendersBest)
          [](const QString&, const MarkdownStreamCut::Cut& cut) {
              return cut.reopening == QStringLiteral("<!--") && cut.closing.isEmpty();
          }},
+        {"inside a block of markup, which runs on to a blank line, opened again after the cut",
+         QStringLiteral("<div>\n") + QStringLiteral("- note\n").repeated(50),
+         [](const QString&, const MarkdownStreamCut::Cut& cut) {
+             return cut.reopening == QStringLiteral("<div>") && cut.closing.isEmpty();
+         }},
+        {"inside the line that opens raw HTML, opened again after the cut",
+         QStringLiteral("<!-- ") + QStringLiteral("word ").repeated(200),
+         [](const QString&, const MarkdownStreamCut::Cut& cut) { return cut.reopening == QStringLiteral("<!--"); }},
         {"never between the halves of a surrogate pair", QStringLiteral("\U0001F600").repeated(500),
          [](const QString& text, const MarkdownStreamCut::Cut& cut) { return !text[cut.position].isLowSurrogate(); }},
     };
