@@ -1,5 +1,5 @@
-// Any settings file, however broken, gives a store whose typed readings hold, and what the store
-// writes back another store reads the same.
+// Any settings file, however broken, gives a store whose typed readings hold; what the store writes
+// back another store reads the same, and a file it cannot read it leaves byte for byte as it was.
 #include "FuzzCheck.h"
 
 #include "shared/SettingsKeys.h"
@@ -50,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SettingsStore store(path);
     store.set(Keys::showOnSelection, !store.get(Keys::showOnSelection)); // written back whole
     SettingsStore again(path);
-    FUZZ_CHECK(readAll(again) == readAll(store));
+    if (store.readFailure().isEmpty()) {
+        FUZZ_CHECK(readAll(again) == readAll(store));
+    } else {
+        FUZZ_CHECK(again.readFailure() == store.readFailure());
+        file.open(QIODevice::ReadOnly);
+        FUZZ_CHECK(file.readAll() == QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    }
     return 0;
 }
