@@ -75,6 +75,17 @@ protected:
                                            std::make_unique<CustomCodeSyntaxHighlighter>());
     }
 
+    // A view for `text` shown as a child of `host`, so that its size is not held to the small offscreen
+    // screen.
+    std::unique_ptr<PopupView> hostedView(QWidget& host, const QString& text)
+    {
+        auto view = makeView(false, text);
+        view->setParent(&host);
+        host.show();
+        view->show();
+        return view;
+    }
+
     // Delivers a piece and lets one frame be drawn.
     void send(PopupView& view, int request, const QString& piece)
     {
@@ -441,10 +452,7 @@ TEST_F(PopupViewTest, ScreenshotOfADeeplyNestedAnswer)
 {
     const DarkPalette dark;
     QWidget host;
-    auto view = makeView(false, QStringLiteral("Nesting"));
-    view->setParent(&host);
-    host.show();
-    view->show();
+    auto view = hostedView(host, QStringLiteral("Nesting"));
     QString answer = QStringLiteral("Quotes a thousand deep:\n\n") + QStringLiteral("> ").repeated(1000)
         + QStringLiteral("the quoted text is kept\n\nA list twenty deep:\n\n");
     for (int level = 1; level <= 20; ++level)
@@ -468,10 +476,7 @@ TEST_F(PopupViewTest, RawHtmlInAnAnswerIsShownAsTheTextItIs)
 {
     const DarkPalette dark;
     QWidget host;
-    auto view = makeView(false, QStringLiteral("Raw HTML"));
-    view->setParent(&host);
-    host.show();
-    view->show();
+    auto view = hostedView(host, QStringLiteral("Raw HTML"));
     const QString answer = QStringLiteral(
         "Use List<String> here and Map<K, V> there. Press <kbd>Enter</kbd> to send.\n\n"
         "<!-- a note to itself -->\n\n"
@@ -504,12 +509,8 @@ TEST_F(PopupViewTest, RawHtmlInAnAnswerIsShownAsTheTextItIs)
 TEST_F(PopupViewTest, ScreenshotOfALongAnswer)
 {
     const DarkPalette dark;
-    // Hosted as a child, so its size is not held to the small offscreen screen.
     QWidget host;
-    auto view = makeView(false, QStringLiteral("Clear writing"));
-    view->setParent(&host);
-    host.show();
-    view->show();
+    auto view = hostedView(host, QStringLiteral("Clear writing"));
     send(*view, 0, sampleMarkdownAnswer(3000));
     // The new message-area height reaches the pop-up's size through a few layout passes.
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->sizeHint().height() > PopupView::maximumTextHeight; }, 2000));
