@@ -96,7 +96,6 @@ TEST(SettingsWriteNotice, ASaveCaughtHalfwayIsNotTold)
     writeFile(file, "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.readFailure().isEmpty(); }, 3000));
     writeFile(file, "{\"OpenAIVoice\": ");
-    QTest::qWait(100);
     writeFile(file, "{\"OpenAIVoice\": \"echo\"}");
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings.get(Keys::OpenAIVoice) == QStringLiteral("echo"); }, 3000));
     QTest::qWait(1000);
