@@ -21,6 +21,28 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// A settings file that holds `content`, then its store, and the notice that watches the store.
+class NoticedSettings {
+public:
+    explicit NoticedSettings(const QByteArray& content)
+        : file(holding(home.path(QStringLiteral("settings.json")), content))
+    {
+    }
+
+    TempHome home;
+    const QString file;
+    SettingsStore settings{file};
+    FakeNotificationCenter notifications;
+    SettingsWriteNotice notice{settings, notifications};
+
+private:
+    static QString holding(const QString& path, const QByteArray& content)
+    {
+        writeFile(path, content);
+        return path;
+    }
+};
+
 TEST(SettingsWriteNotice, OneNotificationPerStartNamingTheFileThatKeptItsValues)
 {
     TempHome home;
@@ -52,12 +74,10 @@ TEST(SettingsWriteNotice, OneNotificationPerStartNamingTheFileThatKeptItsValues)
 // again for each new slip while the program runs; the changes it refuses add nothing.
 TEST(SettingsWriteNotice, AFileThatDoesNotParseIsToldWithWhereItStops)
 {
-    TempHome home;
-    const QString file = home.path(QStringLiteral("settings.json"));
-    writeFile(file, "{\n    \"OpenAIAPIKey\": \"sk-kept\",\n}\n");
-    SettingsStore settings(file);
-    FakeNotificationCenter notifications;
-    SettingsWriteNotice notice(settings, notifications);
+    NoticedSettings noticed("{\n    \"OpenAIAPIKey\": \"sk-kept\",\n}\n");
+    const QString& file = noticed.file;
+    SettingsStore& settings = noticed.settings;
+    const FakeNotificationCenter& notifications = noticed.notifications;
     const auto told = [&](const QString& reason) {
         return QStringLiteral("Settings File Not Read\nQuillmothAI could not read ") + file + QStringLiteral(" (")
             + reason
@@ -86,12 +106,10 @@ TEST(SettingsWriteNotice, AFileThatDoesNotParseIsToldWithWhereItStops)
 // within a moment is never told.
 TEST(SettingsWriteNotice, ASaveCaughtHalfwayIsNotTold)
 {
-    TempHome home;
-    const QString file = home.path(QStringLiteral("settings.json"));
-    writeFile(file, "{\"OpenAIVoice\": \"nova\"}");
-    SettingsStore settings(file);
-    FakeNotificationCenter notifications;
-    SettingsWriteNotice notice(settings, notifications);
+    NoticedSettings noticed("{\"OpenAIVoice\": \"nova\"}");
+    const QString& file = noticed.file;
+    SettingsStore& settings = noticed.settings;
+    const FakeNotificationCenter& notifications = noticed.notifications;
 
     writeFile(file, "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.readFailure().isEmpty(); }, 3000));

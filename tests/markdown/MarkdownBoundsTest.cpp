@@ -225,6 +225,15 @@ TEST(LongBlocks, AFenceLongerThanWhatIsRenderedWholeIsJoinedAStepAtATimeOnceTheA
     EXPECT_TRUE(view.document()->toHtml() == wholeHtml(view, answer));
 }
 
+// The document `view` ends with once `answer`, streamed into it, has ended and every step is drawn.
+QString endedHtml(MarkdownView& view, const QString& answer)
+{
+    view.finishMarkdown(answer);
+    while (view.rendersMore())
+        view.streamMarkdown(answer, true);
+    return view.document()->toHtml();
+}
+
 // However a code block was cut while it streamed (before a line, through a line where it may wrap,
 // before an empty line, with other line ends, left open), its parts joined are its whole rendering.
 TEST(LongBlocks, ACodeBlockCutAnywhereEndsAsItsWholeRendering)
@@ -250,10 +259,7 @@ TEST(LongBlocks, ACodeBlockCutAnywhereEndsAsItsWholeRendering)
         MarkdownView view;
         stream(view, answer, 64);
         ASSERT_GT(codeBlocks(*view.document()), 1) << "cut while it streams";
-        view.finishMarkdown(answer);
-        while (view.rendersMore())
-            view.streamMarkdown(answer, true);
-        EXPECT_TRUE(view.document()->toHtml() == wholeHtml(view, answer));
+        EXPECT_TRUE(endedHtml(view, answer) == wholeHtml(view, answer));
     }
 }
 
@@ -291,10 +297,7 @@ TEST(LongBlocks, ARawHtmlBlockCutAnywhereEndsAsItsWholeRendering)
         MarkdownView view;
         stream(view, answer, 64);
         ASSERT_NE(view.document()->toHtml(), wholeHtml(view, answer)) << "cut while it streams";
-        view.finishMarkdown(answer);
-        while (view.rendersMore())
-            view.streamMarkdown(answer, true);
-        EXPECT_TRUE(view.document()->toHtml() == wholeHtml(view, answer));
+        EXPECT_TRUE(endedHtml(view, answer) == wholeHtml(view, answer));
     }
 }
 
